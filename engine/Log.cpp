@@ -1,0 +1,49 @@
+#include "engine/Log.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <mutex>
+
+namespace qv {
+namespace {
+std::mutex& LogMutex() {
+    static std::mutex m;
+    return m;
+}
+std::vector<LogCapture*>& Captures() {
+    static std::vector<LogCapture*> c;
+    return c;
+}
+}  // namespace
+
+void Log(std::string_view line) {
+    std::lock_guard lock(LogMutex());
+    bool quiet = false;
+    for (LogCapture* c : Captures()) {
+        c->lines_.emplace_back(line);
+        quiet = quiet || c->quiet_;
+    }
+    if (!quiet) {
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        std::fputc('\n', stderr);
+    }
+}
+
+LogCapture::LogCapture(bool quiet) : quiet_(quiet) {
+    std::lock_guard lock(LogMutex());
+    Captures().push_back(this);
+}
+
+LogCapture::~LogCapture() {
+    std::lock_guard lock(LogMutex());
+    auto& c = Captures();
+    c.erase(std::remove(c.begin(), c.end(), this), c.end());
+}
+
+int LogCapture::Count(std::string_view needle) const {
+    return static_cast<int>(std::count_if(lines_.begin(), lines_.end(), [&](const std::string& l) {
+        return l.find(needle) != std::string::npos;
+    }));
+}
+
+}  // namespace qv
