@@ -1,0 +1,578 @@
+#include "engine/Prefs.h"
+
+#include "engine/Log.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <ctime>
+#include <optional>
+#include <system_error>
+#include <unordered_map>
+#include <utility>
+
+namespace qv {
+namespace fs = std::filesystem;
+
+namespace {
+
+// Bumped whenever the table layout changes; a file with another version is not ours to read.
+constexpr int kSchemaVersion = 1;
+// Another process holding the file (a second copy of the game) may keep it locked for a moment;
+// waiting a second beats losing the write, and a longer stall would freeze the frame loop.
+constexpr int kBusyTimeoutMs = 1000;
+
+struct DbClose {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+struct StmtFinalize {
+    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using DbPtr = std::unique_ptr<sqlite3, DbClose>;
+using StmtPtr = std::unique_ptr<sqlite3_stmt, StmtFinalize>;
+
+// Why a store could not be used. `damaged` means the file itself is bad (move it aside); anything
+// else (locked, unreadable, no space) leaves the file alone: it may be fine tomorrow.
+struct StoreFailure {
+    std::string reason;
+    bool damaged = false;
+};
+
+bool IsDamage(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+std::string SqlError(sqlite3* db, int rc) {
+    std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    return text + " (code " + std::to_string(rc) + ")";
+}
+
+[[noreturn]] void Fail(sqlite3* db, int rc, const std::string& during) {
+    throw StoreFailure{during + ": " + SqlError(db, rc), IsDamage(rc)};
+}
+
+bool Exists(const fs::path& p) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(p, ec));
+}
+
+fs::path WithSuffix(const fs::path& p, const std::string& suffix) {
+    return fs::path(p.native() + suffix);
+}
+
+std::string UtcTimestamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
+    return buf;
+}
+
+// Moves `file` and its WAL companions to `<file>.damaged-<timestamp>` (or `.damaged-N` when that
+// is taken). Returns the new path, or nothing with `error` set. A companion left behind would be
+// replayed into the fresh store, so failing to move one counts as failing.
+std::optional<fs::path> MoveAside(const fs::path& file, std::string& error) {
+    const std::string base = file.native() + ".damaged-";
+    auto taken = [](const fs::path& p) {
+        return Exists(p) || Exists(WithSuffix(p, "-wal")) || Exists(WithSuffix(p, "-shm"));
+    };
+    fs::path target = base + UtcTimestamp();
+    for (int n = 1; taken(target); ++n) target = base + std::to_string(n);
+
+    std::error_code ec;
+    fs::rename(file, target, ec);
+    if (ec) {
+        error = "could not move " + file.string() + " to " + target.string() + ": " + ec.message();
+        return std::nullopt;
+    }
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const fs::path from = WithSuffix(file, suffix);
+        if (!Exists(from)) continue;
+        fs::rename(from, WithSuffix(target, suffix), ec);
+        if (ec) {
+            error = "moved " + file.string() + " to " + target.string() + " but not " +
+                    from.string() + ": " + ec.message();
+            return std::nullopt;
+        }
+    }
+    return target;
+}
+
+const char* const kKindNames[] = {"int", "float", "text"};
+
+std::optional<Prefs::Kind> ParseKind(const unsigned char* text, int bytes) {
+    const std::string_view s(reinterpret_cast<const char*>(text), static_cast<size_t>(bytes));
+    for (int k = 0; k < 3; ++k) {
+        if (s == kKindNames[k]) return static_cast<Prefs::Kind>(k);
+    }
+    return std::nullopt;
+}
+
+std::string ColumnText(sqlite3_stmt* s, int col) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
+    return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(s, col))) : std::string();
+}
+
+void AppendEscaped(std::string& out, std::string_view text) {
+    for (char c : text) {
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        default: out += c;
+        }
+    }
+}
+
+}  // namespace
+
+// The mirror plus, for a file store, the open connection that every write goes through.
+class Prefs::Store {
+public:
+    /// An empty in-memory store.
+    Store() = default;
+    /// The store in `file`; never throws (see Prefs::OpenFile).
+    static std::unique_ptr<Store> Open(const fs::path& file);
+
+    const Entry* Find(const std::string& key) const {
+        auto it = mirror_.find(key);
+        return it == mirror_.end() ? nullptr : &it->second;
+    }
+    void Set(const std::string& key, Entry value);
+    void Delete(const std::string& key);
+    void DeleteAll();
+    std::vector<Entry> All() const;
+    const fs::path& File() const { return file_; }
+
+private:
+    void Connect(const fs::path& file);
+    void Disconnect();
+    void CheckSchema();
+    void Load();
+    sqlite3_stmt* Prepare(const char* sql);
+    void Exec(const char* sql, const char* during);
+    std::string QueryText(const char* sql, const char* during);
+    // Runs one prepared write; on failure hands over to Persisted's error handling.
+    int Step(sqlite3_stmt* s);
+    int WriteAll();
+    void Persisted(int rc, const std::string& what);
+    void Recover(const std::string& reason);
+
+    // Mirror values keep their key too, so All() can copy entries as they are.
+    std::unordered_map<std::string, Entry> mirror_;
+    fs::path file_;  // empty for an in-memory store
+    DbPtr db_;       // declared before the statements: they are finalized first
+    StmtPtr upsert_;
+    StmtPtr delete_;
+    StmtPtr deleteAll_;
+    // A write failed for a passing reason (disk full, locked): the file lags the mirror, so the
+    // next write saves the whole mirror instead of one row. Also keeps the log to one line.
+    bool unsaved_ = false;
+};
+
+std::unique_ptr<Prefs::Store> Prefs::Store::Open(const fs::path& file) {
+    auto store = std::make_unique<Store>();
+    auto unavailable = [&](const std::string& reason) {
+        Log("Preferences store " + file.string() + " cannot be used (" + reason +
+            "); using an in-memory store, nothing will be saved");
+        return std::make_unique<Store>();
+    };
+
+    std::error_code ec;
+    if (file.has_parent_path() && !fs::is_directory(file.parent_path(), ec)) {
+        fs::create_directories(file.parent_path(), ec);
+        if (ec) return unavailable("cannot create folder " + file.parent_path().string() + ": " + ec.message());
+    }
+
+    for (bool fresh = false;; fresh = true) {
+        try {
+            store->Connect(file);
+            return store;
+        } catch (const StoreFailure& failure) {
+            store->Disconnect();
+            store->mirror_.clear();
+            // A second failure on a file we just made is not the file's fault: stop trying.
+            if (!failure.damaged || fresh) return unavailable(failure.reason);
+            std::string error;
+            const auto moved = MoveAside(file, error);
+            if (!moved) {
+                Log("Preferences store damaged (" + failure.reason + "): " + error +
+                    "; using an in-memory store, nothing will be saved");
+                return std::make_unique<Store>();
+            }
+            Log("Preferences store damaged (" + failure.reason + "): moved " + file.string() + " to " +
+                moved->string() + "; starting a fresh store");
+        }
+    }
+}
+
+void Prefs::Store::Connect(const fs::path& file) {
+    sqlite3* raw = nullptr;
+    // NOMUTEX: Prefs serialises every call itself.
+    const int rc = sqlite3_open_v2(file.c_str(), &raw,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    db_.reset(raw);  // a failed open still hands back a handle to close
+    if (rc != SQLITE_OK) Fail(db_.get(), rc, "open");
+    sqlite3_extended_result_codes(db_.get(), 1);
+    sqlite3_busy_timeout(db_.get(), kBusyTimeoutMs);
+    // SQLite silently opens a write-protected file read-only; every write would then fail.
+    if (sqlite3_db_readonly(db_.get(), "main") == 1) throw StoreFailure{"the file is read-only", false};
+
+    // WAL + NORMAL: a commit is a write to the log with no fsync, so it survives a kill of the
+    // game and costs microseconds; only a power loss can drop the last commits, never corrupt.
+    QueryText("PRAGMA journal_mode=WAL", "journal mode");
+    Exec("PRAGMA synchronous=NORMAL", "synchronous");
+    const std::string check = QueryText("PRAGMA quick_check", "quick check");
+    if (check != "ok") throw StoreFailure{"quick check: " + check, true};
+    CheckSchema();
+
+    upsert_.reset(Prepare("INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
+                          "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value"));
+    delete_.reset(Prepare("DELETE FROM prefs WHERE key = ?1"));
+    deleteAll_.reset(Prepare("DELETE FROM prefs"));
+    Load();
+    file_ = file;
+}
+
+void Prefs::Store::Disconnect() {
+    upsert_.reset();
+    delete_.reset();
+    deleteAll_.reset();
+    db_.reset();
+}
+
+void Prefs::Store::CheckSchema() {
+    const std::string version = QueryText("PRAGMA user_version", "schema version");
+    const std::string objects = QueryText("SELECT count(*) FROM sqlite_schema", "schema");
+    if (version == "0" && objects == "0") {
+        // A new (or empty) file. Table and version in one transaction, so a kill cannot leave a
+        // table without its version, which the next start would take for a foreign database.
+        const std::string create =
+            "BEGIN IMMEDIATE;"
+            "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value) WITHOUT ROWID;"
+            "PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";"
+            "COMMIT;";
+        Exec(create.c_str(), "create table");
+        return;
+    }
+    if (version != std::to_string(kSchemaVersion)) {
+        throw StoreFailure{"unknown schema version " + version, true};
+    }
+    const std::string columns =
+        QueryText("SELECT group_concat(name, ',') FROM (SELECT name FROM pragma_table_info('prefs') ORDER BY cid)",
+                  "schema");
+    if (columns != "key,kind,value") throw StoreFailure{"wrong schema: prefs columns '" + columns + "'", true};
+}
+
+void Prefs::Store::Load() {
+    StmtPtr select(Prepare("SELECT key, kind, value FROM prefs"));
+    sqlite3_stmt* s = select.get();
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        Entry e;
+        e.key = ColumnText(s, 0);
+        const auto kind = ParseKind(sqlite3_column_text(s, 1), sqlite3_column_bytes(s, 1));
+        const int type = sqlite3_column_type(s, 2);
+        bool valid = kind.has_value();
+        if (valid) {
+            e.kind = *kind;
+            switch (e.kind) {
+            case Kind::Int: {
+                const sqlite3_int64 v = sqlite3_column_int64(s, 2);
+                valid = type == SQLITE_INTEGER && v >= INT_MIN && v <= INT_MAX;
+                e.intValue = static_cast<int>(v);
+                break;
+            }
+            case Kind::Float:
+                // SQLite stores NaN as NULL, so NULL is how a NaN comes back.
+                valid = type == SQLITE_FLOAT || type == SQLITE_INTEGER || type == SQLITE_NULL;
+                e.floatValue = type == SQLITE_NULL ? std::nanf("")
+                                                   : static_cast<float>(sqlite3_column_double(s, 2));
+                break;
+            case Kind::Text:
+                valid = type == SQLITE_TEXT;
+                e.textValue = ColumnText(s, 2);
+                break;
+            }
+        }
+        if (!valid) throw StoreFailure{"bad row for key '" + e.key + "'", true};
+        std::string key = e.key;
+        mirror_.insert_or_assign(std::move(key), std::move(e));
+    }
+    if (rc != SQLITE_DONE) Fail(db_.get(), rc, "read");
+}
+
+sqlite3_stmt* Prefs::Store::Prepare(const char* sql) {
+    sqlite3_stmt* s = nullptr;
+    const int rc = sqlite3_prepare_v3(db_.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr);
+    if (rc != SQLITE_OK) Fail(db_.get(), rc, "prepare");
+    return s;
+}
+
+void Prefs::Store::Exec(const char* sql, const char* during) {
+    const int rc = sqlite3_exec(db_.get(), sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        const std::string error = SqlError(db_.get(), rc);
+        sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);  // harmless outside a transaction
+        throw StoreFailure{std::string(during) + ": " + error, IsDamage(rc)};
+    }
+}
+
+std::string Prefs::Store::QueryText(const char* sql, const char* during) {
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db_.get(), sql, -1, &raw, nullptr);
+    StmtPtr s(raw);
+    if (rc != SQLITE_OK) Fail(db_.get(), rc, during);
+    rc = sqlite3_step(s.get());
+    if (rc == SQLITE_DONE) return {};
+    if (rc != SQLITE_ROW) Fail(db_.get(), rc, during);
+    return ColumnText(s.get(), 0);
+}
+
+int Prefs::Store::Step(sqlite3_stmt* s) {
+    const int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    // The bound key and text point into the caller's strings; drop them before those go away.
+    sqlite3_clear_bindings(s);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+namespace {
+void BindEntry(sqlite3_stmt* s, const std::string& key, const Prefs::Entry& e) {
+    sqlite3_bind_text64(s, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+    sqlite3_bind_text(s, 2, kKindNames[static_cast<int>(e.kind)], -1, SQLITE_STATIC);
+    switch (e.kind) {
+    case Prefs::Kind::Int: sqlite3_bind_int(s, 3, e.intValue); break;
+    case Prefs::Kind::Float:
+        if (std::isnan(e.floatValue)) {
+            sqlite3_bind_null(s, 3);
+        } else {
+            sqlite3_bind_double(s, 3, static_cast<double>(e.floatValue));
+        }
+        break;
+    case Prefs::Kind::Text:
+        sqlite3_bind_text64(s, 3, e.textValue.data(), e.textValue.size(), SQLITE_STATIC, SQLITE_UTF8);
+        break;
+    }
+}
+}  // namespace
+
+int Prefs::Store::WriteAll() {
+    sqlite3* db = db_.get();
+    int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = Step(deleteAll_.get());
+    for (auto it = mirror_.begin(); rc == SQLITE_OK && it != mirror_.end(); ++it) {
+        BindEntry(upsert_.get(), it->first, it->second);
+        rc = Step(upsert_.get());
+    }
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK && !sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return rc;
+}
+
+void Prefs::Store::Persisted(int rc, const std::string& what) {
+    if (rc == SQLITE_OK) {
+        unsaved_ = false;
+        return;
+    }
+    if (IsDamage(rc)) {
+        Recover(what + ": " + SqlError(db_.get(), rc));
+        return;
+    }
+    if (!unsaved_) {
+        Log("Preferences store " + file_.string() + ": could not save (" + what + ": " + SqlError(db_.get(), rc) +
+            "); changes are kept for this run and saved with the next write that succeeds");
+    }
+    unsaved_ = true;
+}
+
+void Prefs::Store::Recover(const std::string& reason) {
+    // The mirror is the only intact copy left: carry it into the fresh file.
+    auto values = std::move(mirror_);
+    mirror_.clear();
+    Disconnect();
+    std::string error;
+    const auto moved = MoveAside(file_, error);
+    if (!moved) {
+        Log("Preferences store damaged (" + reason + "): " + error +
+            "; using an in-memory store, nothing more will be saved");
+    } else {
+        Log("Preferences store damaged (" + reason + "): moved " + file_.string() + " to " + moved->string() +
+            "; starting a fresh store");
+        try {
+            Connect(file_);
+            mirror_ = std::move(values);
+            if (WriteAll() == SQLITE_OK) {
+                unsaved_ = false;
+                return;
+            }
+            values = std::move(mirror_);
+            Log("Preferences store " + file_.string() + ": could not save into the fresh store (" +
+                SqlError(db_.get(), sqlite3_errcode(db_.get())) + "); using an in-memory store");
+        } catch (const StoreFailure& failure) {
+            Log("Preferences store " + file_.string() + " cannot be used (" + failure.reason +
+                "); using an in-memory store, nothing more will be saved");
+        }
+    }
+    Disconnect();
+    file_.clear();
+    mirror_ = std::move(values);
+    unsaved_ = false;
+}
+
+void Prefs::Store::Set(const std::string& key, Entry value) {
+    auto it = mirror_.find(key);
+    if (it == mirror_.end()) {
+        it = mirror_.emplace(key, std::move(value)).first;
+    } else {
+        it->second = std::move(value);
+    }
+    it->second.key = key;
+    if (!db_) return;
+    if (unsaved_) return Persisted(WriteAll(), "save all");
+    BindEntry(upsert_.get(), key, it->second);
+    Persisted(Step(upsert_.get()), "save " + key);
+}
+
+void Prefs::Store::Delete(const std::string& key) {
+    const bool had = mirror_.erase(key) > 0;
+    if (!db_ || (!had && !unsaved_)) return;
+    if (unsaved_) return Persisted(WriteAll(), "save all");
+    sqlite3_bind_text64(delete_.get(), 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+    Persisted(Step(delete_.get()), "delete " + key);
+}
+
+void Prefs::Store::DeleteAll() {
+    mirror_.clear();
+    if (!db_) return;
+    Persisted(Step(deleteAll_.get()), "delete all");
+}
+
+std::vector<Prefs::Entry> Prefs::Store::All() const {
+    std::vector<Entry> entries;
+    entries.reserve(mirror_.size());
+    for (const auto& [key, entry] : mirror_) entries.push_back(entry);
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    return entries;
+}
+
+// ---- Prefs ----
+
+Prefs::Prefs() : store_(std::make_unique<Store>()) {}
+Prefs::~Prefs() = default;
+
+Prefs& Prefs::Get() {
+    static Prefs instance;
+    return instance;
+}
+
+void Prefs::OpenFile(const fs::path& file) {
+    Prefs& prefs = Get();
+    std::lock_guard lock(prefs.mutex_);
+    // Close the old connection first so that reopening the same file sees one writer.
+    prefs.store_.reset();
+    prefs.store_ = Store::Open(file);
+}
+
+void Prefs::OpenMemory() {
+    Prefs& prefs = Get();
+    std::lock_guard lock(prefs.mutex_);
+    prefs.store_.reset();
+    prefs.store_ = std::make_unique<Store>();
+}
+
+int Prefs::GetInt(const std::string& key, int def) const {
+    std::lock_guard lock(mutex_);
+    const Entry* e = store_->Find(key);
+    return e && e->kind == Kind::Int ? e->intValue : def;
+}
+
+float Prefs::GetFloat(const std::string& key, float def) const {
+    std::lock_guard lock(mutex_);
+    const Entry* e = store_->Find(key);
+    return e && e->kind == Kind::Float ? e->floatValue : def;
+}
+
+std::string Prefs::GetString(const std::string& key, const std::string& def) const {
+    std::lock_guard lock(mutex_);
+    const Entry* e = store_->Find(key);
+    return e && e->kind == Kind::Text ? e->textValue : def;
+}
+
+void Prefs::SetInt(const std::string& key, int value) {
+    Entry e;
+    e.kind = Kind::Int;
+    e.intValue = value;
+    std::lock_guard lock(mutex_);
+    store_->Set(key, std::move(e));
+}
+
+void Prefs::SetFloat(const std::string& key, float value) {
+    Entry e;
+    e.kind = Kind::Float;
+    e.floatValue = value;
+    std::lock_guard lock(mutex_);
+    store_->Set(key, std::move(e));
+}
+
+void Prefs::SetString(const std::string& key, const std::string& value) {
+    Entry e;
+    e.kind = Kind::Text;
+    e.textValue = value;
+    std::lock_guard lock(mutex_);
+    store_->Set(key, std::move(e));
+}
+
+bool Prefs::HasKey(const std::string& key) const {
+    std::lock_guard lock(mutex_);
+    return store_->Find(key) != nullptr;
+}
+
+void Prefs::DeleteKey(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    store_->Delete(key);
+}
+
+void Prefs::DeleteAll() {
+    std::lock_guard lock(mutex_);
+    store_->DeleteAll();
+}
+
+std::vector<Prefs::Entry> Prefs::All() const {
+    std::lock_guard lock(mutex_);
+    return store_->All();
+}
+
+fs::path Prefs::File() const {
+    std::lock_guard lock(mutex_);
+    return store_->File();
+}
+
+const char* Prefs::KindName(Kind kind) { return kKindNames[static_cast<int>(kind)]; }
+
+std::string Prefs::FormatFloat(float value) {
+    char buf[64];
+    const auto result = std::to_chars(buf, buf + sizeof buf, value);
+    return std::string(buf, result.ptr);
+}
+
+std::string Prefs::FormatEntry(const Entry& entry) {
+    std::string line;
+    AppendEscaped(line, entry.key);
+    line += ' ';
+    line += KindName(entry.kind);
+    line += ' ';
+    switch (entry.kind) {
+    case Kind::Int: line += std::to_string(entry.intValue); break;
+    case Kind::Float: line += FormatFloat(entry.floatValue); break;
+    case Kind::Text: AppendEscaped(line, entry.textValue); break;
+    }
+    return line;
+}
+
+}  // namespace qv

@@ -1,0 +1,88 @@
+#pragma once
+/// The preferences store: persistent key -> int, float or text values that outlive the process.
+/// Reads come from an in-memory mirror; a write is committed to the store file before the call
+/// returns, so it survives a crash or kill of the game (a power loss may undo the last writes but
+/// never corrupts the store). A damaged store file is moved aside with one log line and a fresh
+/// one is made; a store that cannot be opened at all degrades to memory with one log line. No call
+/// throws for a store problem: the game never stops over its preferences.
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace qv {
+
+class Prefs {
+public:
+    enum class Kind { Int, Float, Text };
+
+    /// One stored value; only the field matching `kind` is meaningful.
+    struct Entry {
+        std::string key;
+        Kind kind = Kind::Int;
+        int intValue = 0;
+        float floatValue = 0;
+        std::string textValue;
+    };
+
+    /// The process's store. Until OpenFile or OpenMemory is called it is an empty in-memory store.
+    /// The reference stays valid for the whole process: opening another store swaps its contents.
+    static Prefs& Get();
+    /// Opens (or creates, with its parent folder) the SQLite store `file` and makes it the
+    /// process's store; the previous store is closed first. Never throws: a damaged file is moved
+    /// aside to `<file>.damaged-...` and a fresh one used; an unusable location falls back to an
+    /// in-memory store. One process should own a store file at a time (the mirror is not
+    /// refreshed from other writers).
+    static void OpenFile(const std::filesystem::path& file);
+    /// Replaces the process's store with a fresh, empty in-memory one (tests, headless runs).
+    static void OpenMemory();
+
+    /// The value under `key`, or `def` when the key is absent or holds another kind.
+    int GetInt(const std::string& key, int def = 0) const;
+    float GetFloat(const std::string& key, float def = 0) const;
+    std::string GetString(const std::string& key, const std::string& def = "") const;
+
+    /// Stores `value` under `key`, replacing a value of any kind. Committed before returning;
+    /// a failure to persist is logged and the value still holds for this run.
+    void SetInt(const std::string& key, int value);
+    void SetFloat(const std::string& key, float value);
+    void SetString(const std::string& key, const std::string& value);
+
+    /// Whether `key` holds a value of any kind.
+    bool HasKey(const std::string& key) const;
+    /// Removes `key` (nothing happens if absent).
+    void DeleteKey(const std::string& key);
+    /// Removes every key.
+    void DeleteAll();
+
+    /// Every entry, sorted by key (byte order).
+    std::vector<Entry> All() const;
+    /// The store file in use, or an empty path for an in-memory store (also after a fallback).
+    std::filesystem::path File() const;
+
+    /// One entry as the line `key kind value` (kind `int`, `float` or `text`; floats in their
+    /// shortest round-trip form). Backslash, newline and carriage return in key or text are
+    /// written as `\\`, `\n`, `\r` so that every entry stays one line.
+    static std::string FormatEntry(const Entry& entry);
+    /// The shortest text that reads back as exactly `value` ("0.1", "1e+20", "nan", "inf").
+    static std::string FormatFloat(float value);
+    /// `int`, `float` or `text`.
+    static const char* KindName(Kind kind);
+
+    class Store;  // the storage behind the mirror; defined in Prefs.cpp
+
+    Prefs(const Prefs&) = delete;
+    Prefs& operator=(const Prefs&) = delete;
+    ~Prefs();
+
+private:
+    Prefs();
+
+    // Guards store_: the game calls from the frame loop, but a worker thread reading a setting
+    // must not race a write or a store swap.
+    mutable std::mutex mutex_;
+    std::unique_ptr<Store> store_;
+};
+
+}  // namespace qv
