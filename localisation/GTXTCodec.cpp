@@ -1,0 +1,197 @@
+#include "localisation/GTXTCodec.h"
+
+#include <climits>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+
+#include "engine/Error.h"
+#include "utils/GCompressUtil.h"
+
+namespace g::txt {
+namespace {
+
+uint32_t ReadWordBE(const uint8_t* p) {
+    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | uint32_t{p[3]};
+}
+
+void WriteWordBE(uint8_t* p, uint32_t w) {
+    p[0] = static_cast<uint8_t>(w >> 24);
+    p[1] = static_cast<uint8_t>(w >> 16);
+    p[2] = static_cast<uint8_t>(w >> 8);
+    p[3] = static_cast<uint8_t>(w);
+}
+
+// The key byte is a signed 8-bit value widened to 32 bits: 0x80..0xFF set the upper 24 bits.
+uint32_t SignExtend(uint8_t k) {
+    return static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(k)));
+}
+
+std::string TableError(std::string_view tableName, std::string_view cause) {
+    return "Text table " + std::string(tableName) + ": " + std::string(cause);
+}
+
+// Length of the valid UTF-8 sequence at `p` (1..4), or 0 when the bytes there are not one; then
+// `bad` is how many bytes the replacement character stands for (the maximal invalid prefix).
+std::size_t Utf8Sequence(const uint8_t* p, std::size_t left, std::size_t& bad) {
+    const uint8_t b0 = p[0];
+    std::size_t need = 0;
+    uint8_t lo = 0x80, hi = 0xBF;  // the allowed range of the second byte
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        need = 1;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        need = 2;
+        if (b0 == 0xE0) lo = 0xA0;   // no overlong forms
+        if (b0 == 0xED) hi = 0x9F;   // no surrogates
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        need = 3;
+        if (b0 == 0xF0) lo = 0x90;   // no overlong forms
+        if (b0 == 0xF4) hi = 0x8F;   // nothing above U+10FFFF
+    } else {
+        bad = 1;
+        return 0;
+    }
+    std::size_t i = 1;
+    for (; i <= need && i < left; ++i) {
+        const uint8_t b = p[i];
+        const uint8_t l = i == 1 ? lo : 0x80;
+        const uint8_t h = i == 1 ? hi : 0xBF;
+        if (b < l || b > h) break;
+    }
+    if (i == need + 1) return need + 1;
+    bad = i;
+    return 0;
+}
+
+}  // namespace
+
+void GTXTCodec::ApplyMask(std::span<uint8_t> member, uint8_t k0, uint8_t k1) {
+    const std::size_t n = member.size();
+    if (n < 4) throw qv::Error("Text table mask: a member of " + std::to_string(n) + " bytes has no words");
+    // Head then tail, in that order: for a member under 8 bytes the words overlap (such a member is
+    // never valid gzip, and decompression then rejects it).
+    const uint32_t head = ReadWordBE(member.data()) ^ SignExtend(k0);
+    WriteWordBE(member.data(), head);
+    const uint32_t tail = ReadWordBE(member.data() + n - 4) ^ SignExtend(k1);
+    WriteWordBE(member.data() + n - 4, tail);
+}
+
+std::vector<uint8_t> GTXTCodec::Pack(std::span<const uint8_t> payload, uint8_t k0, uint8_t k1) {
+    std::vector<uint8_t> member = g::utils::GCompressUtil::Compress(payload);
+    ApplyMask(member, k0, k1);
+    std::vector<uint8_t> file;
+    file.reserve(member.size() + 2);
+    file.push_back(k0);
+    file.push_back(k1);
+    file.insert(file.end(), member.begin(), member.end());
+    return file;
+}
+
+std::vector<uint8_t> GTXTCodec::Unpack(std::span<const uint8_t> fileData, std::string_view tableName) {
+    if (fileData.size() > static_cast<std::size_t>(INT32_MAX)) {
+        throw qv::Error(TableError(tableName, "length " + std::to_string(fileData.size()) +
+                                                  " overflows a 32-bit count"));
+    }
+    if (fileData.size() < kMinFileSize) {
+        throw qv::Error(TableError(tableName, "read error: " + std::to_string(fileData.size()) +
+                                                  " bytes is too short for a table file"));
+    }
+    std::vector<uint8_t> member(fileData.begin() + 2, fileData.end());
+    ApplyMask(member, fileData[0], fileData[1]);
+    try {
+        return g::utils::GCompressUtil::DecompressBytes(member);
+    } catch (const std::runtime_error& e) {
+        throw qv::Error(TableError(tableName, std::string("read error: ") + e.what()));
+    }
+}
+
+std::string GTXTCodec::DecodeUtf8(std::vector<uint8_t>&& bytes) {
+    const uint8_t* p = bytes.data();
+    const std::size_t n = bytes.size();
+    std::size_t i = 0;
+    // Tables are mostly valid (often mostly ASCII): find the first bad byte before copying anything.
+    while (i < n) {
+        if (i + 8 <= n) {
+            uint64_t word;
+            std::memcpy(&word, p + i, 8);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        if (p[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t bad = 0;
+        const std::size_t len = Utf8Sequence(p + i, n - i, bad);
+        if (len == 0) break;
+        i += len;
+    }
+    if (i == n) return std::string(reinterpret_cast<const char*>(p), n);
+
+    std::string out(reinterpret_cast<const char*>(p), i);
+    out.reserve(n + 16);
+    while (i < n) {
+        if (p[i] < 0x80) {
+            out.push_back(static_cast<char>(p[i++]));
+            continue;
+        }
+        std::size_t bad = 0;
+        const std::size_t len = Utf8Sequence(p + i, n - i, bad);
+        if (len > 0) {
+            out.append(reinterpret_cast<const char*>(p + i), len);
+            i += len;
+        } else {
+            out.append("\xEF\xBF\xBD");
+            i += bad;
+        }
+    }
+    return out;
+}
+
+std::vector<uint8_t> GTXTCodec::ReadFile(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        throw qv::Error(TableError(path.string(), "cannot open the file: it is a directory"));
+    }
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) throw qv::Error(TableError(path.string(), "cannot open the file"));
+    const std::streamoff length = in.tellg();
+    if (length < 0) throw qv::Error(TableError(path.string(), "cannot read the file's length"));
+    if (length > static_cast<std::streamoff>(INT32_MAX)) {
+        throw qv::Error(TableError(path.string(), "length " + std::to_string(length) +
+                                                      " overflows a 32-bit count"));
+    }
+    std::vector<uint8_t> bytes(static_cast<std::size_t>(length));
+    in.seekg(0);
+    if (!bytes.empty() && !in.read(reinterpret_cast<char*>(bytes.data()), length)) {
+        throw qv::Error(TableError(path.string(), "read error: the file ended early"));
+    }
+    return bytes;
+}
+
+void GTXTCodec::WriteFile(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
+    std::filesystem::path temp = path;
+    temp += ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out) throw qv::Error(TableError(path.string(), "cannot create the file"));
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (!out) {
+            std::error_code ignored;
+            std::filesystem::remove(temp, ignored);
+            throw qv::Error(TableError(path.string(), "write error"));
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, path, ec);
+    if (ec) {
+        std::error_code ignored;
+        std::filesystem::remove(temp, ignored);
+        throw qv::Error(TableError(path.string(), "cannot replace the file: " + ec.message()));
+    }
+}
+
+}  // namespace g::txt
