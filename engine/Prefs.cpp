@@ -8,9 +8,11 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <condition_variable>
 #include <ctime>
 #include <optional>
 #include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 
@@ -24,6 +26,11 @@ constexpr int kSchemaVersion = 1;
 // Another process holding the file (a second copy of the game) may keep it locked for a moment;
 // waiting a second beats losing the write, and a longer stall would freeze the frame loop.
 constexpr int kBusyTimeoutMs = 1000;
+// WAL size (pages) that wakes the checkpoint thread; SQLite's own default threshold.
+constexpr int kCheckpointPages = 1000;
+// Writes back to back can outrun the thread, and the WAL only restarts once fully folded in; past
+// this size the writer folds it in itself. Real play never gets here, a write loop would.
+constexpr int kWriterCheckpointPages = 4 * kCheckpointPages;
 
 struct DbClose {
     void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
@@ -39,6 +46,63 @@ using StmtPtr = std::unique_ptr<sqlite3_stmt, StmtFinalize>;
 struct StoreFailure {
     std::string reason;
     bool damaged = false;
+};
+
+// Folds the WAL back into the main file on its own thread and connection. SQLite would do it inside
+// the commit that crosses the threshold, fsyncs included: a stall of tens of milliseconds, a
+// dropped frame every thousand writes. A passive checkpoint never blocks the writer.
+class Checkpointer {
+public:
+    explicit Checkpointer(DbPtr db) : db_(std::move(db)), thread_([this] { Run(); }) {}
+    ~Checkpointer() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+    Checkpointer(const Checkpointer&) = delete;
+    Checkpointer& operator=(const Checkpointer&) = delete;
+
+    /// Installed as the writer's WAL hook: runs after each commit, on the writer's thread.
+    static int OnCommit(void* self, sqlite3* writer, const char*, int walPages) {
+        if (walPages >= kWriterCheckpointPages) {
+            sqlite3_wal_checkpoint_v2(writer, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        } else if (walPages >= kCheckpointPages) {
+            static_cast<Checkpointer*>(self)->Request();
+        }
+        return SQLITE_OK;
+    }
+
+private:
+    void Request() {
+        {
+            std::lock_guard lock(mutex_);
+            if (requested_) return;
+            requested_ = true;
+        }
+        wake_.notify_one();
+    }
+    void Run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return requested_ || stop_; });
+            if (stop_) return;
+            lock.unlock();
+            // A failure here (a busy reader, a damaged page) is left to the writer to meet and report.
+            sqlite3_wal_checkpoint_v2(db_.get(), "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            lock.lock();
+            requested_ = false;
+        }
+    }
+
+    DbPtr db_;  // only touched by thread_
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool requested_ = false;
+    bool stop_ = false;
+    std::thread thread_;  // last: starts once the rest is built
 };
 
 bool IsDamage(int rc) {
@@ -151,7 +215,9 @@ public:
 
 private:
     void Connect(const fs::path& file);
+    void StartCheckpointer(const fs::path& file);
     void Disconnect();
+    void DisconnectLeavingFilesAsTheyAre();
     void CheckSchema();
     void Load();
     sqlite3_stmt* Prepare(const char* sql);
@@ -170,6 +236,8 @@ private:
     StmtPtr upsert_;
     StmtPtr delete_;
     StmtPtr deleteAll_;
+    // Closed before db_, so that db_ stays the last connection and decides what closing does.
+    std::unique_ptr<Checkpointer> checkpointer_;
     // A write failed for a passing reason (disk full, locked): the file lags the mirror, so the
     // next write saves the whole mirror instead of one row. Also keeps the log to one line.
     bool unsaved_ = false;
@@ -194,7 +262,7 @@ std::unique_ptr<Prefs::Store> Prefs::Store::Open(const fs::path& file) {
             store->Connect(file);
             return store;
         } catch (const StoreFailure& failure) {
-            store->Disconnect();
+            store->DisconnectLeavingFilesAsTheyAre();
             store->mirror_.clear();
             // A second failure on a file we just made is not the file's fault: stop trying.
             if (!failure.damaged || fresh) return unavailable(failure.reason);
@@ -227,6 +295,8 @@ void Prefs::Store::Connect(const fs::path& file) {
     // game and costs microseconds; only a power loss can drop the last commits, never corrupt.
     QueryText("PRAGMA journal_mode=WAL", "journal mode");
     Exec("PRAGMA synchronous=NORMAL", "synchronous");
+    // A burst of writes may have grown the WAL; give the space back once it restarts.
+    Exec("PRAGMA journal_size_limit=8388608", "journal size limit");
     const std::string check = QueryText("PRAGMA quick_check", "quick check");
     if (check != "ok") throw StoreFailure{"quick check: " + check, true};
     CheckSchema();
@@ -236,14 +306,42 @@ void Prefs::Store::Connect(const fs::path& file) {
     delete_.reset(Prepare("DELETE FROM prefs WHERE key = ?1"));
     deleteAll_.reset(Prepare("DELETE FROM prefs"));
     Load();
+    StartCheckpointer(file);
     file_ = file;
 }
 
+void Prefs::Store::StartCheckpointer(const fs::path& file) {
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    DbPtr db(raw);
+    // Without a second connection SQLite's own checkpoints still keep the WAL bounded: slower, not wrong.
+    if (rc != SQLITE_OK) return;
+    sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+    // A connection learns that the file is in WAL mode only when it first reads it; until then its
+    // checkpoints do nothing.
+    if (sqlite3_exec(db.get(), "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) != SQLITE_OK) return;
+    checkpointer_ = std::make_unique<Checkpointer>(std::move(db));
+    sqlite3_wal_hook(db_.get(), &Checkpointer::OnCommit, checkpointer_.get());
+}
+
 void Prefs::Store::Disconnect() {
+    if (db_) sqlite3_wal_hook(db_.get(), nullptr, nullptr);
+    checkpointer_.reset();
     upsert_.reset();
     delete_.reset();
     deleteAll_.reset();
     db_.reset();
+}
+
+void Prefs::Store::DisconnectLeavingFilesAsTheyAre() {
+    // Closing the last connection normally folds the log into the main file and deletes it; a
+    // damaged store is moved aside as found, so whoever looks at it later sees what went wrong.
+    if (db_) {
+        int keep = 1;
+        sqlite3_db_config(db_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        sqlite3_file_control(db_.get(), "main", SQLITE_FCNTL_PERSIST_WAL, &keep);
+    }
+    Disconnect();
 }
 
 void Prefs::Store::CheckSchema() {
@@ -395,7 +493,7 @@ void Prefs::Store::Recover(const std::string& reason) {
     // The mirror is the only intact copy left: carry it into the fresh file.
     auto values = std::move(mirror_);
     mirror_.clear();
-    Disconnect();
+    DisconnectLeavingFilesAsTheyAre();
     std::string error;
     const auto moved = MoveAside(file_, error);
     if (!moved) {

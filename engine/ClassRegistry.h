@@ -1,0 +1,282 @@
+#pragma once
+/// The class registry: every registered component class describes, once, its level-data fields,
+/// its methods reachable by name and its sequences reachable by name. Named messages, delayed
+/// calls, clip events, interface bindings, the level loader and the asset checker all use it.
+///
+///   void CharacterMover::Describe(qv::ClassInfo<CharacterMover>& c) {
+///       c.Field("gravity", &CharacterMover::gravity);
+///       c.Method("Jump", &CharacterMover::Jump);
+///   }
+///   qv::ClassRegistry::Get().Register<CharacterMover>("CharacterMover");
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/Arg.h"
+#include "engine/Component.h"
+#include "engine/Error.h"
+#include "engine/FieldTraits.h"
+#include "engine/SceneObject.h"
+#include "engine/Sequence.h"
+
+namespace qv {
+
+class LoadContext;
+struct ClassDesc;
+
+/// A method name held by a component together with the target it will be called on, for checks.
+struct Wiring {
+    SceneObject* object = nullptr;     ///< target object (named message), or the component's owner
+    Component* component = nullptr;    ///< target component (direct call), or nullptr
+    std::string method;
+    std::string field;                 ///< the field that holds the name, for messages
+};
+
+struct FieldDesc {
+    std::string name;
+    std::string typeName;
+    std::function<void(Component&, const nlohmann::json&, LoadContext&)> read;
+};
+
+struct MethodDesc {
+    std::string name;
+    ArgKind arg = ArgKind::None;
+    std::function<void(Component&, const Arg&)> call;
+};
+
+struct SequenceDesc {
+    std::string name;
+    ArgKind arg = ArgKind::None;
+    std::function<Sequence(Component&, const Arg&)> make;
+};
+
+struct ClassDesc {
+    std::string name;
+    const ClassDesc* base = nullptr;
+    bool isBehaviour = false;
+    std::function<std::unique_ptr<Component>()> create;
+    std::vector<FieldDesc> fields;
+    std::vector<MethodDesc> methods;
+    std::vector<SequenceDesc> sequences;
+    std::vector<std::function<void(const Component&, std::vector<Wiring>&)>> wiring;
+
+    /// Lookups walk up the base classes.
+    const FieldDesc* FindField(const std::string& n) const;
+    const MethodDesc* FindMethod(const std::string& n) const;
+    const SequenceDesc* FindSequence(const std::string& n) const;
+    bool IsA(const ClassDesc* other) const;
+    /// Every method name this component holds, with its target.
+    void CollectWiring(const Component& c, std::vector<Wiring>& out) const;
+};
+
+namespace detail {
+template <class A>
+using Bare = std::remove_cvref_t<std::remove_pointer_t<std::remove_cvref_t<A>>>;
+
+template <class A>
+constexpr ArgKind ArgKindOf() {
+    using B = std::remove_cvref_t<A>;
+    if constexpr (std::is_same_v<B, bool>) return ArgKind::Bool;
+    else if constexpr (std::is_integral_v<B> || std::is_enum_v<B>) return ArgKind::Int;
+    else if constexpr (std::is_floating_point_v<B>) return ArgKind::Float;
+    else if constexpr (std::is_same_v<B, std::string>) return ArgKind::Text;
+    else if constexpr (std::is_same_v<B, SceneObject*>) return ArgKind::Object;
+    else {
+        static_assert(std::is_pointer_v<B> && std::is_base_of_v<Component, Bare<B>>,
+                      "a method reachable by name takes bool, int, float, text, an object or a component");
+        return ArgKind::Component;
+    }
+}
+
+bool ArgToBool(const Arg& a);
+int ArgToInt(const Arg& a);
+float ArgToFloat(const Arg& a);
+std::string ArgToText(const Arg& a);
+SceneObject* ArgToObject(const Arg& a);
+Component* ArgToComponent(const Arg& a);
+[[noreturn]] void ThrowMissingArg(const std::string& method, ArgKind kind);
+
+template <class A>
+std::remove_cvref_t<A> ConvertArg(const Arg& a, const std::string& method) {
+    using B = std::remove_cvref_t<A>;
+    constexpr ArgKind k = ArgKindOf<A>();
+    if (a.IsNone() && k != ArgKind::Object && k != ArgKind::Component) ThrowMissingArg(method, k);
+    if constexpr (k == ArgKind::Bool) return ArgToBool(a);
+    else if constexpr (k == ArgKind::Int) return static_cast<B>(ArgToInt(a));
+    else if constexpr (k == ArgKind::Float) return static_cast<B>(ArgToFloat(a));
+    else if constexpr (k == ArgKind::Text) return ArgToText(a);
+    else if constexpr (k == ArgKind::Object) return ArgToObject(a);
+    else {
+        Component* c = ArgToComponent(a);
+        if (!c) {
+            if (SceneObject* o = ArgToObject(a)) return o->template GetComponent<Bare<B>>();
+            return nullptr;
+        }
+        return dynamic_cast<B>(c);
+    }
+}
+}  // namespace detail
+
+/// Typed builder handed to T::Describe.
+template <class T>
+class ClassInfo {
+public:
+    explicit ClassInfo(ClassDesc& d) : desc_(d) {}
+    ClassDesc& Desc() { return desc_; }
+
+    template <class M>
+    void Field(const std::string& name, M T::*member);
+
+    /// A text field holding a method name that is called on (or sent to) the target held in
+    /// the field `targetMember`; the checker verifies the pair.
+    template <class Target>
+    void MethodNameField(const std::string& name, std::string T::*member, Target T::*targetMember);
+    /// Parallel arrays: names[i] goes to targets[i].
+    template <class Target>
+    void MethodNameFields(const std::string& name, std::vector<std::string> T::*member,
+                          std::vector<Target> T::*targetMember);
+
+    template <class R>
+    void Method(const std::string& name, R (T::*fn)()) {
+        desc_.methods.push_back({name, ArgKind::None, [fn](Component& c, const Arg&) {
+                                     (static_cast<T&>(c).*fn)();
+                                 }});
+    }
+    template <class R, class A>
+    void Method(const std::string& name, R (T::*fn)(A)) {
+        desc_.methods.push_back({name, detail::ArgKindOf<A>(), [fn, name](Component& c, const Arg& a) {
+                                     (static_cast<T&>(c).*fn)(detail::ConvertArg<A>(a, name));
+                                 }});
+    }
+    void Sequence(const std::string& name, qv::Sequence (T::*fn)()) {
+        desc_.sequences.push_back({name, ArgKind::None, [fn](Component& c, const Arg&) {
+                                       return (static_cast<T&>(c).*fn)();
+                                   }});
+    }
+    template <class A>
+    void Sequence(const std::string& name, qv::Sequence (T::*fn)(A)) {
+        desc_.sequences.push_back({name, detail::ArgKindOf<A>(), [fn, name](Component& c, const Arg& a) {
+                                       return (static_cast<T&>(c).*fn)(detail::ConvertArg<A>(a, name));
+                                   }});
+    }
+
+private:
+    ClassDesc& desc_;
+};
+
+class ClassRegistry {
+public:
+    static ClassRegistry& Get();
+
+    /// Registers T under `name` (Base, when given, must be registered first). Calls
+    /// T::Describe(ClassInfo<T>&) when T has one. Registering the same name twice is an error.
+    template <class T, class Base = void>
+    ClassDesc& Register(const std::string& name) {
+        auto desc = std::make_unique<ClassDesc>();
+        desc->name = name;
+        if constexpr (!std::is_void_v<Base>) {
+            static_assert(std::is_base_of_v<Base, T>);
+            desc->base = classDescOf<Base>;
+            if (!desc->base) throw Error("Register " + name + ": its base class is not registered yet");
+        }
+        desc->isBehaviour = std::is_base_of_v<Behaviour, T>;
+        if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
+            desc->create = [] { return std::unique_ptr<Component>(new T()); };
+        }
+        ClassDesc& d = Add(std::move(desc));
+        classDescOf<T> = &d;
+        if constexpr (requires(ClassInfo<T>& info) { T::Describe(info); }) {
+            ClassInfo<T> info(d);
+            T::Describe(info);
+        }
+        return d;
+    }
+    /// Registers T unless a class of that name exists already (safe to call from several places).
+    template <class T, class Base = void>
+    const ClassDesc& Ensure(const std::string& name) {
+        if (const ClassDesc* d = Find(name)) return *d;
+        return Register<T, Base>(name);
+    }
+
+    const ClassDesc* Find(const std::string& name) const;
+    template <class T>
+    static const ClassDesc* Of() {
+        return classDescOf<T>;
+    }
+    std::vector<const ClassDesc*> All() const;
+
+private:
+    ClassDesc& Add(std::unique_ptr<ClassDesc> desc);
+    std::map<std::string, std::unique_ptr<ClassDesc>> classes_;
+};
+
+/// Calls `method` by name on one component (direct call through the registry).
+/// Throws qv::Error when the component's class has no such method.
+void CallMethod(Component& target, const std::string& method, const Arg& arg = {});
+
+
+template <class T>
+template <class M>
+void ClassInfo<T>::Field(const std::string& name, M T::*member) {
+    desc_.fields.push_back({name, FieldTraits<M>::Name(), [member](Component& c, const nlohmann::json& v,
+                                                                  LoadContext& ctx) {
+                                FieldTraits<M>::Read(v, static_cast<T&>(c).*member, ctx);
+                            }});
+    if constexpr (FieldTraits<M>::kHasWiring) {
+        desc_.wiring.push_back([member, name](const Component& c, std::vector<Wiring>& out) {
+            FieldTraits<M>::CollectWiring(static_cast<const T&>(c).*member, c, name, out);
+        });
+    }
+}
+
+namespace detail {
+template <class Target>
+Wiring WiringOf(const Target& target, const Component& holder, const std::string& method,
+                const std::string& field) {
+    Wiring w;
+    w.method = method;
+    w.field = field;
+    if constexpr (std::is_same_v<Target, Ref<SceneObject>>) {
+        w.object = target.Get();
+    } else {
+        w.component = target.Get();
+        w.object = w.component ? &w.component->Owner() : nullptr;
+    }
+    (void)holder;
+    return w;
+}
+}  // namespace detail
+
+template <class T>
+template <class Target>
+void ClassInfo<T>::MethodNameField(const std::string& name, std::string T::*member, Target T::*targetMember) {
+    Field(name, member);
+    desc_.wiring.push_back([member, targetMember, name](const Component& c, std::vector<Wiring>& out) {
+        const T& t = static_cast<const T&>(c);
+        if (!(t.*member).empty()) out.push_back(detail::WiringOf(t.*targetMember, c, t.*member, name));
+    });
+}
+
+template <class T>
+template <class Target>
+void ClassInfo<T>::MethodNameFields(const std::string& name, std::vector<std::string> T::*member,
+                                    std::vector<Target> T::*targetMember) {
+    Field(name, member);
+    desc_.wiring.push_back([member, targetMember, name](const Component& c, std::vector<Wiring>& out) {
+        const T& t = static_cast<const T&>(c);
+        const auto& names = t.*member;
+        const auto& targets = t.*targetMember;
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (names[i].empty()) continue;
+            const std::string where = name + "[" + std::to_string(i) + "]";
+            if (i < targets.size()) out.push_back(detail::WiringOf(targets[i], c, names[i], where));
+            else out.push_back({nullptr, nullptr, names[i], where});
+        }
+    });
+}
+
+}  // namespace qv

@@ -1,0 +1,51 @@
+#pragma once
+/// Clocks: where each frame's real-time length comes from.
+#include <chrono>
+
+namespace qv {
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    /// Real seconds since the previous frame (the first call: since the clock was made).
+    virtual double NextFrameSeconds() = 0;
+};
+
+/// Fixed frame length: real time advances by it every frame whatever the time scale.
+class SimulatedClock final : public Clock {
+public:
+    explicit SimulatedClock(double frameSeconds) : frame_(frameSeconds) {}
+    double NextFrameSeconds() override { return frame_; }
+    double FrameSeconds() const { return frame_; }
+
+private:
+    double frame_;
+};
+
+/// The desktop's clock. A frame is capped at 1/3 s so a stall does not teleport the knight.
+class WallClock final : public Clock {
+public:
+    static constexpr double kMaxFrame = 1.0 / 3.0;
+    WallClock() : last_(std::chrono::steady_clock::now()) {}
+    double NextFrameSeconds() override {
+        const auto now = std::chrono::steady_clock::now();
+        const double dt = std::chrono::duration<double>(now - last_).count();
+        last_ = now;
+        return dt < kMaxFrame ? dt : kMaxFrame;
+    }
+
+private:
+    std::chrono::steady_clock::time_point last_;
+};
+
+/// The clocks' readings for the current frame; every reader in a frame sees the same values.
+struct TimeState {
+    double deltaTime = 0;          ///< scaled seconds of this frame
+    double unscaledDeltaTime = 0;  ///< real seconds of this frame
+    double timeScale = 1;
+    double time = 0;               ///< scaled seconds since start
+    double realtimeSinceStartup = 0;
+    uint64_t frameCount = 0;       ///< frames begun so far (1 during the first frame)
+};
+
+}  // namespace qv

@@ -1,0 +1,155 @@
+#include "engine/FieldTraits.h"
+
+#include <cstdlib>
+
+#include "engine/ClassRegistry.h"
+#include "engine/Engine.h"
+
+namespace qv {
+namespace detail {
+
+void FailType(LoadContext& ctx, const char* expected, const nlohmann::json& v) {
+    std::string shown = v.dump();
+    if (shown.size() > 40) shown = shown.substr(0, 37) + "...";
+    ctx.Fail(std::string("expected ") + expected + ", got " + shown);
+    std::abort();  // Fail never returns
+}
+
+float ReadFloat(const nlohmann::json& v, LoadContext& ctx) {
+    if (!v.is_number()) FailType(ctx, "a number", v);
+    return v.get<float>();
+}
+
+const char* ClassNameOr(const ClassDesc* desc, const char* fallback) {
+    return desc ? desc->name.c_str() : fallback;
+}
+
+namespace {
+void ReadFloats(const nlohmann::json& v, float* out, size_t minCount, size_t maxCount, const char* what,
+                LoadContext& ctx) {
+    if (!v.is_array() || v.size() < minCount || v.size() > maxCount) FailType(ctx, what, v);
+    for (size_t i = 0; i < v.size(); ++i) {
+        PathScope scope(ctx, "[" + std::to_string(i) + "]");
+        out[i] = ReadFloat(v[i], ctx);
+    }
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+}  // namespace
+}  // namespace detail
+
+void FieldTraits<Vec2>::Read(const nlohmann::json& v, Vec2& out, LoadContext& ctx) {
+    float f[2];
+    detail::ReadFloats(v, f, 2, 2, "[x, y]", ctx);
+    out = {f[0], f[1]};
+}
+
+void FieldTraits<Vec3>::Read(const nlohmann::json& v, Vec3& out, LoadContext& ctx) {
+    float f[3] = {0, 0, 0};
+    detail::ReadFloats(v, f, 2, 3, "[x, y, z]", ctx);
+    out = {f[0], f[1], f[2]};
+}
+
+void FieldTraits<Quat>::Read(const nlohmann::json& v, Quat& out, LoadContext& ctx) {
+    if (v.is_object()) {
+        if (v.size() != 1 || !v.contains("euler")) ctx.Fail("a rotation object holds only \"euler\": [x, y, z]");
+        PathScope scope(ctx, ".euler");
+        float f[3];
+        detail::ReadFloats(v["euler"], f, 3, 3, "[x, y, z] in degrees", ctx);
+        out = Quat::Euler(f[0], f[1], f[2]);
+        return;
+    }
+    float f[4];
+    detail::ReadFloats(v, f, 4, 4, "a quaternion [x, y, z, w] or {\"euler\": [x, y, z]}", ctx);
+    const Quat q{f[0], f[1], f[2], f[3]};
+    const float len2 = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+    if (len2 < 1e-8f) ctx.Fail("a quaternion of length 0 is no rotation");
+    out = q.Normalized();
+}
+
+void FieldTraits<Color>::Read(const nlohmann::json& v, Color& out, LoadContext& ctx) {
+    if (v.is_string()) {
+        const std::string s = v.get<std::string>();
+        if ((s.size() != 7 && s.size() != 9) || s[0] != '#') detail::FailType(ctx, "\"#RRGGBB\" or \"#RRGGBBAA\"", v);
+        int bytes[4] = {0, 0, 0, 255};
+        for (size_t i = 0; i + 1 < s.size(); i += 2) {
+            const int hi = detail::HexDigit(s[i + 1]), lo = detail::HexDigit(s[i + 2]);
+            if (hi < 0 || lo < 0) detail::FailType(ctx, "hexadecimal digits", v);
+            bytes[i / 2] = hi * 16 + lo;
+        }
+        out = Color::FromBytes(bytes[0], bytes[1], bytes[2], bytes[3]);
+        return;
+    }
+    if (v.is_object()) {
+        if (v.size() != 1 || !v.contains("bytes")) ctx.Fail("a colour object holds only \"bytes\": [r, g, b, a]");
+        PathScope scope(ctx, ".bytes");
+        float f[4] = {0, 0, 0, 255};
+        detail::ReadFloats(v["bytes"], f, 3, 4, "[r, g, b, a] in 0..255", ctx);
+        out = {f[0] / 255.0f, f[1] / 255.0f, f[2] / 255.0f, f[3] / 255.0f};
+        return;
+    }
+    float f[4] = {0, 0, 0, 1};
+    detail::ReadFloats(v, f, 3, 4, "[r, g, b, a] in 0..1", ctx);
+    out = {f[0], f[1], f[2], f[3]};
+}
+
+void FieldTraits<EventBinding>::Read(const nlohmann::json& v, EventBinding& out, LoadContext& ctx) {
+    if (!v.is_object()) detail::FailType(ctx, "a binding {\"target\": ..., \"method\": ...}", v);
+    out = {};
+    for (auto it = v.begin(); it != v.end(); ++it) {
+        PathScope scope(ctx, "." + it.key());
+        const auto& val = it.value();
+        if (it.key() == "target") {
+            if (val.is_object() && val.contains("component")) {
+                out.targetComponent = ctx.ResolveComponent(val, "component", [](const Component*) { return true; });
+                if (Component* c = out.targetComponent.Get()) out.targetObject = &c->Owner();
+            } else {
+                out.targetObject = ctx.ResolveObject(val);
+            }
+        } else if (it.key() == "method") {
+            FieldTraits<std::string>::Read(val, out.method, ctx);
+        } else if (it.key() == "arg") {
+            if (val.is_boolean()) out.arg = Arg(val.get<bool>());
+            else if (val.is_number_integer()) out.arg = Arg(val.get<int>());
+            else if (val.is_number()) out.arg = Arg(val.get<float>());
+            else if (val.is_string()) out.arg = Arg(val.get<std::string>());
+            else if (val.is_object() && val.contains("component"))
+                out.arg = Arg(ctx.ResolveComponent(val, "component", [](const Component*) { return true; }));
+            else if (val.is_object() && val.contains("ref")) out.arg = Arg(ctx.ResolveObject(val));
+            else if (!val.is_null()) detail::FailType(ctx, "a bool, number, text or reference", val);
+        } else {
+            ctx.Fail("unknown field \"" + it.key() + "\" (a binding has target, method, arg)");
+        }
+    }
+    if (out.method.empty()) ctx.Fail("a binding needs a \"method\"");
+}
+
+void FieldTraits<EventBinding>::CollectWiring(const EventBinding& b, const Component& holder, const std::string& field,
+                                              std::vector<Wiring>& out) {
+    (void)holder;
+    Wiring w;
+    w.object = b.targetObject.Get();
+    w.component = b.targetComponent.Get();
+    w.method = b.method;
+    w.field = field;
+    out.push_back(w);
+}
+
+void EventBinding::Invoke() const {
+    if (targetComponent.WasSet()) {
+        Component* c = targetComponent.Get();
+        if (!c) throw Error("Binding " + method + ": its target component was destroyed");
+        CallMethod(*c, method, arg);
+        return;
+    }
+    SceneObject* o = targetObject.Get();
+    if (!o) throw Error("Binding " + method + ": its target " + std::string(targetObject.WasSet() ? "was destroyed" : "is not set"));
+    o->GetEngine().SendMessage(*o, method, arg);
+}
+
+}  // namespace qv

@@ -1,0 +1,298 @@
+#pragma once
+/// How level data (JSON) fills a field of each C++ type. The level loader implements
+/// LoadContext (references, assets, templates, error paths); FieldTraits<T> reads one value.
+/// Supported: bool, integers, float, double, text, Vec2, Vec3, Quat ([x,y,z,w] or
+/// {"euler":[x,y,z]}), Color ([r,g,b,a] in 0..1, {"bytes":[r,g,b,a]} or "#RRGGBB[AA]"),
+/// enums by name (EnumNames<E>), std::vector<T>, Ref<SceneObject>, Ref<C> for components,
+/// assets (std::shared_ptr<const A> with AssetKind<A>), templates (TemplateRef), structs
+/// (StructFields<S>) and event bindings.
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "engine/Arg.h"
+#include "engine/ClassOf.h"
+#include "engine/Math.h"
+#include "engine/Ref.h"
+
+namespace qv {
+
+class SceneObject;
+class Component;
+class Template;
+struct ClassDesc;
+struct Wiring;
+using TemplateRef = std::shared_ptr<const Template>;
+
+
+/// Implemented by the level loader while it fills one file's objects.
+class LoadContext {
+public:
+    virtual ~LoadContext() = default;
+    /// {"ref": id} in this file (or null) -> the object, nullptr for null.
+    virtual SceneObject* ResolveObject(const nlohmann::json& ref) = 0;
+    /// {"ref": id, "component": "Type"} (the type may be left out when the field's type says
+    /// it) -> the first component on that object that `accepts`; nullptr for null.
+    virtual Component* ResolveComponent(const nlohmann::json& ref, const char* fieldType,
+                                        bool (*accepts)(const Component*)) = 0;
+    /// A resource path ("Knight") or an inline template object -> the template.
+    virtual TemplateRef ResolveTemplate(const nlohmann::json& value) = 0;
+    /// An asset path (or inline description) of the given kind -> the loaded asset.
+    virtual std::shared_ptr<const void> ResolveAsset(const std::string& kind, const nlohmann::json& value) = 0;
+    /// Throws qv::Error naming the file, the current JSON path and `cause`.
+    [[noreturn]] virtual void Fail(const std::string& cause) = 0;
+    /// JSON path segments ("[3]", ".gravity") for error messages.
+    virtual void PushPath(const std::string& segment) = 0;
+    virtual void PopPath() = 0;
+};
+
+class PathScope {
+public:
+    PathScope(LoadContext& ctx, const std::string& segment) : ctx_(ctx) { ctx_.PushPath(segment); }
+    ~PathScope() { ctx_.PopPath(); }
+    PathScope(const PathScope&) = delete;
+    PathScope& operator=(const PathScope&) = delete;
+
+private:
+    LoadContext& ctx_;
+};
+
+/// Specialise with `static constexpr std::pair<const char*, E> values[] = {...};`.
+template <class E>
+struct EnumNames;
+
+/// Specialise with `static constexpr const char* name = "AudioClip";` for an asset type.
+template <class A>
+struct AssetKind;
+
+template <class S>
+class StructInfo;
+/// Specialise with `static void Describe(StructInfo<S>& s) { s.Field("x", &S::x); }`.
+template <class S>
+struct StructFields;
+
+template <class T, class = void>
+struct FieldTraits;
+
+namespace detail {
+[[noreturn]] void FailType(LoadContext& ctx, const char* expected, const nlohmann::json& v);
+float ReadFloat(const nlohmann::json& v, LoadContext& ctx);
+const char* ClassNameOr(const ClassDesc* desc, const char* fallback);
+}  // namespace detail
+
+template <class T>
+struct FieldTraitsBase {
+    static constexpr bool kHasWiring = false;
+};
+
+template <>
+struct FieldTraits<bool> : FieldTraitsBase<bool> {
+    static const char* Name() { return "bool"; }
+    static void Read(const nlohmann::json& v, bool& out, LoadContext& ctx) {
+        if (!v.is_boolean()) detail::FailType(ctx, "true or false", v);
+        out = v.get<bool>();
+    }
+};
+
+template <class I>
+struct FieldTraits<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>>> : FieldTraitsBase<I> {
+    static const char* Name() { return "int"; }
+    static void Read(const nlohmann::json& v, I& out, LoadContext& ctx) {
+        if (v.is_number_integer()) {
+            out = static_cast<I>(v.get<long long>());
+        } else if (v.is_number_float() && v.get<double>() == static_cast<double>(static_cast<long long>(v.get<double>()))) {
+            out = static_cast<I>(v.get<double>());
+        } else {
+            detail::FailType(ctx, "a whole number", v);
+        }
+    }
+};
+
+template <class F>
+struct FieldTraits<F, std::enable_if_t<std::is_floating_point_v<F>>> : FieldTraitsBase<F> {
+    static const char* Name() { return "float"; }
+    static void Read(const nlohmann::json& v, F& out, LoadContext& ctx) {
+        out = static_cast<F>(detail::ReadFloat(v, ctx));
+    }
+};
+
+template <>
+struct FieldTraits<std::string> : FieldTraitsBase<std::string> {
+    static const char* Name() { return "text"; }
+    static void Read(const nlohmann::json& v, std::string& out, LoadContext& ctx) {
+        if (!v.is_string()) detail::FailType(ctx, "a text", v);
+        out = v.get<std::string>();
+    }
+};
+
+template <>
+struct FieldTraits<Vec2> : FieldTraitsBase<Vec2> {
+    static const char* Name() { return "vector2"; }
+    static void Read(const nlohmann::json& v, Vec2& out, LoadContext& ctx);
+};
+template <>
+struct FieldTraits<Vec3> : FieldTraitsBase<Vec3> {
+    static const char* Name() { return "vector3"; }
+    static void Read(const nlohmann::json& v, Vec3& out, LoadContext& ctx);
+};
+template <>
+struct FieldTraits<Quat> : FieldTraitsBase<Quat> {
+    static const char* Name() { return "rotation"; }
+    static void Read(const nlohmann::json& v, Quat& out, LoadContext& ctx);
+};
+template <>
+struct FieldTraits<Color> : FieldTraitsBase<Color> {
+    static const char* Name() { return "colour"; }
+    static void Read(const nlohmann::json& v, Color& out, LoadContext& ctx);
+};
+
+template <class E>
+struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> : FieldTraitsBase<E> {
+    static const char* Name() { return "enum"; }
+    static void Read(const nlohmann::json& v, E& out, LoadContext& ctx) {
+        if (!v.is_string()) detail::FailType(ctx, "an enum name", v);
+        const std::string s = v.get<std::string>();
+        std::string known;
+        for (const auto& [name, value] : EnumNames<E>::values) {
+            if (s == name) {
+                out = value;
+                return;
+            }
+            known += (known.empty() ? "" : ", ") + std::string(name);
+        }
+        ctx.Fail("unknown value \"" + s + "\" (one of: " + known + ")");
+    }
+};
+
+template <class T>
+struct FieldTraits<std::vector<T>> {
+    static constexpr bool kHasWiring = FieldTraits<T>::kHasWiring;
+    static const char* Name() { return "array"; }
+    static void Read(const nlohmann::json& v, std::vector<T>& out, LoadContext& ctx) {
+        if (!v.is_array()) detail::FailType(ctx, "an array", v);
+        out.clear();
+        out.resize(v.size());
+        for (size_t i = 0; i < v.size(); ++i) {
+            PathScope scope(ctx, "[" + std::to_string(i) + "]");
+            FieldTraits<T>::Read(v[i], out[i], ctx);
+        }
+    }
+    template <class Holder>
+    static void CollectWiring(const std::vector<T>& values, const Holder& holder, const std::string& field,
+                              std::vector<Wiring>& out) {
+        for (size_t i = 0; i < values.size(); ++i) {
+            FieldTraits<T>::CollectWiring(values[i], holder, field + "[" + std::to_string(i) + "]", out);
+        }
+    }
+};
+
+template <>
+struct FieldTraits<Ref<SceneObject>> : FieldTraitsBase<Ref<SceneObject>> {
+    static const char* Name() { return "object"; }
+    static void Read(const nlohmann::json& v, Ref<SceneObject>& out, LoadContext& ctx) {
+        out = ctx.ResolveObject(v);
+    }
+};
+
+template <class C>
+struct FieldTraits<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> : FieldTraitsBase<Ref<C>> {
+    static const char* Name() { return "component"; }
+    static void Read(const nlohmann::json& v, Ref<C>& out, LoadContext& ctx) {
+        const char* type = detail::ClassNameOr(classDescOf<C>, "component");
+        Component* c = ctx.ResolveComponent(v, type, [](const Component* x) {
+            return dynamic_cast<const C*>(x) != nullptr;
+        });
+        out = c ? dynamic_cast<C*>(c) : nullptr;
+    }
+};
+
+template <class A>
+struct FieldTraits<std::shared_ptr<const A>, std::void_t<decltype(AssetKind<A>::name)>>
+    : FieldTraitsBase<std::shared_ptr<const A>> {
+    static const char* Name() { return AssetKind<A>::name; }
+    static void Read(const nlohmann::json& v, std::shared_ptr<const A>& out, LoadContext& ctx) {
+        if (v.is_null()) {
+            out = nullptr;
+            return;
+        }
+        out = std::static_pointer_cast<const A>(ctx.ResolveAsset(AssetKind<A>::name, v));
+    }
+};
+
+template <>
+struct FieldTraits<TemplateRef> : FieldTraitsBase<TemplateRef> {
+    static const char* Name() { return "template"; }
+    static void Read(const nlohmann::json& v, TemplateRef& out, LoadContext& ctx) {
+        out = v.is_null() ? nullptr : ctx.ResolveTemplate(v);
+    }
+};
+
+/// Fields of a plain struct held by a component field.
+template <class S>
+class StructInfo {
+public:
+    template <class M>
+    void Field(const std::string& name, M S::*member) {
+        fields_.push_back({name, [member](const nlohmann::json& v, S& s, LoadContext& ctx) {
+                               FieldTraits<M>::Read(v, s.*member, ctx);
+                           }});
+    }
+    struct Entry {
+        std::string name;
+        std::function<void(const nlohmann::json&, S&, LoadContext&)> read;
+    };
+    const std::vector<Entry>& Fields() const { return fields_; }
+
+private:
+    std::vector<Entry> fields_;
+};
+
+template <class S>
+struct FieldTraits<S, std::void_t<decltype(&StructFields<S>::Describe)>> : FieldTraitsBase<S> {
+    static const char* Name() { return "struct"; }
+    static void Read(const nlohmann::json& v, S& out, LoadContext& ctx) {
+        static const StructInfo<S> info = [] {
+            StructInfo<S> i;
+            StructFields<S>::Describe(i);
+            return i;
+        }();
+        if (!v.is_object()) detail::FailType(ctx, "an object of fields", v);
+        for (auto it = v.begin(); it != v.end(); ++it) {
+            PathScope scope(ctx, "." + it.key());
+            bool found = false;
+            for (const auto& f : info.Fields()) {
+                if (f.name == it.key()) {
+                    f.read(it.value(), out, ctx);
+                    found = true;
+                    break;
+                }
+            }
+            if (!found) ctx.Fail("unknown field \"" + it.key() + "\"");
+        }
+    }
+};
+
+/// One entry of an event list: a component target is called directly; an object target gets a
+/// named message. `arg` is passed when the method takes one.
+struct EventBinding {
+    Ref<SceneObject> targetObject;
+    Ref<Component> targetComponent;
+    std::string method;
+    Arg arg;
+    /// Runs the binding. A destroyed or missing target is an error (ends the caller's call).
+    void Invoke() const;
+};
+
+template <>
+struct FieldTraits<EventBinding> {
+    static constexpr bool kHasWiring = true;
+    static const char* Name() { return "binding"; }
+    static void Read(const nlohmann::json& v, EventBinding& out, LoadContext& ctx);
+    static void CollectWiring(const EventBinding& b, const Component& holder, const std::string& field,
+                              std::vector<Wiring>& out);
+};
+
+}  // namespace qv

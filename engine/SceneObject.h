@@ -1,0 +1,140 @@
+#pragma once
+/// Scene objects: name, tag, active flag, transform, ordered children and owned components.
+/// Created only through Engine::CreateObject (or a template / the level loader); the engine owns
+/// roots, objects own their children and components. Hold a Ref<SceneObject> beyond a frame.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/ClassOf.h"
+#include "engine/Math.h"
+#include "engine/Ref.h"
+
+namespace qv {
+
+class Component;
+class Engine;
+struct ClassDesc;
+
+enum class Space { Self, World };
+
+class SceneObject final : public EngineObject {
+public:
+    ~SceneObject() override;
+
+    Engine& GetEngine() const { return engine_; }
+    const std::string& Name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    const std::string& Tag() const { return tag_; }
+    void SetTag(std::string tag) { tag_ = std::move(tag); }
+    bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+
+    /// The object's own flag; it counts only when every ancestor is active too.
+    bool ActiveSelf() const { return activeSelf_; }
+    bool ActiveInHierarchy() const { return activeInHierarchy_; }
+    /// Applies to the whole subtree: components are enabled/disabled, behaviours of objects that
+    /// become inactive lose their sequences, colliders leave the physics world at once.
+    void SetActive(bool active);
+
+    // Transform. Local values are relative to the parent; world values derive through it.
+    Vec3 LocalPosition() const { return localPosition_; }
+    void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+    Quat LocalRotation() const { return localRotation_; }
+    void SetLocalRotation(Quat r) { localRotation_ = r; }
+    Vec3 LocalScale() const { return localScale_; }
+    void SetLocalScale(Vec3 s) { localScale_ = s; }
+    Vec3 Position() const;
+    void SetPosition(Vec3 world);
+    Quat Rotation() const;
+    void SetRotation(Quat world);
+    Vec3 LossyScale() const;
+    /// Moves by `delta`; in Space::Self the delta follows the object's rotation.
+    void Translate(Vec3 delta, Space space = Space::Self);
+    /// Turns by `degrees` about `axis`, in the object's own axes (Self) or the world's.
+    void Rotate(Vec3 axis, float degrees, Space space = Space::Self);
+    Vec3 TransformPoint(Vec3 local) const;
+    Vec3 InverseTransformPoint(Vec3 world) const;
+    Vec3 TransformDirection(Vec3 local) const { return Rotation() * local; }
+
+    // Hierarchy.
+    SceneObject* Parent() const { return parent_; }
+    /// Re-parents (nullptr: becomes a root). With `keepWorld` the world pose is kept.
+    void SetParent(SceneObject* parent, bool keepWorld = true);
+    SceneObject* Root();
+    size_t ChildCount() const { return children_.size(); }
+    SceneObject* Child(size_t i) const { return children_.at(i).get(); }
+    /// A direct child by name, active or not; "a/b" walks down. nullptr when absent.
+    SceneObject* FindChild(std::string_view path) const;
+    bool IsChildOf(const SceneObject& ancestor) const;
+
+    // Components.
+    const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+    template <class T>
+    T* GetComponent() const {
+        for (const auto& c : components_) {
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !IsComponentDestroyed(*c)) return t;
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (const auto& c : components_) {
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !IsComponentDestroyed(*c)) out.push_back(t);
+        }
+        return out;
+    }
+    /// Searches this object, then its descendants depth-first.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_) return nullptr;
+        if (T* t = GetComponent<T>()) return t;
+        for (const auto& ch : children_) {
+            if (T* t = ch->GetComponentInChildren<T>(includeInactive)) return t;
+        }
+        return nullptr;
+    }
+    /// Adds a component of class T (registered or not). Its created hook runs at once when the
+    /// object is active, else when it first becomes active.
+    template <class T>
+    T* AddComponent() {
+        auto owned = std::make_unique<T>();
+        T* raw = owned.get();
+        Attach(std::move(owned), classDescOf<T>);
+        return raw;
+    }
+    /// Adds a component of a registered class by its description (level data path).
+    Component* AddComponent(const ClassDesc& desc, bool runCreatedHook = true);
+
+    /// Marked by Engine::Destroy; destroyed at the end of the frame.
+    bool IsDestroyPending() const { return destroyPending_; }
+    bool IsBeingDestroyed() const { return destroying_; }
+    /// Set on the root by Engine::KeepAcrossLoads.
+    bool SurvivesLoads() const { return survivesLoads_; }
+
+private:
+    friend class Engine;
+    friend class Component;
+    SceneObject(Engine& engine, std::string name);
+    void Attach(std::unique_ptr<Component> c, const ClassDesc* desc, bool runCreatedHook = true);
+    static bool IsComponentDestroyed(const Component& c);
+    void UpdateActiveInHierarchy(bool parentActive, std::vector<Component*>& changed);
+
+    Engine& engine_;
+    std::string name_;
+    std::string tag_;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    bool destroyPending_ = false;
+    bool destroying_ = false;
+    bool survivesLoads_ = false;
+    Vec3 localPosition_;
+    Quat localRotation_;
+    Vec3 localScale_ = Vec3::One();
+    SceneObject* parent_ = nullptr;
+    std::vector<std::unique_ptr<SceneObject>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace qv

@@ -1,0 +1,230 @@
+// Named messages, delayed and repeating calls, and timed sequences.
+#include <string>
+#include <vector>
+
+#include "tests/engine/EngineFixture.h"
+
+namespace qv::test {
+namespace {
+
+struct Target : Behaviour {
+    std::vector<std::string> calls;
+    int number = 0;
+    void Ping() { calls.push_back("Ping@" + std::to_string(GetEngine().Time().frameCount)); }
+    void SetNumber(int n) { number = n; }
+    void StopPinging() { CancelInvoke("Ping"); }
+
+    Sequence NextFrameTwice() {
+        calls.push_back("seq:0@" + std::to_string(GetEngine().Time().frameCount));
+        co_await NextFrame{};
+        calls.push_back("seq:1@" + std::to_string(GetEngine().Time().frameCount));
+        co_await NextFrame{};
+        calls.push_back("seq:2@" + std::to_string(GetEngine().Time().frameCount));
+    }
+    Sequence WaitScaled(float s) {
+        co_await Seconds{s};
+        calls.push_back("scaled done");
+    }
+    Sequence WaitReal(float s) {
+        co_await RealSeconds{s};
+        calls.push_back("real done");
+    }
+    Sequence Inner() {
+        co_await NextFrame{};
+        calls.push_back("inner");
+    }
+    Sequence Outer() {
+        co_await Inner();
+        calls.push_back("outer");
+    }
+    Sequence Failing() {
+        co_await NextFrame{};
+        throw Error("sequence broke");
+    }
+    Sequence EndOfFrameOnce() {
+        co_await EndOfFrame{};
+        calls.push_back("eof@" + std::to_string(GetEngine().Time().frameCount));
+    }
+    Sequence AwaitCompletion(std::shared_ptr<Completion> c) {
+        co_await Await(c);
+        calls.push_back("completed");
+    }
+
+    static void Describe(ClassInfo<Target>& c) {
+        c.Method("Ping", &Target::Ping);
+        c.Method("SetNumber", &Target::SetNumber);
+        c.Method("StopPinging", &Target::StopPinging);
+        c.Sequence("WaitScaled", &Target::WaitScaled);
+    }
+};
+
+struct StartsInUpdate : Behaviour {
+    Target* target = nullptr;
+    bool done = false;
+    void Update() override {
+        if (!done) target->StartSequence(target->NextFrameTwice());
+        done = true;
+    }
+};
+
+class CallsTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        ClassRegistry::Get().Ensure<Target>("Target");
+        obj = E().CreateObject("obj");
+        t = obj->AddComponent<Target>();
+    }
+    SceneObject* obj = nullptr;
+    Target* t = nullptr;
+};
+
+TEST_F(CallsTest, NamedMessageReachesTheMethodWithItsArgument) {
+    E().SendMessage(*obj, "SetNumber", Arg(7));
+    EXPECT_EQ(t->number, 7);
+    E().SendMessage(*obj, "SetNumber", Arg(2.9f));  // numbers convert
+    EXPECT_EQ(t->number, 2);
+    EXPECT_THROW(E().SendMessage(*obj, "SetNumber"), Error);
+}
+
+TEST_F(CallsTest, MessageWithoutReceiverOrToInactiveObjectLogsOnceAndChangesNothing) {
+    LogCapture log;
+    E().SendMessage(*obj, "Nobody");
+    EXPECT_EQ(log.Count("SendMessage Nobody has no receiver on 'obj'"), 1);
+    obj->SetActive(false);
+    E().SendMessage(*obj, "SetNumber", Arg(5));
+    EXPECT_EQ(t->number, 0);
+    EXPECT_EQ(log.Count("SendMessage SetNumber has no receiver on 'obj'"), 1);
+}
+
+TEST_F(CallsTest, DelayedCallRunsOnInactiveObjectAndDisabledBehaviour) {
+    t->Invoke("Ping", 0.05f);
+    obj->SetActive(false);
+    t->SetEnabled(false);
+    Steps(2);
+    EXPECT_TRUE(t->calls.empty());
+    Steps(1);  // scaled time 0.06 >= 0.05
+    EXPECT_EQ(t->calls, (std::vector<std::string>{"Ping@3"}));
+}
+
+TEST_F(CallsTest, DelayedCallIsDroppedWhenTheBehaviourIsDestroyed) {
+    t->Invoke("Ping", 0.01f);
+    E().Destroy(obj);
+    Steps(5);
+    EXPECT_EQ(E().Delayed().Size(), 0u);
+}
+
+TEST_F(CallsTest, RepeatingCallKeepsItsPeriodAndCanBeCancelledFromInside) {
+    t->InvokeRepeating("Ping", 0.02f, 0.04f);
+    Steps(6);  // due at 0.02, 0.06, 0.10
+    EXPECT_EQ(t->calls, (std::vector<std::string>{"Ping@1", "Ping@3", "Ping@5"}));
+    EXPECT_TRUE(t->IsInvoking("Ping"));
+    t->Invoke("StopPinging", 0.0f);
+    Steps(1);
+    EXPECT_FALSE(t->IsInvoking("Ping"));
+    Steps(4);
+    EXPECT_EQ(t->calls.size(), 3u);
+}
+
+TEST_F(CallsTest, SameDueTimeRunsInScheduleOrderAndUnknownMethodLogs) {
+    LogCapture log;
+    t->Invoke("SetNumberMissing", 0);
+    EXPECT_TRUE(log.Contains("Target.SetNumberMissing couldn't be called"));
+    t->Invoke("Ping", 0.02f);
+    t->Invoke("StopPinging", 0.02f);
+    Steps(1);
+    EXPECT_EQ(t->calls.size(), 1u);
+}
+
+TEST_F(CallsTest, SequenceRunsAtOnceThenOncePerFrame) {
+    Steps(1);
+    t->StartSequence(t->NextFrameTwice());
+    EXPECT_EQ(t->calls, (std::vector<std::string>{"seq:0@1"}));
+    Steps(2);
+    EXPECT_EQ(t->calls, (std::vector<std::string>{"seq:0@1", "seq:1@2", "seq:2@3"}));
+    EXPECT_EQ(E().Sequences().Count(), 0u);
+}
+
+TEST_F(CallsTest, NextFrameWaitBegunInUpdateResumesNextFrame) {
+    E().CreateObject("starter")->AddComponent<StartsInUpdate>()->target = t;
+    Steps(1);
+    EXPECT_EQ(t->calls, (std::vector<std::string>{"seq:0@1"}));
+    Steps(1);
+    EXPECT_EQ(t->calls.back(), "seq:1@2");
+}
+
+TEST_F(CallsTest, RealSecondsFinishAtTimeScaleZeroButScaledSecondsDoNot) {
+    E().SetTimeScale(0);
+    t->StartSequence(t->WaitReal(0.1f));
+    t->StartSequence(t->WaitScaled(0.1f));
+    Steps(10);
+    EXPECT_EQ(t->calls, (std::vector<std::string>{"real done"}));
+    E().SetTimeScale(1);
+    Steps(6);
+    EXPECT_EQ(t->calls.back(), "scaled done");
+}
+
+TEST_F(CallsTest, DeactivatingTheHostEndsItsSequencesDisablingDoesNot) {
+    t->StartSequence(t->WaitScaled(0.05f));
+    t->SetEnabled(false);
+    Steps(5);
+    EXPECT_EQ(t->calls, (std::vector<std::string>{"scaled done"}));
+    t->StartSequence(t->WaitScaled(0.05f));
+    obj->SetActive(false);
+    EXPECT_EQ(E().Sequences().Count(), 0u);
+    obj->SetActive(true);
+    Steps(5);
+    EXPECT_EQ(t->calls.size(), 1u);
+}
+
+TEST_F(CallsTest, StartingOnAnInactiveHostLogsAndTheCallerGoesOn) {
+    LogCapture log;
+    obj->SetActive(false);
+    const SequenceHandle h = t->StartSequence(t->NextFrameTwice());
+    EXPECT_FALSE(h);
+    EXPECT_TRUE(t->calls.empty());
+    EXPECT_EQ(log.Count("could not be started"), 1);
+}
+
+TEST_F(CallsTest, SequencesByNameAndStopByName) {
+    t->StartSequence("WaitScaled", Arg(0.05f));
+    t->StartSequence("NoSuchRoutine");  // does nothing
+    EXPECT_EQ(E().Sequences().Count(), 1u);
+    t->StopSequence("WaitScaled");
+    Steps(5);
+    EXPECT_TRUE(t->calls.empty());
+}
+
+TEST_F(CallsTest, NestedSequenceAndErrorsAreContained) {
+    LogCapture log;
+    t->StartSequence(t->Outer());
+    t->StartSequence(t->Failing());
+    Steps(1);
+    EXPECT_EQ(t->calls, (std::vector<std::string>{"inner", "outer"}));
+    EXPECT_EQ(log.Count("Error in Target.sequence"), 1);
+    EXPECT_TRUE(log.Contains("sequence broke"));
+}
+
+TEST_F(CallsTest, EndOfFrameAndCompletionWaits) {
+    auto c = std::make_shared<Completion>();
+    t->StartSequence(t->AwaitCompletion(c));
+    Steps(1);
+    t->StartSequence(t->EndOfFrameOnce());
+    EXPECT_TRUE(t->calls.empty());
+    Steps(1);
+    EXPECT_EQ(t->calls, (std::vector<std::string>{"eof@2"}));
+    c->MarkDone();
+    Steps(1);
+    EXPECT_EQ(t->calls.back(), "completed");
+}
+
+TEST_F(CallsTest, DestroyingTheHostEndsItsSequences) {
+    SequenceHandle h = t->StartSequence(t->WaitScaled(1));
+    EXPECT_TRUE(h.Running());
+    E().DestroyImmediate(obj);
+    EXPECT_FALSE(h.Running());
+    EXPECT_EQ(E().Sequences().Count(), 0u);
+}
+
+}  // namespace
+}  // namespace qv::test

@@ -1,0 +1,194 @@
+// Hook order, activation, destruction, references and the error policy.
+#include <string>
+#include <vector>
+
+#include "tests/engine/EngineFixture.h"
+
+namespace qv::test {
+namespace {
+
+std::vector<std::string> journal;
+
+struct Recorder : Behaviour {
+    std::string label = "r";
+    void Awake() override { journal.push_back(label + ".Awake"); }
+    void OnEnable() override { journal.push_back(label + ".OnEnable"); }
+    void Start() override { journal.push_back(label + ".Start"); }
+    void Update() override { journal.push_back(label + ".Update"); }
+    void LateUpdate() override { journal.push_back(label + ".LateUpdate"); }
+    void OnDisable() override { journal.push_back(label + ".OnDisable"); }
+    void OnDestroy() override { journal.push_back(label + ".OnDestroy"); }
+};
+
+struct Spawner : Behaviour {
+    int frames = 0;
+    void Update() override {
+        if (frames++ == 0) {
+            auto* r = GetEngine().CreateObject("late")->AddComponent<Recorder>();
+            r->label = "late";
+            journal.push_back("spawned");
+        }
+    }
+};
+
+struct Thrower : Behaviour {
+    void Update() override { throw Error("boom"); }
+};
+
+struct Counter : Behaviour {
+    int updates = 0;
+    void Update() override { ++updates; }
+};
+
+using LifecycleTest = EngineTest;
+
+TEST_F(LifecycleTest, CreatedBeforeStartedBeforeFirstStep) {
+    journal.clear();
+    E().CreateObject("a")->AddComponent<Recorder>();
+    EXPECT_EQ(journal, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
+    Steps(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"r.Awake", "r.OnEnable", "r.Start", "r.Update", "r.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, BehaviourCreatedDuringAFrameStartsOnTheNext) {
+    journal.clear();
+    E().CreateObject("s")->AddComponent<Spawner>();
+    Steps(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"r.Awake", "r.OnEnable", "spawned"}));
+    journal.clear();
+    Steps(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"late.Start", "late.Update", "late.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, CreationBatchDefersCreatedHooksUntilEveryObjectExists) {
+    journal.clear();
+    {
+        Engine::CreationBatch batch(E());
+        E().CreateObject("a")->AddComponent<Recorder>()->label = "a";
+        journal.push_back("between");
+        E().CreateObject("b")->AddComponent<Recorder>()->label = "b";
+    }
+    EXPECT_EQ(journal, (std::vector<std::string>{"between", "a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable"}));
+}
+
+TEST_F(LifecycleTest, InactiveObjectIsAwakenedOnFirstActivationAndSkipsSteps) {
+    journal.clear();
+    SceneObject* parent = E().CreateObject("parent");
+    SceneObject* child = E().CreateObject("child", parent);
+    parent->SetActive(false);
+    child->AddComponent<Recorder>();
+    Steps(1);
+    EXPECT_TRUE(journal.empty());
+    EXPECT_FALSE(child->ActiveInHierarchy());
+    EXPECT_EQ(E().Find("child"), nullptr);
+    parent->SetActive(true);
+    EXPECT_EQ(E().Find("child"), child);
+    Steps(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"r.Awake", "r.OnEnable", "r.Start", "r.Update", "r.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, DeactivatedObjectDisappearsFromFindAtOnce) {
+    SceneObject* a = E().CreateObject("Knight");
+    a->SetTag("hero");
+    EXPECT_EQ(E().Find("Knight"), a);
+    EXPECT_EQ(E().FindWithTag("hero"), a);
+    a->SetActive(false);
+    EXPECT_EQ(E().Find("Knight"), nullptr);
+    EXPECT_EQ(E().FindWithTag("hero"), nullptr);
+    EXPECT_TRUE(E().FindAllWithTag("hero").empty());
+}
+
+TEST_F(LifecycleTest, DeferredDestroyRunsAtFrameEndAndReferencesBecomeNone) {
+    journal.clear();
+    SceneObject* o = E().CreateObject("doomed");
+    Ref<Recorder> rec = o->AddComponent<Recorder>();
+    Ref<SceneObject> ref = o;
+    Steps(1);
+    E().Destroy(o);
+    EXPECT_TRUE(ref);  // still there until the end of the frame
+    Steps(1);
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(rec);
+    EXPECT_EQ(journal.back(), "r.OnDestroy");
+    EXPECT_THROW(ref->Name(), Error);
+}
+
+TEST_F(LifecycleTest, ImmediateDestroyTakesTheSubtreeAtOnce) {
+    SceneObject* root = E().CreateObject("root");
+    Ref<SceneObject> child = E().CreateObject("child", root);
+    E().DestroyImmediate(root);
+    EXPECT_FALSE(child);
+    EXPECT_EQ(E().Find("child"), nullptr);
+    EXPECT_TRUE(E().Roots().empty());
+}
+
+TEST_F(LifecycleTest, ExceptionInOneHookDoesNotStopTheOthers) {
+    LogCapture log;
+    ClassRegistry::Get().Ensure<Thrower>("Thrower");
+    E().CreateObject("bad")->AddComponent<Thrower>();
+    auto* good = E().CreateObject("good")->AddComponent<Counter>();
+    Steps(3);
+    EXPECT_EQ(good->updates, 3);
+    EXPECT_EQ(log.Count("Error in Thrower.Update on 'bad': boom"), 3);
+}
+
+TEST_F(LifecycleTest, TransformHierarchyAndTranslateInOwnSpace) {
+    SceneObject* parent = E().CreateObject("p");
+    parent->SetPosition({10, 0, 0});
+    parent->SetLocalRotation(Quat::AngleAxis(90, Vec3::Up()));
+    SceneObject* child = E().CreateObject("c", parent);
+    child->SetLocalPosition({1, 0, 0});
+    const Vec3 w = child->Position();
+    EXPECT_NEAR(w.x, 10, 1e-5);
+    EXPECT_NEAR(w.z, -1, 1e-5);
+    child->Translate({1, 0, 0});  // own space follows the rotation
+    EXPECT_NEAR(child->Position().z, -2, 1e-5);
+    child->Translate({1, 0, 0}, Space::World);
+    EXPECT_NEAR(child->Position().x, 11, 1e-5);
+    child->SetParent(nullptr);
+    EXPECT_NEAR(child->Position().x, 11, 1e-5);
+    EXPECT_NEAR(child->Position().z, -2, 1e-5);
+}
+
+TEST_F(LifecycleTest, SimulatedClockAdvancesRealTimeWhateverTheScale) {
+    SetFrame(0.5);
+    E().SetTimeScale(0);
+    Steps(4);
+    EXPECT_DOUBLE_EQ(E().Time().realtimeSinceStartup, 2.0);
+    EXPECT_DOUBLE_EQ(E().Time().time, 0.0);
+    EXPECT_DOUBLE_EQ(E().Time().deltaTime, 0.0);
+    E().SetTimeScale(2);
+    Steps(1);
+    EXPECT_DOUBLE_EQ(E().Time().deltaTime, 1.0);
+    EXPECT_EQ(E().Time().frameCount, 5u);
+}
+
+TEST(WallClockTest, CapsAStalledFrame) {
+    WallClock clock;
+    struct timespec ts{0, 400'000'000};
+    nanosleep(&ts, nullptr);
+    EXPECT_DOUBLE_EQ(clock.NextFrameSeconds(), WallClock::kMaxFrame);
+}
+
+TEST_F(LifecycleTest, InputIsLatchedOncePerFrame) {
+    InputQueue& q = E().PendingInput();
+    q.PointerDown({5, 6});
+    q.PointerUp({5, 6});  // a tap between two frames still counts as pressed
+    q.PressKey("s");
+    Steps(1);
+    EXPECT_TRUE(Input().pointerPressed);
+    EXPECT_FALSE(Input().pointerHeld);
+    EXPECT_TRUE(Input().KeyPressed("s"));
+    Steps(1);
+    EXPECT_FALSE(Input().pointerPressed);
+    EXPECT_FALSE(Input().KeyPressed("s"));
+    q.SetHeldForever(true);
+    Steps(1);
+    EXPECT_TRUE(Input().pointerHeld);
+    EXPECT_TRUE(Input().pointerPressed);
+    Steps(1);
+    EXPECT_FALSE(Input().pointerPressed);
+}
+
+}  // namespace
+}  // namespace qv::test
