@@ -200,6 +200,9 @@ class Prefs::Store {
 public:
     /// An empty in-memory store.
     Store() = default;
+    ~Store() { Disconnect(); }
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
     /// The store in `file`; never throws (see Prefs::OpenFile).
     static std::unique_ptr<Store> Open(const fs::path& file);
 
@@ -226,7 +229,7 @@ private:
     // Runs one prepared write; on failure hands over to Persisted's error handling.
     int Step(sqlite3_stmt* s);
     int WriteAll();
-    void Persisted(int rc, const std::string& what);
+    void Persisted(int rc, std::string_view op, std::string_view key = {});
     void Recover(const std::string& reason);
 
     // Mirror values keep their key too, so All() can copy entries as they are.
@@ -473,11 +476,13 @@ int Prefs::Store::WriteAll() {
     return rc;
 }
 
-void Prefs::Store::Persisted(int rc, const std::string& what) {
+void Prefs::Store::Persisted(int rc, std::string_view op, std::string_view key) {
     if (rc == SQLITE_OK) {
         unsaved_ = false;
         return;
     }
+    std::string what(op);
+    if (!key.empty()) what.append(" ").append(key);
     if (IsDamage(rc)) {
         Recover(what + ": " + SqlError(db_.get(), rc));
         return;
@@ -534,7 +539,7 @@ void Prefs::Store::Set(const std::string& key, Entry value) {
     if (!db_) return;
     if (unsaved_) return Persisted(WriteAll(), "save all");
     BindEntry(upsert_.get(), key, it->second);
-    Persisted(Step(upsert_.get()), "save " + key);
+    Persisted(Step(upsert_.get()), "save", key);
 }
 
 void Prefs::Store::Delete(const std::string& key) {
@@ -542,7 +547,7 @@ void Prefs::Store::Delete(const std::string& key) {
     if (!db_ || (!had && !unsaved_)) return;
     if (unsaved_) return Persisted(WriteAll(), "save all");
     sqlite3_bind_text64(delete_.get(), 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
-    Persisted(Step(delete_.get()), "delete " + key);
+    Persisted(Step(delete_.get()), "delete", key);
 }
 
 void Prefs::Store::DeleteAll() {
