@@ -226,7 +226,7 @@ private:
     sqlite3_stmt* Prepare(const char* sql);
     void Exec(const char* sql, const char* during);
     std::string QueryText(const char* sql, const char* during);
-    // Runs one prepared write; on failure hands over to Persisted's error handling.
+    // Runs one prepared write and readies the statement for the next; SQLITE_OK when done.
     int Step(sqlite3_stmt* s);
     int WriteAll();
     void Persisted(int rc, std::string_view op, std::string_view key = {});
