@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test.
+#   scripts/test.sh             the normal build (build/): unit, scenario and tool tests
+#   scripts/test.sh --sanitize  the same tests built with ASan and UBSan (build-asan/)
+#   scripts/test.sh --fuzz      the libFuzzer targets built with clang, each run for a bounded time
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+mode=${1:-normal}
+jobs=${QUORVEL_JOBS:-$(nproc)}
+fuzz_seconds=${QUORVEL_FUZZ_SECONDS:-60}
+
+scripts/install-deps.sh
+
+case "$mode" in
+  normal)
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    ninja -C build -j"$jobs"
+    ctest --test-dir build --output-on-failure -j"$jobs"
+    if [ -x build/quorvel ]; then build/quorvel check assets; fi
+    if [ -x build/tools/quorvel-txt ]; then build/tools/quorvel-txt check assets/loc; fi
+    ;;
+  --sanitize)
+    cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_SANITIZE=ON -DQUORVEL_BENCH=OFF
+    ninja -C build-asan -j"$jobs"
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+      ctest --test-dir build-asan --output-on-failure -j"$jobs"
+    ;;
+  --fuzz)
+    CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DQUORVEL_FUZZ=ON -DQUORVEL_BENCH=OFF -DQUORVEL_TESTS=OFF
+    ninja -C build-fuzz -j"$jobs"
+    for target in build-fuzz/tests/fuzz/fuzz_*; do
+      [ -x "$target" ] || continue
+      name=$(basename "$target")
+      corpus="tests/fuzz/corpus/${name#fuzz_}"
+      work=$(mktemp -d)
+      [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
+      echo "fuzzing $name for ${fuzz_seconds}s"
+      "$target" -max_total_time="$fuzz_seconds" -print_final_stats=1 "$work" 2>&1 | tail -n 5
+      rm -rf "$work"
+    done
+    ;;
+  *)
+    echo "usage: scripts/test.sh [--sanitize|--fuzz]" >&2
+    exit 2
+    ;;
+esac
