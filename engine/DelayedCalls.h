@@ -24,19 +24,29 @@ public:
     size_t Size() const { return heap_.size(); }
 
 private:
-    struct Entry {
+    // The heap holds small keys only; the call itself sits in a slot that is reused, so serving
+    // moves 24-byte keys around instead of whole calls.
+    struct Key {
         double due;
         uint64_t order;
-        Behaviour* target;
-        std::weak_ptr<const char> alive;
-        const MethodDesc* method;
-        double period;
-        bool cancelled;
+        uint32_t slot;
     };
-    static bool Later(const Entry& a, const Entry& b) {
-        return a.due != b.due ? a.due > b.due : a.order > b.order;
-    }
-    std::vector<Entry> heap_;
+    struct Call {
+        Behaviour* target = nullptr;
+        std::weak_ptr<const char> alive;
+        const MethodDesc* method = nullptr;
+        double period = 0;
+        bool cancelled = false;
+    };
+    struct Later {  // a function object, so the heap algorithms inline the comparison
+        bool operator()(const Key& a, const Key& b) const {
+            return a.due != b.due ? a.due > b.due : a.order > b.order;
+        }
+    };
+    void Push(double due, uint32_t slot);
+    std::vector<Key> heap_;
+    std::vector<Call> calls_;
+    std::vector<uint32_t> freeSlots_;
     uint64_t nextOrder_ = 0;
 };
 

@@ -20,6 +20,13 @@ float ReadFloat(const nlohmann::json& v, LoadContext& ctx) {
     return v.get<float>();
 }
 
+std::string IndexSegment(size_t i) {
+    std::string s(1, '[');
+    s.append(std::to_string(i));
+    s.push_back(']');
+    return s;
+}
+
 const char* ClassNameOr(const ClassDesc* desc, const char* fallback) {
     return desc ? desc->name.c_str() : fallback;
 }
@@ -29,7 +36,7 @@ void ReadFloats(const nlohmann::json& v, float* out, size_t minCount, size_t max
                 LoadContext& ctx) {
     if (!v.is_array() || v.size() < minCount || v.size() > maxCount) FailType(ctx, what, v);
     for (size_t i = 0; i < v.size(); ++i) {
-        PathScope scope(ctx, "[" + std::to_string(i) + "]");
+        PathScope scope(ctx, detail::IndexSegment(i));
         out[i] = ReadFloat(v[i], ctx);
     }
 }

@@ -81,6 +81,8 @@ namespace detail {
 [[noreturn]] void FailType(LoadContext& ctx, const char* expected, const nlohmann::json& v);
 float ReadFloat(const nlohmann::json& v, LoadContext& ctx);
 const char* ClassNameOr(const ClassDesc* desc, const char* fallback);
+/// "[i]" for error paths.
+std::string IndexSegment(size_t i);
 }  // namespace detail
 
 template <class T>
@@ -176,7 +178,7 @@ struct FieldTraits<std::vector<T>> {
         out.clear();
         out.resize(v.size());
         for (size_t i = 0; i < v.size(); ++i) {
-            PathScope scope(ctx, "[" + std::to_string(i) + "]");
+            PathScope scope(ctx, detail::IndexSegment(i));
             FieldTraits<T>::Read(v[i], out[i], ctx);
         }
     }
