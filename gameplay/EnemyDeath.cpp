@@ -1,0 +1,3 @@
+#include "gameplay/EnemyDeath.h"
+
+void EnemyDeath::Describe(qv::ClassInfo<EnemyDeath>&) {}

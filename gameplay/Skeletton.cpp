@@ -1,0 +1,3 @@
+#include "gameplay/Skeletton.h"
+
+void Skeletton::Describe(qv::ClassInfo<Skeletton>&) {}

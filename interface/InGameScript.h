@@ -1,0 +1,48 @@
+#pragma once
+/// The in-game HUD behaviour. This file holds its input gate: whether a held pointer counts as the
+/// knight's run input. The gate is closed while the pause screen is up, for 0.3 s of real time
+/// after any HUD screen change (so the tap on a HUD button does not start a run), and whenever no
+/// HUD is registered.
+#include "engine/ClassRegistry.h"
+#include "engine/Component.h"
+#include "engine/Ref.h"
+
+class InGameScript : public qv::Behaviour {
+public:
+    /// Which HUD screen is up.
+    enum HudType { PlayHud = 0, PauseHud = 1 };
+
+    /// Real seconds a screen change keeps the gate closed.
+    static constexpr double kClickDelay = 0.3;
+
+    /// The registered HUD of the current level, or none.
+    inline static qv::Ref<InGameScript> Instance;
+
+    float clickableTimer = 0;  ///< real time since start of the last screen change
+    bool clickable = false;    ///< the click delay has passed since the last screen change
+    int m_type = PlayHud;      ///< the current HudType
+
+    /// The play and pause screens, set with the HUD template; left empty until the screens exist.
+    qv::Ref<qv::SceneObject> inGameHud;
+    qv::Ref<qv::SceneObject> pauseHud;
+
+    /// True exactly when a HUD is registered, its click delay has passed and the play screen is up.
+    static bool CanClick();
+    /// Stores `type` (a HudType) as the current HUD type.
+    void SetHudType(int type);
+
+    /// Shows a HUD screen and restarts the click delay; a screen of none does nothing.
+    void ShowScreen(qv::SceneObject* screen);
+    /// Hides a HUD screen and restarts the click delay; a screen of none does nothing.
+    void HideScreen(qv::SceneObject* screen);
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    static void Describe(qv::ClassInfo<InGameScript>& c);
+
+private:
+    void RestartClickDelay();
+};
