@@ -1,5 +1,6 @@
 #include "localisation/GTXTCodec.h"
 
+#include <bit>
 #include <climits>
 #include <cstring>
 #include <fstream>
@@ -35,18 +36,19 @@ std::string TableError(std::string_view tableName, std::string_view cause) {
 // `bad` is how many bytes the replacement character stands for (the maximal invalid prefix).
 std::size_t Utf8Sequence(const uint8_t* p, std::size_t left, std::size_t& bad) {
     const uint8_t b0 = p[0];
+    if (b0 < 0x80) return 1;
     std::size_t need = 0;
     uint8_t lo = 0x80, hi = 0xBF;  // the allowed range of the second byte
     if (b0 >= 0xC2 && b0 <= 0xDF) {
         need = 1;
     } else if (b0 >= 0xE0 && b0 <= 0xEF) {
         need = 2;
-        if (b0 == 0xE0) lo = 0xA0;   // no overlong forms
-        if (b0 == 0xED) hi = 0x9F;   // no surrogates
+        if (b0 == 0xE0) lo = 0xA0;  // no overlong forms
+        if (b0 == 0xED) hi = 0x9F;  // no surrogates
     } else if (b0 >= 0xF0 && b0 <= 0xF4) {
         need = 3;
-        if (b0 == 0xF0) lo = 0x90;   // no overlong forms
-        if (b0 == 0xF4) hi = 0x8F;   // nothing above U+10FFFF
+        if (b0 == 0xF0) lo = 0x90;  // no overlong forms
+        if (b0 == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
     } else {
         bad = 1;
         return 0;
@@ -54,13 +56,46 @@ std::size_t Utf8Sequence(const uint8_t* p, std::size_t left, std::size_t& bad) {
     std::size_t i = 1;
     for (; i <= need && i < left; ++i) {
         const uint8_t b = p[i];
-        const uint8_t l = i == 1 ? lo : 0x80;
-        const uint8_t h = i == 1 ? hi : 0xBF;
-        if (b < l || b > h) break;
+        if (b < (i == 1 ? lo : 0x80) || b > (i == 1 ? hi : 0xBF)) break;
     }
     if (i == need + 1) return need + 1;
     bad = i;
     return 0;
+}
+
+// Bytes from the start of `p` that are valid UTF-8. ASCII goes eight bytes at a time up to the
+// next non-ASCII byte; the common 3-byte (CJK) sequences are checked inline; anything unusual
+// goes through Utf8Sequence.
+std::size_t ValidPrefix(const uint8_t* p, std::size_t n) {
+    constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+    std::size_t i = 0;
+    while (i < n) {
+        if (i + 8 <= n) {
+            uint64_t word;
+            std::memcpy(&word, p + i, 8);
+            const uint64_t high = word & kHighBits;
+            if (high == 0) {
+                i += 8;
+                continue;
+            }
+            if constexpr (std::endian::native == std::endian::little) {
+                i += static_cast<std::size_t>(std::countr_zero(high)) / 8;  // skip the ASCII before it
+            }
+        }
+        const uint8_t b0 = p[i];
+        if (b0 < 0x80) {
+            ++i;
+        } else if (b0 >= 0xE1 && b0 <= 0xEF && b0 != 0xED && i + 2 < n && (p[i + 1] & 0xC0) == 0x80 &&
+                   (p[i + 2] & 0xC0) == 0x80) {
+            i += 3;  // no overlong or surrogate form is possible for these lead bytes
+        } else {
+            std::size_t bad = 0;
+            const std::size_t len = Utf8Sequence(p + i, n - i, bad);
+            if (len == 0) return i;
+            i += len;
+        }
+    }
+    return n;
 }
 
 }  // namespace
@@ -105,49 +140,26 @@ std::vector<uint8_t> GTXTCodec::Unpack(std::span<const uint8_t> fileData, std::s
     }
 }
 
-std::string GTXTCodec::DecodeUtf8(std::vector<uint8_t>&& bytes) {
+std::string_view GTXTCodec::DecodeUtf8(std::span<const uint8_t> bytes, std::string& repaired) {
     const uint8_t* p = bytes.data();
     const std::size_t n = bytes.size();
-    std::size_t i = 0;
-    // Tables are mostly valid (often mostly ASCII): find the first bad byte before copying anything.
-    while (i < n) {
-        if (i + 8 <= n) {
-            uint64_t word;
-            std::memcpy(&word, p + i, 8);
-            if ((word & 0x8080808080808080ULL) == 0) {
-                i += 8;
-                continue;
-            }
-        }
-        if (p[i] < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t bad = 0;
-        const std::size_t len = Utf8Sequence(p + i, n - i, bad);
-        if (len == 0) break;
-        i += len;
-    }
-    if (i == n) return std::string(reinterpret_cast<const char*>(p), n);
+    std::size_t i = ValidPrefix(p, n);
+    if (i == n) return std::string_view(reinterpret_cast<const char*>(p), n);
 
-    std::string out(reinterpret_cast<const char*>(p), i);
-    out.reserve(n + 16);
+    repaired.assign(reinterpret_cast<const char*>(p), i);
+    repaired.reserve(n + 16);
     while (i < n) {
-        if (p[i] < 0x80) {
-            out.push_back(static_cast<char>(p[i++]));
-            continue;
-        }
         std::size_t bad = 0;
         const std::size_t len = Utf8Sequence(p + i, n - i, bad);
         if (len > 0) {
-            out.append(reinterpret_cast<const char*>(p + i), len);
+            repaired.append(reinterpret_cast<const char*>(p + i), len);
             i += len;
         } else {
-            out.append("\xEF\xBF\xBD");
+            repaired.append("\xEF\xBF\xBD");
             i += bad;
         }
     }
-    return out;
+    return repaired;
 }
 
 std::vector<uint8_t> GTXTCodec::ReadFile(const std::filesystem::path& path) {

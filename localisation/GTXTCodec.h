@@ -27,8 +27,9 @@ public:
     static std::vector<uint8_t> Unpack(std::span<const uint8_t> fileData, std::string_view tableName);
 
     /// Decodes payload bytes as UTF-8: valid text is kept byte for byte (a BOM included); each
-    /// invalid sequence becomes U+FFFD, so the result is always valid UTF-8.
-    static std::string DecodeUtf8(std::vector<uint8_t>&& bytes);
+    /// invalid sequence becomes U+FFFD, so the result is always valid UTF-8. Returns a view of
+    /// `bytes` themselves when they are valid (no copy), else of `repaired`, which it fills.
+    static std::string_view DecodeUtf8(std::span<const uint8_t> bytes, std::string& repaired);
 
     /// The whole file at `path`. Throws when it cannot be opened or read, or when its length does
     /// not fit a signed 32-bit count.

@@ -1,5 +1,7 @@
 #include "localisation/GTXTStorage.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -9,21 +11,25 @@
 namespace g::txt {
 namespace {
 
-// Splits `line` at every TAB into `fields`, keeping empty pieces (reuses the vector's storage).
-void SplitFields(std::string_view line, std::vector<std::string_view>& fields) {
-    fields.clear();
-    const char* p = line.data();
-    const char* end = p + line.size();
-    for (;;) {
-        const void* tab = p == end ? nullptr : std::memchr(p, '\t', static_cast<std::size_t>(end - p));
-        if (tab == nullptr) {
-            fields.emplace_back(p, static_cast<std::size_t>(end - p));
-            return;
+// The first TAB or LF in [p, end), or end. Eight bytes at a time: a byte equal to the delimiter
+// XORs to zero, and the lowest zero byte of a word is found exactly by the borrow trick (any
+// false hits lie above a true one).
+const char* NextDelimiter(const char* p, const char* end) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr uint64_t kOnes = 0x0101010101010101ULL;
+        constexpr uint64_t kHigh = 0x8080808080808080ULL;
+        while (end - p >= 8) {
+            uint64_t word;
+            std::memcpy(&word, p, 8);
+            const uint64_t tab = word ^ (kOnes * '\t');
+            const uint64_t lf = word ^ (kOnes * '\n');
+            const uint64_t hits = (((tab - kOnes) & ~tab) | ((lf - kOnes) & ~lf)) & kHigh;
+            if (hits != 0) return p + std::countr_zero(hits) / 8;
+            p += 8;
         }
-        const char* t = static_cast<const char*>(tab);
-        fields.emplace_back(p, static_cast<std::size_t>(t - p));
-        p = t + 1;
     }
+    while (p < end && *p != '\t' && *p != '\n') ++p;
+    return p;
 }
 
 }  // namespace
@@ -36,7 +42,9 @@ void GTXTStorage::ReadTXT(const std::filesystem::path& path, GTXTStorage& storag
 
 void GTXTStorage::ReadTXT(std::span<const uint8_t> fileData, GTXTStorage& storage, const GTXT& gtxt,
                           const ReadRowExecuter& executer, std::string_view tableName) {
-    const std::string text = GTXTCodec::DecodeUtf8(GTXTCodec::Unpack(fileData, tableName));
+    const std::vector<uint8_t> payload = GTXTCodec::Unpack(fileData, tableName);
+    std::string repaired;
+    const std::string_view text = GTXTCodec::DecodeUtf8(payload, repaired);
     storage.TxtComplete(ParseRows(text, gtxt, executer, tableName));
 }
 
@@ -47,18 +55,23 @@ std::vector<std::unique_ptr<GTXT>> GTXTStorage::ParseRows(std::string_view text,
     std::vector<std::string_view> fieldsName;
     std::vector<std::string_view> fields;
     const char* p = text.data();
-    const char* end = p + text.size();
-    // An empty text is one empty line, the last one: no header, no rows.
-    for (std::size_t lineIndex = 0;; ++lineIndex) {
-        const void* lf = p == end ? nullptr : std::memchr(p, '\n', static_cast<std::size_t>(end - p));
-        const char* lineEnd = lf != nullptr ? static_cast<const char*>(lf) : end;
-        const std::string_view line(p, static_cast<std::size_t>(lineEnd - p));
-        const bool last = lf == nullptr;
-        if (line.empty() && last) break;
+    const char* const end = p + text.size();
+    const char* fieldStart = p;
+    std::size_t lineIndex = 0;
+    // One pass over the text: each TAB ends a field, each LF ends a field and its line.
+    for (;;) {
+        const char* d = NextDelimiter(p, end);
+        fields.emplace_back(fieldStart, static_cast<std::size_t>(d - fieldStart));
+        const bool last = d == end;
+        if (!last && *d == '\t') {
+            p = fieldStart = d + 1;
+            continue;
+        }
+        // An empty last line (the text ends with LF, or is empty) is no line at all.
+        if (last && fields.size() == 1 && fields[0].empty()) break;
         if (lineIndex == 0) {
-            SplitFields(line, fieldsName);
+            fieldsName = fields;
         } else {
-            SplitFields(line, fields);
             std::unique_ptr<GTXT> row = gtxt.Clone();
             try {
                 executer(*row, fieldsName, fields);
@@ -69,7 +82,9 @@ std::vector<std::unique_ptr<GTXT>> GTXTStorage::ParseRows(std::string_view text,
             rows.push_back(std::move(row));
         }
         if (last) break;
-        p = lineEnd + 1;
+        fields.clear();
+        ++lineIndex;
+        p = fieldStart = d + 1;
     }
     return rows;
 }

@@ -17,7 +17,7 @@ constexpr std::size_t kMaxChunk = std::size_t{1} << 30;
 // Output is capped where a 32-bit signed count would overflow, as a managed byte array would be.
 constexpr std::size_t kMaxOutput = static_cast<std::size_t>(INT32_MAX);
 // The preallocation trusts a member's size field only this far: it is outside data.
-constexpr std::size_t kMaxReserve = std::size_t{64} << 20;
+constexpr std::size_t kMaxReserve = std::size_t{16} << 20;
 // Window bits for deflate/inflate with a gzip wrapper (not zlib, not auto-detected).
 constexpr int kGzipWindowBits = 15 + 16;
 
@@ -115,9 +115,12 @@ std::vector<uint8_t> GCompressUtil::DecompressBytes(std::span<const uint8_t> inp
     if (inputBytes.empty()) throw UtilsError("gzip: no data (an empty input is not a gzip member)");
     Inflater inflater;
     z_stream& s = inflater.Stream();
-    std::vector<uint8_t> out;
-    out.reserve(SizeHint(inputBytes));
-    uint8_t buffer[kBufferSize];
+    // zlib writes straight into the output's free space (no bounce buffer to copy from). The
+    // output starts at the member's own size claim, so a table inflates in one pass, and doubles
+    // (from one buffer of kBufferSize) when the claim was short or absent.
+    // One spare byte lets zlib read the trailer in the same pass when the claim is exact.
+    std::vector<uint8_t> out(std::max(SizeHint(inputBytes) + 1, kBufferSize));
+    std::size_t produced = 0;
     std::size_t fed = 0;  // bytes of the input handed to zlib so far
     for (;;) {
         if (s.avail_in == 0 && fed < inputBytes.size()) {
@@ -126,17 +129,19 @@ std::vector<uint8_t> GCompressUtil::DecompressBytes(std::span<const uint8_t> inp
             s.avail_in = static_cast<uInt>(piece);
             fed += piece;
         }
-        s.next_out = buffer;
-        s.avail_out = sizeof buffer;
-        const int rc = inflate(&s, Z_NO_FLUSH);
-        const std::size_t k = sizeof buffer - s.avail_out;
-        if (k > 0) {
-            if (out.size() + k > kMaxOutput) {
+        if (produced == out.size()) {
+            if (out.size() >= kMaxOutput) {
                 throw UtilsError("gzip: decompressed data exceeds " + std::to_string(kMaxOutput) +
                                  " bytes");
             }
-            out.insert(out.end(), buffer, buffer + k);
+            out.resize(std::min(out.size() * 2, kMaxOutput));
         }
+        const std::size_t room = std::min(out.size() - produced, kMaxChunk);
+        s.next_out = out.data() + produced;
+        s.avail_out = static_cast<uInt>(room);
+        const int rc = inflate(&s, Z_NO_FLUSH);
+        const std::size_t k = room - s.avail_out;
+        produced += k;
         if (rc == Z_STREAM_END) {
             if (s.avail_in == 0 && fed == inputBytes.size()) break;
             // Another member follows (RFC 1952 allows a series); anything else fails its header.
@@ -146,15 +151,16 @@ std::vector<uint8_t> GCompressUtil::DecompressBytes(std::span<const uint8_t> inp
         }
         if (rc == Z_OK) continue;
         if (rc == Z_BUF_ERROR) {
-            // No progress is possible without more input: either feed the next piece or the
-            // member was cut short.
-            if (k > 0 || (s.avail_in == 0 && fed < inputBytes.size())) continue;
+            // No progress is possible without more input or more room: feed the next piece,
+            // grow, or the member was cut short.
+            if (k > 0 || s.avail_out == 0 || (s.avail_in == 0 && fed < inputBytes.size())) continue;
             throw UtilsError("gzip: truncated data (the member ends before its trailer)");
         }
         if (rc == Z_DATA_ERROR) throw UtilsError("gzip: invalid data: " + ZlibMessage(s, rc));
         if (rc == Z_NEED_DICT) throw UtilsError("gzip: invalid data: a preset dictionary is required");
         throw UtilsError("gzip: decompression failed: " + ZlibMessage(s, rc));
     }
+    out.resize(produced);
     return out;
 }
 

@@ -26,7 +26,7 @@ public:
     static std::vector<uint8_t> DecompressBytes(std::span<const uint8_t> inputBytes,
                                                 std::size_t offset, std::size_t count);
 
-    /// Size of the read buffer decompression goes through.
+    /// The smallest output buffer decompression starts with; it doubles as needed.
     static constexpr std::size_t kBufferSize = 4096;
 };
 

@@ -51,15 +51,15 @@ Table ReadTable(const fs::path& path, std::vector<std::string>& problems) {
         problems.push_back(table.file + ": empty file (no header line)");
         return table;
     }
-    const std::size_t size = bytes.size();
-    const std::string text = g::txt::GTXTCodec::DecodeUtf8(std::move(bytes));
-    if (text.size() != size || text.find("\xEF\xBF\xBD") != std::string::npos) {
+    std::string repaired;
+    const std::string_view text = g::txt::GTXTCodec::DecodeUtf8(bytes, repaired);
+    if (!repaired.empty() || text.find("\xEF\xBF\xBD") != std::string_view::npos) {
         problems.push_back(table.file + ": not valid UTF-8 (or holds U+FFFD)");
     }
     if (text.rfind("\xEF\xBB\xBF", 0) == 0) {
         problems.push_back(table.file + ":1: starts with a byte order mark");
     }
-    if (std::string_view(text).substr(0, text.find('\n')).ends_with('\r')) {
+    if (text.substr(0, text.find('\n')).ends_with('\r')) {
         problems.push_back(table.file + ":1: line ends with CR (save the file with LF line ends)");
     }
     const TsvRow templateRow;
