@@ -1,0 +1,176 @@
+#include "gameplay/CharacterMover.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Engine.h"
+#include "engine/Error.h"
+#include "engine/SceneObject.h"
+#include "engine/Template.h"
+#include "engine/anim/Animation.h"
+#include "engine/anim/AudioSource.h"
+#include "engine/anim/ParticleSystem.h"
+#include "engine/physics/CharacterController.h"
+#include "gameplay/EnemyDeath.h"
+#include "gameplay/MovingPlatform.h"
+#include "gameplay/Persistency.h"
+#include "gameplay/Skeletton.h"
+#include "interface/InGameScript.h"
+
+qv::Animation& CharacterMover::Anim() const {
+    auto* a = Owner().GetComponent<qv::Animation>();
+    if (!a) throw qv::Error("The knight has no Animation");
+    return *a;
+}
+
+qv::AudioSource& CharacterMover::Audio() const {
+    auto* a = Owner().GetComponent<qv::AudioSource>();
+    if (!a) throw qv::Error("The knight has no AudioSource");
+    return *a;
+}
+
+bool CharacterMover::PointerRuns() { return qv::Input().pointerHeld && InGameScript::CanClick(); }
+
+void CharacterMover::StopFootsteps() {
+    qv::AudioSource& audio = Audio();
+    if (audio.IsPlaying() && audio.clip == step) audio.Stop();
+}
+
+void CharacterMover::Start() {
+    controller = Owner().GetComponent<qv::CharacterController>();
+    groundNormal = {0, 1, 0};
+    previousHAxis = 0;
+    previousJumpVelocity = 0;
+    attacking = false;
+    victory = false;
+    Audio().spatialBlend = 0;
+}
+
+void CharacterMover::Update() {
+    if (victory) return;
+    if (attacking) {
+        previousHAxis = 0;
+        if (!Anim().IsPlaying()) {
+            attacking = false;
+            enemyDeath->Owner().SetActive(false);
+        }
+    }
+
+    const float dt = static_cast<float>(qv::Time().deltaTime);
+    float run = PointerRuns() ? 1.0f : qv::Input().horizontal;
+    if (run < 0 || attacking) run = 0;  // the knight never runs left, nor while striking
+
+    if (groundNormal.y <= kGravityNormalY) {
+        downVelocity += gravity * dt;
+        jumpVelocity -= downVelocity * dt;
+    }
+    jumpVelocity = std::max(jumpVelocity, -maxFallSpeed);
+
+    qv::Vec3 displacement = qv::Vec3(run, jumpVelocity, 0) * dt * speed;
+    if (const MovingPlatform* p = platform.Get()) displacement += p->direction * p->speed * dt;
+    controller->Move(displacement);  // contacts arrive in OnControllerColliderHit meanwhile
+
+    UpdateRunAnimation();
+    UpdateMidAirAnimation();
+    previousHAxis = PointerRuns() ? 1.0f : 0.0f;
+    previousJumpVelocity = jumpVelocity;
+    StepAudio();
+}
+
+void CharacterMover::OnControllerColliderHit(const qv::ControllerHit& hit) {
+    const qv::Vec3 n = hit.normal;
+    groundNormal = n;
+    if (n.y < 0 && jumpVelocity > 0) {
+        jumpVelocity = 0;  // head against a ceiling; the gravity already gathered stays
+    } else if (n.y >= kLandingNormalY && std::fabs(n.x) <= kLandingNormalX) {
+        jumpVelocity = 0;
+        downVelocity = 0;
+        if (previousJumpVelocity < 0) {
+            previousHAxis = 0;
+            Audio().PlayOneShot(land);
+        }
+    }
+    // Every contact replaces the platform, so touching anything else drops it.
+    platform = hit.object ? hit.object->GetComponent<MovingPlatform>() : nullptr;
+}
+
+void CharacterMover::Jump() {
+    if (attacking || groundNormal.y == 0) return;
+    StopFootsteps();
+    groundNormal = qv::Vec3::Zero();
+    downVelocity = 0;
+    jumpVelocity = jumpImpulse;
+    Anim().CrossFade("jump", kFade);
+    Audio().PlayOneShot(jump);
+}
+
+void CharacterMover::Attack() {
+    Audio().Stop();
+    attacking = true;
+    Anim().CrossFade("attack", kFade);
+    Audio().PlayOneShot(attack);
+    enemyDeath->Owner().SetActive(true);
+}
+
+void CharacterMover::Kill() {
+    Invoke("OnDeath", kDeathDelay);
+    qv::SceneObject* effect = qv::Instantiate(qv::LoadTemplate("Particles"), Owner().Position(), qv::Quat::Identity());
+    if (auto* particles = effect->GetComponent<qv::ParticleSystem>()) particles->Play();
+    if (auto* audio = effect->GetComponent<qv::AudioSource>()) audio->PlayOneShot(death);
+    for (qv::SceneObject* o : GetEngine().FindAllWithTag("skeletton")) {
+        if (auto* skeleton = o->GetComponent<Skeletton>()) skeleton->resetFlag = true;
+    }
+    Owner().SetActive(false);
+}
+
+void CharacterMover::OnDeath() {
+    Persistency::OnDeath();
+    GetEngine().Destroy(&Owner());
+}
+
+void CharacterMover::UpdateRunAnimation() {
+    if (attacking) return;
+    const qv::InputState& in = qv::Input();
+    if (previousHAxis > 0 && in.horizontal > 0 && in.pointerHeld) return;
+    if (jumpVelocity != 0) return;
+    if (in.horizontal > 0 || PointerRuns()) {
+        Anim().CrossFade("run", kFade);
+    } else {
+        Anim().CrossFade("idle", kFade);
+        StopFootsteps();
+    }
+}
+
+void CharacterMover::UpdateMidAirAnimation() {
+    if (!attacking && previousJumpVelocity > 0 && jumpVelocity < 0) Anim().CrossFade("fall", kFade);
+}
+
+void CharacterMover::StepAudio() {
+    qv::AudioSource& audio = Audio();
+    if (Anim().IsPlaying("run") && !audio.IsPlaying() && jumpVelocity == 0 && !attacking) {
+        audio.loop = true;
+        audio.clip = step;
+        audio.Play();
+    }
+}
+
+void CharacterMover::Describe(qv::ClassInfo<CharacterMover>& c) {
+    c.Field("gravity", &CharacterMover::gravity);
+    c.Field("speed", &CharacterMover::speed);
+    c.Field("jumpImpulse", &CharacterMover::jumpImpulse);
+    c.Field("maxFallSpeed", &CharacterMover::maxFallSpeed);
+    c.Field("step", &CharacterMover::step);
+    c.Field("jump", &CharacterMover::jump);
+    c.Field("land", &CharacterMover::land);
+    c.Field("attack", &CharacterMover::attack);
+    c.Field("death", &CharacterMover::death);
+    c.Field("Godrays", &CharacterMover::Godrays);
+    c.Field("enemyDeath", &CharacterMover::enemyDeath);
+    c.Method("Jump", &CharacterMover::Jump);
+    c.Method("Attack", &CharacterMover::Attack);
+    c.Method("Kill", &CharacterMover::Kill);
+    c.Method("OnDeath", &CharacterMover::OnDeath);
+    c.Method("UpdateRunAnimation", &CharacterMover::UpdateRunAnimation);
+    c.Method("UpdateMidAirAnimation", &CharacterMover::UpdateMidAirAnimation);
+    c.Method("StepAudio", &CharacterMover::StepAudio);
+}
