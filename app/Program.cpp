@@ -1,0 +1,177 @@
+#include "app/Program.h"
+
+#include <CLI/CLI.hpp>
+#include <climits>
+#include <cmath>
+#include <optional>
+
+#include "app/Registration.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Prefs.h"
+#include "engine/Resources.h"
+#include "engine/Trace.h"
+#include "engine/level/AssetChecker.h"
+#include "engine/level/AssetRoots.h"
+#include "engine/level/Levels.h"
+#include "platform/DataFolder.h"
+#include "platform/Headless.h"
+#include "platform/InputScript.h"
+#include "platform/SystemLanguage.h"
+
+namespace qv {
+namespace {
+namespace fs = std::filesystem;
+
+struct Options {
+    bool headless = false;
+    long long frames = 0;
+    double seconds = 0;
+    double fps = 60;
+    std::string scene = "0";
+    std::string input;
+    bool hold = false;
+    std::string dataDir;
+    std::string assets;
+    bool printPrefs = false;
+    bool tracePhysics = false;
+    bool traceUi = false;
+    std::string language;
+    bool check = false;
+    std::string checkDir;
+};
+
+void Describe(CLI::App& app, Options& o) {
+    app.set_version_flag("--version", std::string("quorvel ") + QUORVEL_VERSION);
+    auto* headless = app.add_flag("--headless", o.headless, "Run without a window on a simulated clock");
+    auto* frames = app.add_option("--frames", o.frames, "Frames to run (headless)")->check(CLI::PositiveNumber);
+    auto* seconds = app.add_option("--seconds", o.seconds, "Simulated seconds to run (headless)")->check(CLI::PositiveNumber);
+    frames->excludes(seconds);
+    auto* fps = app.add_option("--fps", o.fps, "Simulated frames per second (headless)")->capture_default_str()->check(CLI::Range(1.0, 10000.0));
+    auto* input = app.add_option("--input", o.input, "Input script (headless; see docs/input-script.md)")->check(CLI::ExistingFile);
+    auto* hold = app.add_flag("--hold", o.hold, "Hold the pointer down throughout (headless)");
+    for (CLI::Option* opt : std::initializer_list<CLI::Option*>{frames, seconds, fps, input, hold}) opt->needs(headless);
+    app.add_option("--scene", o.scene, "Scene to start with, by name or build index")->capture_default_str();
+    app.add_option("--data-dir", o.dataDir, "Folder of the preferences store (default $XDG_DATA_HOME/quorvel)");
+    app.add_option("--assets", o.assets, "Assets folder")->check(CLI::ExistingDirectory);
+    app.add_flag("--print-prefs", o.printPrefs, "Print the preferences store at exit, one 'key kind value' line each");
+    app.add_flag("--trace-physics", o.tracePhysics, "Trace physics events to standard output");
+    app.add_flag("--trace-ui", o.traceUi, "Trace interface events to standard output");
+    app.add_option("--language", o.language, "Language code instead of the system's (en, zh_CN, zh_TW ...)");
+    CLI::App* check = app.add_subcommand("check", "Load every scene and template of an assets folder and check the wiring");
+    check->add_option("DIR", o.checkDir, "Assets folder (default: the game's)")->check(CLI::ExistingDirectory);
+    check->callback([&o] { o.check = true; });
+}
+
+fs::path ExecutableDir() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::path() : exe.parent_path();
+}
+
+LevelRequest SceneRequest(const std::string& scene) {
+    const bool digits = !scene.empty() && scene.find_first_not_of("0123456789") == std::string::npos;
+    if (!digits) return {-1, scene};
+    return {scene.size() > 9 ? INT_MAX : std::stoi(scene), ""};
+}
+
+int RunCheck(std::ostream& out) {
+    const CheckReport report = CheckAssets();
+    for (const std::string& line : report.problems) out << line << "\n";
+    out << "check " << Resources::Roots().front().string() << ": " << report.scenes << " scenes, " << report.templates
+        << " templates, " << report.problems.size() << (report.problems.size() == 1 ? " problem" : " problems") << "\n";
+    return report.problems.empty() ? 0 : 1;
+}
+
+void OpenPrefs(const std::string& dataDir) {
+    const fs::path dir = dataDir.empty() ? DefaultDataFolder() : fs::path(dataDir);
+    if (dir.empty()) {
+        Log("No data folder (HOME is not set): preferences live in memory for this run");
+        Prefs::OpenMemory();
+        return;
+    }
+    Prefs::OpenFile(dir / "prefs.db");
+}
+
+int RunGame(const Options& o, std::ostream& out, std::ostream& err) {
+    std::optional<InputScript> script;
+    if (!o.input.empty()) {
+        try {
+            script = InputScript::Load(o.input);
+        } catch (const std::exception& e) {
+            err << "quorvel: " << e.what() << "\n";
+            return 1;
+        }
+    }
+    OpenPrefs(o.dataDir);
+    HeadlessOptions run;
+    run.fps = o.fps;
+    run.holdPointer = o.hold;
+    run.input = script ? &*script : nullptr;
+    if (o.frames > 0) run.frames = o.frames;
+    else run.frames = static_cast<long long>(std::ceil((o.seconds > 0 ? o.seconds : 10.0) * o.fps - 1e-9));
+    UseHeadlessClock(o.fps);
+    Engine& engine = Engine::Get();
+    try {
+        engine.LoadNow(SceneRequest(o.scene));
+    } catch (const std::exception& e) {
+        engine.Shutdown();
+        err << "quorvel: " << e.what() << "\n";
+        return 1;
+    }
+    const HeadlessSummary summary = RunHeadless(run);
+    const LevelInfo level = engine.LoadedLevel();
+    engine.Shutdown();
+    if (o.printPrefs) {
+        for (const Prefs::Entry& e : Prefs::Get().All()) out << Prefs::FormatEntry(e) << "\n";
+    }
+    out << FormatSummary(level, summary) << "\n";
+    return 0;
+}
+}  // namespace
+
+int RunProgram(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    CLI::App app{"Quorvel: a one-button 3D side-scrolling platformer.", "quorvel"};
+    Options o;
+    Describe(app, o);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        out << app.help();
+        return 0;
+    } catch (const CLI::CallForAllHelp&) {
+        out << app.help("", CLI::AppFormatMode::All);
+        return 0;
+    } catch (const CLI::CallForVersion& e) {
+        out << e.what() << "\n";
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        err << "quorvel: " << e.what() << " (see quorvel --help)\n";
+        return 2;
+    }
+    try {
+        RegisterAllClasses();
+        if (o.tracePhysics) Trace::Enable("physics");
+        if (o.traceUi) Trace::Enable("ui");
+        if (!o.language.empty()) SystemLanguage::SetLanguageOverride(o.language);
+        AssetSearch search;
+        if (o.check && !o.checkDir.empty()) search.commandLine = fs::path(o.checkDir);
+        else if (!o.assets.empty()) search.commandLine = fs::path(o.assets);
+        search.besideExecutable = ExecutableDir() / "assets";
+        search.sourceTree = QUORVEL_SOURCE_ASSETS_DIR;
+        search.buildAssets = QUORVEL_BUILD_ASSETS_DIR;
+        Resources::SetRoots(ChooseAssetRoots(search));
+        InstallLevelModule();
+        if (o.check) return RunCheck(out);
+        if (!o.headless) {
+            out << "quorvel: the desktop window is not available yet; running headless for 10 simulated seconds\n";
+        }
+        return RunGame(o, out, err);
+    } catch (const std::exception& e) {
+        Engine::Get().Shutdown();
+        err << "quorvel: " << e.what() << "\n";
+        return 1;
+    }
+}
+
+}  // namespace qv

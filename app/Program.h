@@ -1,0 +1,17 @@
+#pragma once
+/// The `quorvel` program as a function, so tests run it in-process:
+///
+///   quorvel [--headless [--frames N | --seconds S] [--fps F] [--scene NAME|INDEX]
+///            [--input FILE] [--hold] [--print-prefs]] [--data-dir DIR] [--assets DIR]
+///           [--trace-physics] [--trace-ui] [--language CODE]
+///   quorvel check [DIR]
+///
+/// Exit codes: 0 done, 1 a load error (scene, input script, assets) or problems found by
+/// `check`, 2 bad arguments. Help and version go to `out`, errors to `err` as one line.
+#include <ostream>
+
+namespace qv {
+
+int RunProgram(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+
+}  // namespace qv

@@ -1,0 +1,47 @@
+#include "app/Registration.h"
+
+// One block per area: an area's registration joins the program as soon as its header exists.
+// To add one, include its header here and call it below.
+#if __has_include("engine/physics/Physics.h")
+#include "engine/physics/Physics.h"
+#define QUORVEL_HAS_PHYSICS 1
+#endif
+#if __has_include("engine/anim/AnimClasses.h")
+#include "engine/anim/AnimClasses.h"
+#define QUORVEL_HAS_ANIM 1
+#endif
+#if __has_include("engine/ui/UiClasses.h")
+#include "engine/ui/UiClasses.h"
+#define QUORVEL_HAS_UI 1
+#endif
+#if __has_include("gameplay/GameplayClasses.h")
+#include "gameplay/GameplayClasses.h"
+#define QUORVEL_HAS_GAMEPLAY 1
+#endif
+
+namespace qv {
+
+void RegisterGameClasses() {
+#ifdef QUORVEL_HAS_GAMEPLAY
+    ::RegisterGameplayClasses();
+#endif
+    // interface/, menu/, services/: add their Register...Classes() calls here.
+}
+
+void RegisterAllClasses() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+#ifdef QUORVEL_HAS_PHYSICS
+    RegisterPhysicsClasses();
+#endif
+#ifdef QUORVEL_HAS_ANIM
+    RegisterAnimClasses();
+#endif
+#ifdef QUORVEL_HAS_UI
+    RegisterUiClasses();
+#endif
+    RegisterGameClasses();
+}
+
+}  // namespace qv

@@ -1,0 +1,173 @@
+#include "engine/level/AssetChecker.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "engine/ClassRegistry.h"
+#include "engine/Engine.h"
+#include "engine/Resources.h"
+#include "engine/level/Levels.h"
+#include "engine/level/LoadError.h"
+#include "engine/level/SceneBuilder.h"
+
+namespace qv {
+namespace {
+namespace fs = std::filesystem;
+
+class Problems {
+public:
+    explicit Problems(std::vector<std::string>& out) : out_(out) {}
+    // A template placed in several scenes reports the same fault once.
+    void Add(const std::string& line) {
+        if (seen_.insert(line).second) out_.push_back(line);
+    }
+
+private:
+    std::vector<std::string>& out_;
+    std::set<std::string> seen_;
+};
+
+std::string Behaviours(const SceneObject& o) {
+    std::string names;
+    for (const auto& c : o.Components()) {
+        if (!c->Class() || !c->Class()->isBehaviour) continue;
+        names += (names.empty() ? "" : ", ") + c->Class()->name;
+    }
+    return names.empty() ? "no behaviours" : names;
+}
+
+/// Why `w` cannot be called, or "" when it can.
+std::string WiringFault(const Wiring& w) {
+    if (w.component) {
+        if (w.component->Class() && w.component->Class()->FindMethod(w.method)) return "";
+        return "\"" + w.method + "\" is not a method of " + std::string(w.component->ClassName()) + " on \"" +
+               w.component->Owner().Name() + "\"";
+    }
+    if (!w.object) return "\"" + w.method + "\" has no target";
+    for (const auto& c : w.object->Components()) {
+        if (c->Class() && c->Class()->isBehaviour && c->Class()->FindMethod(w.method)) return "";
+    }
+    return "no behaviour of \"" + w.object->Name() + "\" has a method \"" + w.method + "\" (" +
+           Behaviours(*w.object) + ")";
+}
+
+void CheckWiring(const SceneBuilder& builder, Problems& problems) {
+    // The last data entry of a component is where its final values came from (an override).
+    std::map<const Component*, const PendingFill*> last;
+    std::vector<const PendingFill*> order;
+    for (const PendingFill& p : builder.Components()) {
+        auto [it, fresh] = last.try_emplace(p.component, &p);
+        if (fresh) order.push_back(&p);
+        else it->second = &p;
+    }
+    std::vector<Wiring> wiring;
+    for (const PendingFill* first : order) {
+        const PendingFill& p = *last[first->component];
+        const ClassDesc* desc = p.component->Class();
+        if (!desc) continue;
+        wiring.clear();
+        desc->CollectWiring(*p.component, wiring);
+        for (const Wiring& w : wiring) {
+            const std::string fault = WiringFault(w);
+            if (!fault.empty()) problems.Add(*p.file + ": " + JoinPath(p.path, w.field) + ": " + fault);
+        }
+    }
+}
+
+/// Builds with `build`, checks, then checks the inline templates met, all without hooks.
+template <class Build>
+void CheckBuild(Build&& build, Problems& problems) {
+    std::vector<std::shared_ptr<const JsonTemplate>> work;
+    {
+        Engine::CreationBatch batch(Engine::Get());
+        SceneBuilder builder;
+        try {
+            build(builder);
+            builder.Fill();
+            CheckWiring(builder, problems);
+            work = builder.InlineTemplates();
+        } catch (const std::exception& e) {
+            problems.Add(e.what());
+        }
+        builder.Discard();
+    }
+    for (size_t i = 0; i < work.size() && i < 10000; ++i) {
+        const auto t = work[i];
+        Engine::CreationBatch batch(Engine::Get());
+        SceneBuilder builder;
+        try {
+            builder.BuildTemplate(t->Data(), nullptr);
+            builder.Fill();
+            CheckWiring(builder, problems);
+            for (const auto& more : builder.InlineTemplates()) work.push_back(more);
+        } catch (const std::exception& e) {
+            problems.Add(e.what());
+        }
+        builder.Discard();
+    }
+}
+
+std::vector<fs::path> JsonFiles(const fs::path& dir, bool recursive) {
+    std::vector<fs::path> files;
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) return files;
+    auto add = [&](const fs::directory_entry& e) {
+        if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
+    };
+    if (recursive) {
+        for (const auto& e : fs::recursive_directory_iterator(dir, ec)) add(e);
+    } else {
+        for (const auto& e : fs::directory_iterator(dir, ec)) add(e);
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+}  // namespace
+
+CheckReport CheckAssets() {
+    CheckReport report;
+    Problems problems(report.problems);
+    if (Resources::Roots().empty()) {
+        problems.Add("No assets folder is set");
+        return report;
+    }
+    const fs::path root = Resources::Roots().front();
+    try {
+        for (const std::string& name : ReadBuildList()) {
+            if (!fs::is_regular_file(root / "scenes" / (name + ".json"))) {
+                problems.Add((root / "build.json").string() + ": the scene \"" + name + "\" has no file scenes/" + name +
+                             ".json");
+            }
+        }
+    } catch (const std::exception& e) {
+        problems.Add(e.what());
+    }
+    for (const fs::path& file : JsonFiles(root / "scenes", false)) {
+        ++report.scenes;
+        nlohmann::json doc;  // outlives the builder's second pass
+        CheckBuild(
+            [&](SceneBuilder& b) {
+                doc = ReadJsonFile(file);
+                b.BuildScene(doc, file.string());
+            },
+            problems);
+    }
+    const fs::path resources = root / "resources";
+    for (const fs::path& file : JsonFiles(resources, true)) {
+        ++report.templates;
+        fs::path rel = file.lexically_relative(resources);
+        rel.replace_extension();
+        std::shared_ptr<const JsonTemplate> t;
+        CheckBuild(
+            [&](SceneBuilder& b) {
+                t = TemplateStore::Get().Load(rel.generic_string());
+                b.BuildTemplate(t->Data(), nullptr);
+            },
+            problems);
+    }
+    return report;
+}
+
+}  // namespace qv

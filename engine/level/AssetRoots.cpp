@@ -1,0 +1,33 @@
+#include "engine/level/AssetRoots.h"
+
+#include "engine/Error.h"
+
+namespace qv {
+
+std::vector<std::filesystem::path> ChooseAssetRoots(const AssetSearch& search) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path main;
+    if (search.commandLine) {
+        if (!fs::is_directory(*search.commandLine, ec)) {
+            throw Error("The assets folder " + search.commandLine->string() + " does not exist");
+        }
+        main = *search.commandLine;
+    } else if (!search.besideExecutable.empty() && fs::is_regular_file(search.besideExecutable / "build.json", ec)) {
+        // Only a complete assets folder counts: in a build tree the folder beside the program
+        // holds just the generated tables.
+        main = search.besideExecutable;
+    } else if (!search.sourceTree.empty() && fs::is_directory(search.sourceTree, ec)) {
+        main = search.sourceTree;
+    } else {
+        throw Error("No assets folder found: pass --assets DIR");
+    }
+    std::vector<fs::path> roots{main};
+    if (!search.buildAssets.empty() && fs::is_directory(search.buildAssets, ec) &&
+        !fs::equivalent(search.buildAssets, main, ec)) {
+        roots.push_back(search.buildAssets);
+    }
+    return roots;
+}
+
+}  // namespace qv

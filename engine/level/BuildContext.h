@@ -1,0 +1,46 @@
+#pragma once
+/// The LoadContext of a SceneBuilder: tracks the file and JSON path being read (for errors) and
+/// the id space that references resolve in.
+#include <string>
+#include <vector>
+
+#include "engine/FieldTraits.h"
+#include "engine/level/SceneBuilder.h"
+
+namespace qv {
+
+class SceneBuilder::Context final : public LoadContext {
+public:
+    explicit Context(SceneBuilder& builder) : builder_(builder) {}
+
+    /// Points the context at one place of one file.
+    void At(const std::string& file, const std::string& path, const IdSpace* space) {
+        file_ = &file;
+        path_ = path;
+        marks_.clear();
+        space_ = space;
+    }
+    const std::string& File() const { return *file_; }
+    const std::string& Path() const { return path_; }
+
+    SceneObject* ResolveObject(const nlohmann::json& ref) override;
+    Component* ResolveComponent(const nlohmann::json& ref, const char* fieldType,
+                                bool (*accepts)(const Component*)) override;
+    TemplateRef ResolveTemplate(const nlohmann::json& value) override;
+    std::shared_ptr<const void> ResolveAsset(const std::string& kind, const nlohmann::json& value) override;
+    [[noreturn]] void Fail(const std::string& cause) override;
+    void PushPath(const std::string& segment) override;
+    void PopPath() override;
+
+private:
+    /// The object of {"ref": id, ...}; `allowComponent` permits the "component" key.
+    SceneObject* Lookup(const nlohmann::json& ref, bool allowComponent);
+
+    SceneBuilder& builder_;
+    const std::string* file_ = nullptr;
+    std::string path_;
+    std::vector<size_t> marks_;
+    const IdSpace* space_ = nullptr;
+};
+
+}  // namespace qv

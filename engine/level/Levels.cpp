@@ -1,0 +1,97 @@
+#include "engine/level/Levels.h"
+
+#include "engine/Resources.h"
+#include "engine/level/JsonTemplate.h"
+#include "engine/level/LoadError.h"
+#include "engine/level/SceneBuilder.h"
+
+namespace qv {
+namespace {
+bool PlainName(const std::string& name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    return name.find_first_of("/\\") == std::string::npos && name.find('\0') == std::string::npos;
+}
+}  // namespace
+
+std::vector<std::string> ReadBuildList() {
+    for (const auto& root : Resources::Roots()) {
+        const auto file = root / "build.json";
+        if (!std::filesystem::is_regular_file(file)) continue;
+        const nlohmann::json doc = ReadJsonFile(file);
+        const std::string f = file.string();
+        if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
+            ThrowLoadError(f, "", "the build list holds {\"scenes\": [\"opening\", ...]}");
+        }
+        for (auto it = doc.begin(); it != doc.end(); ++it) {
+            if (it.key() != "scenes") ThrowLoadError(f, it.key(), "unknown key (the build list holds \"scenes\")");
+        }
+        std::vector<std::string> names;
+        const auto& scenes = doc["scenes"];
+        for (size_t i = 0; i < scenes.size(); ++i) {
+            const std::string where = "scenes[" + std::to_string(i) + "]";
+            if (!scenes[i].is_string()) ThrowLoadError(f, where, "expected a scene name");
+            std::string name = scenes[i].get<std::string>();
+            if (!PlainName(name)) ThrowLoadError(f, where, "a scene name is a plain file name, got \"" + name + "\"");
+            names.push_back(std::move(name));
+        }
+        return names;
+    }
+    throw Error("No build list: build.json is in none of the asset folders");
+}
+
+std::filesystem::path LocateScene(const std::string& name) {
+    if (!PlainName(name)) throw Error("Scene not found: \"" + name + "\" is not a scene name");
+    for (const auto& root : Resources::Roots()) {
+        const auto file = root / "scenes" / (name + ".json");
+        if (std::filesystem::is_regular_file(file)) return file;
+    }
+    throw Error("Scene not found: " + name + " (no scenes/" + name + ".json in the asset folders)");
+}
+
+LevelInfo JsonLevelLoader::Resolve(const LevelRequest& request) {
+    const std::vector<std::string> list = ReadBuildList();
+    LevelInfo info;
+    if (request.index >= 0) {
+        if (static_cast<size_t>(request.index) >= list.size()) {
+            throw Error("No scene has build index " + std::to_string(request.index) + " (the build list has " +
+                        std::to_string(list.size()) + ")");
+        }
+        info = {request.index, list[static_cast<size_t>(request.index)]};
+    } else {
+        for (size_t i = 0; i < list.size() && info.index < 0; ++i) {
+            if (list[i] == request.name) info = {static_cast<int>(i), list[i]};
+        }
+        if (info.index < 0) throw Error("Scene \"" + request.name + "\" is not in the build list");
+    }
+    const auto file = LocateScene(info.name);
+    readDoc_ = ReadJsonFile(file);
+    readName_ = info.name;
+    readFile_ = file.string();
+    return info;
+}
+
+void JsonLevelLoader::Create(const LevelInfo& level) {
+    if (readName_ != level.name) {
+        const auto file = LocateScene(level.name);
+        readDoc_ = ReadJsonFile(file);
+        readFile_ = file.string();
+    }
+    readName_.clear();  // a later load of the same scene reads the file afresh
+    const nlohmann::json doc = std::move(readDoc_);
+    SceneBuilder builder;
+    try {
+        builder.BuildScene(doc, readFile_);
+        builder.Fill();
+    } catch (...) {
+        builder.Discard();
+        throw;
+    }
+}
+
+void InstallLevelModule() {
+    TemplateStore::Get().Clear();
+    SetTemplateLoader([](const std::string& path) -> TemplateRef { return TemplateStore::Get().Load(path); });
+    Engine::Get().SetLevelLoader(std::make_shared<JsonLevelLoader>());
+}
+
+}  // namespace qv

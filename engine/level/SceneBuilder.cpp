@@ -1,0 +1,298 @@
+#include "engine/level/SceneBuilder.h"
+
+#include <algorithm>
+
+#include "engine/ClassRegistry.h"
+#include "engine/Engine.h"
+#include "engine/level/BuildContext.h"
+#include "engine/level/LoadError.h"
+
+namespace qv {
+namespace {
+constexpr const char* kObjectKeys = "id, name, tag, active, position, rotation, scale, components, children";
+constexpr const char* kPlacementKeys = "template, id, name, tag, active, position, rotation, scale, ids, overrides";
+constexpr const char* kOverrideKeys = "path, name, tag, active, position, rotation, scale, components";
+
+std::string Indexed(const std::string& base, const char* member, size_t i) {
+    return JoinPath(base, std::string(member) + "[" + std::to_string(i) + "]");
+}
+
+const nlohmann::json* Member(const nlohmann::json& o, const char* key) {
+    const auto it = o.find(key);
+    return it == o.end() ? nullptr : &*it;
+}
+}  // namespace
+
+SceneBuilder::SceneBuilder() : ctx_(std::make_unique<Context>(*this)) {}
+SceneBuilder::~SceneBuilder() = default;
+
+void SceneBuilder::BuildScene(const nlohmann::json& doc, const std::string& file) {
+    const std::string& f = files_.emplace_back(file);
+    if (!doc.is_object()) ThrowLoadError(f, "", "a scene file holds {\"objects\": [...]}");
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+        if (it.key() != "objects") ThrowLoadError(f, it.key(), "unknown key (a scene file holds \"objects\")");
+    }
+    const nlohmann::json* objects = Member(doc, "objects");
+    if (!objects) return;
+    if (!objects->is_array()) ThrowLoadError(f, "objects", "expected an array of objects");
+    IdSpace& space = spaces_.emplace_back();
+    roots_.reserve(roots_.size() + objects->size());
+    for (size_t i = 0; i < objects->size(); ++i) {
+        roots_.push_back(BuildObject((*objects)[i], nullptr, space, f, Indexed("", "objects", i)));
+    }
+}
+
+SceneObject* SceneBuilder::BuildTemplate(const TemplateData& data, SceneObject* parent) {
+    SceneObject* root = Expand(data, parent);
+    if (!parent) roots_.push_back(root);
+    return root;
+}
+
+SceneObject* SceneBuilder::Expand(const TemplateData& data, SceneObject* parent) {
+    if (std::find(expanding_.begin(), expanding_.end(), data.file + "#" + data.basePath) != expanding_.end()) {
+        ThrowLoadError(data.file, data.basePath, "the template \"" + data.name + "\" places itself");
+    }
+    expanding_.push_back(data.file + "#" + data.basePath);
+    IdSpace& space = spaces_.emplace_back();
+    space.isTemplate = true;
+    SceneObject* root = BuildObject(*data.object, parent, space, data.file, data.basePath);
+    expanding_.pop_back();
+    return root;
+}
+
+void SceneBuilder::RegisterId(const nlohmann::json& id, SceneObject& obj, IdSpace& space, const std::string& file,
+                              const std::string& path) {
+    if (!id.is_number_integer()) ThrowLoadError(file, path, "expected a whole number id, got " + id.dump());
+    auto [it, fresh] = space.ids.try_emplace(id.get<long long>(), IdSpace::Entry{&obj, path});
+    if (!fresh) ThrowLoadError(file, path, "duplicate id " + id.dump() + " (also at " + it->second.path + ")");
+}
+
+SceneObject* SceneBuilder::BuildObject(const nlohmann::json& o, SceneObject* parent, IdSpace& space,
+                                       const std::string& file, const std::string& path) {
+    if (!o.is_object()) ThrowLoadError(file, path, "expected an object {\"name\": ...}, got " + o.dump().substr(0, 40));
+    if (Member(o, "template")) return PlaceTemplate(o, parent, space, file, path);
+    const nlohmann::json* name = Member(o, "name");
+    if (name && !name->is_string()) ThrowLoadError(file, JoinPath(path, "name"), "expected a text, got " + name->dump());
+    SceneObject* obj = Engine::Get().CreateObject(name ? name->get<std::string>() : "Object", parent);
+    if (depth_ == 0) created_.emplace_back(obj);
+    Context& ctx = *ctx_;
+    ctx.At(file, path, &space);
+    for (auto it = o.begin(); it != o.end(); ++it) {
+        const std::string& key = it.key();
+        const nlohmann::json& v = it.value();
+        if (key == "name" || key == "components" || key == "children") continue;
+        PathScope scope(ctx, "." + key);
+        if (key == "id") {
+            RegisterId(v, *obj, space, file, ctx.Path());
+        } else if (key == "tag") {
+            std::string tag;
+            FieldTraits<std::string>::Read(v, tag, ctx);
+            obj->SetTag(std::move(tag));
+        } else if (key == "active") {
+            bool active = true;
+            FieldTraits<bool>::Read(v, active, ctx);
+            obj->SetActive(active);
+        } else if (key == "position") {
+            Vec3 p;
+            FieldTraits<Vec3>::Read(v, p, ctx);
+            obj->SetLocalPosition(p);
+        } else if (key == "rotation") {
+            Quat q;
+            FieldTraits<Quat>::Read(v, q, ctx);
+            obj->SetLocalRotation(q);
+        } else if (key == "scale") {
+            Vec3 s;
+            FieldTraits<Vec3>::Read(v, s, ctx);
+            obj->SetLocalScale(s);
+        } else {
+            ctx.Fail("unknown key \"" + key + "\" (an object has " + kObjectKeys + ", or is a placed template)");
+        }
+    }
+    // Components before children, so created hooks follow the order the file is read in.
+    if (const nlohmann::json* comps = Member(o, "components")) AddComponents(*comps, *obj, space, file, path);
+    if (const nlohmann::json* children = Member(o, "children")) {
+        if (!children->is_array()) ThrowLoadError(file, JoinPath(path, "children"), "expected an array of objects");
+        ++depth_;
+        for (size_t i = 0; i < children->size(); ++i) {
+            BuildObject((*children)[i], obj, space, file, Indexed(path, "children", i));
+        }
+        --depth_;
+    }
+    return obj;
+}
+
+void SceneBuilder::AddComponents(const nlohmann::json& list, SceneObject& obj, const IdSpace& space,
+                                 const std::string& file, const std::string& path) {
+    const std::string listPath = JoinPath(path, "components");
+    if (!list.is_array()) ThrowLoadError(file, listPath, "expected an array of components");
+    for (size_t i = 0; i < list.size(); ++i) {
+        const nlohmann::json& c = list[i];
+        const std::string cpath = Indexed(path, "components", i);
+        if (!c.is_object()) ThrowLoadError(file, cpath, "expected a component {\"type\": \"ClassName\", ...}");
+        const nlohmann::json* type = Member(c, "type");
+        if (!type || !type->is_string()) ThrowLoadError(file, cpath, "a component needs \"type\": \"ClassName\"");
+        const std::string typeName = type->get<std::string>();
+        const ClassDesc* desc = ClassRegistry::Get().Find(typeName);
+        if (!desc) ThrowLoadError(file, JoinPath(cpath, "type"), "unknown component type \"" + typeName + "\"");
+        if (!desc->create) ThrowLoadError(file, JoinPath(cpath, "type"), typeName + " cannot be created from level data");
+        Component* comp = obj.AddComponent(*desc);
+        if (const nlohmann::json* enabled = Member(c, "enabled")) {
+            if (!enabled->is_boolean()) ThrowLoadError(file, JoinPath(cpath, "enabled"), "expected true or false");
+            comp->SetEnabled(enabled->get<bool>());
+        }
+        pending_.push_back({comp, &c, &space, &file, cpath});
+    }
+}
+
+SceneObject* SceneBuilder::PlaceTemplate(const nlohmann::json& o, SceneObject* parent, IdSpace& space,
+                                         const std::string& file, const std::string& path) {
+    const nlohmann::json& which = o["template"];
+    const std::string tpath = JoinPath(path, "template");
+    if (!which.is_string()) ThrowLoadError(file, tpath, "expected a template resource path, got " + which.dump());
+    std::shared_ptr<const JsonTemplate> t;
+    try {
+        t = TemplateStore::Get().Load(which.get<std::string>());
+    } catch (const LoadError&) {
+        throw;
+    } catch (const Error& e) {
+        ThrowLoadError(file, tpath, e.what());
+    }
+    keepAlive_.push_back(t);
+    SceneObject* root = Expand(t->Data(), parent);
+    // The placement's own keys act on the instance's root, in the scene's id space.
+    nlohmann::json rootOverride = nlohmann::json::object();
+    for (auto it = o.begin(); it != o.end(); ++it) {
+        const std::string& key = it.key();
+        const std::string kpath = JoinPath(path, key);
+        if (key == "template" || key == "overrides" || key == "ids") continue;
+        if (key == "id") RegisterId(it.value(), *root, space, file, kpath);
+        else if (key == "name" || key == "tag" || key == "active" || key == "position" || key == "rotation" ||
+                 key == "scale")
+            rootOverride[key] = it.value();
+        else ThrowLoadError(file, kpath, "unknown key \"" + key + "\" (a placed template has " + kPlacementKeys + ")");
+    }
+    // The override copy only carries plain values; errors still name the placement's path.
+    ApplyOverride(rootOverride, *root, space, file, path);
+    if (const nlohmann::json* ids = Member(o, "ids")) {
+        const std::string ipath = JoinPath(path, "ids");
+        if (!ids->is_object()) ThrowLoadError(file, ipath, "expected {\"child/path\": id, ...}");
+        for (auto it = ids->begin(); it != ids->end(); ++it) {
+            SceneObject* child = root->FindChild(it.key());
+            if (!child) {
+                ThrowLoadError(file, JoinPath(ipath, it.key()),
+                               "the template \"" + t->Name() + "\" has no child \"" + it.key() + "\"");
+            }
+            RegisterId(it.value(), *child, space, file, JoinPath(ipath, it.key()));
+        }
+    }
+    if (const nlohmann::json* overrides = Member(o, "overrides")) {
+        const std::string opath = JoinPath(path, "overrides");
+        if (!overrides->is_array()) ThrowLoadError(file, opath, "expected an array of overrides");
+        for (size_t i = 0; i < overrides->size(); ++i) {
+            ApplyOverride((*overrides)[i], *root, space, file, Indexed(path, "overrides", i));
+        }
+    }
+    return root;
+}
+
+void SceneBuilder::ApplyOverride(const nlohmann::json& ov, SceneObject& root, IdSpace& space, const std::string& file,
+                                 const std::string& path) {
+    if (!ov.is_object()) ThrowLoadError(file, path, "expected an override {\"path\": \"Child/Name\", ...}");
+    SceneObject* target = &root;
+    if (const nlohmann::json* p = Member(ov, "path")) {
+        if (!p->is_string()) ThrowLoadError(file, JoinPath(path, "path"), "expected a child path text");
+        const std::string childPath = p->get<std::string>();
+        if (!childPath.empty()) target = root.FindChild(childPath);
+        if (!target) ThrowLoadError(file, JoinPath(path, "path"), "the template has no child \"" + childPath + "\"");
+    }
+    Context& ctx = *ctx_;
+    ctx.At(file, path, &space);
+    for (auto it = ov.begin(); it != ov.end(); ++it) {
+        const std::string& key = it.key();
+        const nlohmann::json& v = it.value();
+        if (key == "path") continue;
+        PathScope scope(ctx, "." + key);
+        if (key == "name") {
+            std::string name;
+            FieldTraits<std::string>::Read(v, name, ctx);
+            target->SetName(std::move(name));
+        } else if (key == "tag") {
+            std::string tag;
+            FieldTraits<std::string>::Read(v, tag, ctx);
+            target->SetTag(std::move(tag));
+        } else if (key == "active") {
+            bool active = true;
+            FieldTraits<bool>::Read(v, active, ctx);
+            target->SetActive(active);
+        } else if (key == "position" || key == "scale") {
+            Vec3 p;
+            FieldTraits<Vec3>::Read(v, p, ctx);
+            key == "position" ? target->SetLocalPosition(p) : target->SetLocalScale(p);
+        } else if (key == "rotation") {
+            Quat q;
+            FieldTraits<Quat>::Read(v, q, ctx);
+            target->SetLocalRotation(q);
+        } else if (key == "components") {
+            if (!v.is_array()) ctx.Fail("expected an array of component overrides");
+            for (size_t i = 0; i < v.size(); ++i) {
+                const nlohmann::json& c = v[i];
+                const std::string cpath = Indexed(path, "components", i);
+                const nlohmann::json* type = c.is_object() ? Member(c, "type") : nullptr;
+                if (!type || !type->is_string()) ThrowLoadError(file, cpath, "an override needs \"type\": \"ClassName\"");
+                const ClassDesc* desc = ClassRegistry::Get().Find(type->get<std::string>());
+                if (!desc) ThrowLoadError(file, JoinPath(cpath, "type"), "unknown component type " + type->dump());
+                Component* found = nullptr;
+                for (const auto& comp : target->Components()) {
+                    if (comp->Class() && comp->Class()->IsA(desc)) {
+                        found = comp.get();
+                        break;
+                    }
+                }
+                if (!found) {
+                    ThrowLoadError(file, cpath, "\"" + target->Name() + "\" has no " + desc->name + " component to override");
+                }
+                pending_.push_back({found, &c, &space, &file, cpath});
+            }
+        } else {
+            ctx.Fail("unknown key \"" + key + "\" (an override has " + kOverrideKeys + ")");
+        }
+    }
+}
+
+void SceneBuilder::Fill() {
+    Context& ctx = *ctx_;
+    for (const PendingFill& p : pending_) {
+        if (p.data->size() <= 1) continue;  // only "type"
+        ctx.At(*p.file, p.path, p.space);
+        const ClassDesc* desc = p.component->Class();
+        for (auto it = p.data->begin(); it != p.data->end(); ++it) {
+            const std::string& key = it.key();
+            if (key == "type" || key == "enabled") continue;
+            PathScope scope(ctx, "." + key);
+            const FieldDesc* field = desc->FindField(key);
+            if (!field) ctx.Fail("unknown field \"" + key + "\" of " + desc->name);
+            try {
+                field->read(*p.component, it.value(), ctx);
+            } catch (const LoadError&) {
+                throw;
+            } catch (const Error& e) {
+                ctx.Fail(e.what());
+            } catch (const nlohmann::json::exception& e) {
+                ctx.Fail(e.what());
+            }
+        }
+    }
+}
+
+void SceneBuilder::Discard() {
+    Engine& engine = Engine::Get();
+    for (auto& r : created_) {
+        if (SceneObject* o = r.Get()) engine.DestroyImmediate(o);
+    }
+    created_.clear();
+    roots_.clear();
+    depth_ = 0;
+    pending_.clear();
+}
+
+}  // namespace qv

@@ -1,0 +1,91 @@
+#pragma once
+/// Builds scene objects from level data in two passes: first every object and component of a
+/// scene or template (ids registered as they appear), then every field, so references resolve
+/// whatever their order in the file. Run it inside an Engine::CreationBatch: created hooks then
+/// run only once everything exists and every field is filled.
+#include <deque>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Ref.h"
+#include "engine/level/JsonTemplate.h"
+
+namespace qv {
+
+class Component;
+class SceneObject;
+struct ClassDesc;
+
+/// The ids of one file's objects: the scene's own, or one template instance's.
+struct IdSpace {
+    struct Entry {
+        SceneObject* object = nullptr;
+        std::string path;  ///< where the id was given, for the duplicate message
+    };
+    std::unordered_map<long long, Entry> ids;
+    bool isTemplate = false;
+};
+
+/// A component whose fields wait for the second pass, and where its data is.
+struct PendingFill {
+    Component* component = nullptr;
+    const nlohmann::json* data = nullptr;  ///< the component's JSON object
+    const IdSpace* space = nullptr;        ///< where its references are looked up
+    const std::string* file = nullptr;
+    std::string path;                      ///< JSON path of the component object
+};
+
+class SceneBuilder {
+public:
+    SceneBuilder();
+    ~SceneBuilder();
+    SceneBuilder(const SceneBuilder&) = delete;
+    SceneBuilder& operator=(const SceneBuilder&) = delete;
+
+    /// Pass 1 for a scene document {"objects": [...]} read from `file`. `doc` must outlive Fill.
+    void BuildScene(const nlohmann::json& doc, const std::string& file);
+    /// Pass 1 for one template tree (its root under `parent`, or a new root).
+    SceneObject* BuildTemplate(const TemplateData& data, SceneObject* parent);
+    /// Pass 2: fills every component's fields. Throws LoadError naming file and path.
+    void Fill();
+    /// Destroys everything built so far; used on failure, before any created hook ran.
+    void Discard();
+
+    /// The root objects built, in file order.
+    const std::vector<SceneObject*>& Roots() const { return roots_; }
+    /// Every component built, with the data it came from.
+    const std::vector<PendingFill>& Components() const { return pending_; }
+    /// Inline templates met in fields (the checker instantiates them too).
+    const std::vector<std::shared_ptr<const JsonTemplate>>& InlineTemplates() const { return inline_; }
+    void AddInlineTemplate(std::shared_ptr<const JsonTemplate> t) { inline_.push_back(std::move(t)); }
+
+private:
+    class Context;
+    SceneObject* BuildObject(const nlohmann::json& o, SceneObject* parent, IdSpace& space, const std::string& file,
+                             const std::string& path);
+    SceneObject* PlaceTemplate(const nlohmann::json& o, SceneObject* parent, IdSpace& space, const std::string& file,
+                               const std::string& path);
+    SceneObject* Expand(const TemplateData& data, SceneObject* parent);
+    void ApplyOverride(const nlohmann::json& ov, SceneObject& root, IdSpace& space, const std::string& file,
+                       const std::string& path);
+    void AddComponents(const nlohmann::json& list, SceneObject& obj, const IdSpace& space, const std::string& file,
+                       const std::string& path);
+    void RegisterId(const nlohmann::json& id, SceneObject& obj, IdSpace& space, const std::string& file,
+                    const std::string& path);
+
+    std::unique_ptr<Context> ctx_;
+    std::deque<IdSpace> spaces_;                                   // stable addresses
+    std::deque<std::string> files_;                                // template file names, stable
+    std::vector<std::shared_ptr<const JsonTemplate>> keepAlive_;   // their JSON outlives Fill
+    std::vector<std::string> expanding_;                           // template cycle guard
+    std::vector<SceneObject*> roots_;
+    std::vector<Ref<SceneObject>> created_;                        // top objects, for Discard
+    int depth_ = 0;
+    std::vector<PendingFill> pending_;
+    std::vector<std::shared_ptr<const JsonTemplate>> inline_;
+};
+
+}  // namespace qv
