@@ -1,0 +1,33 @@
+#pragma once
+/// Audio clips: an immutable asset (asset kind "AudioClip"). The logical timeline needs only the
+/// length; the desktop front end plays `file`. Level data gives a resource path to a small JSON
+/// descriptor ("sounds/step" is resources/sounds/step.json) or the same object inline:
+///   { "length": 0.4, "file": "sounds/step.wav" }
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+
+// FieldTraits.h needs the complete object and component types for its Arg constructors.
+#include "engine/Component.h"
+#include "engine/SceneObject.h"
+#include "engine/FieldTraits.h"
+
+namespace qv {
+
+struct AudioClip {
+    std::string name;  ///< optional, for logs and tools
+    float length = 0;  ///< seconds, greater than 0
+    std::string file;  ///< sound file under the resources folder, for the desktop's mixer
+};
+
+template <>
+struct AssetKind<AudioClip> {
+    static constexpr const char* name = "AudioClip";
+};
+
+/// Reads a descriptor object; errors go through ctx.Fail with the JSON path.
+std::shared_ptr<const AudioClip> ReadAudioClip(const nlohmann::json& value, LoadContext& ctx);
+/// The "AudioClip" loader: inline object or resource path, loaded once per path.
+std::shared_ptr<const void> LoadAudioClipAsset(const nlohmann::json& value, LoadContext& ctx);
+
+}  // namespace qv
