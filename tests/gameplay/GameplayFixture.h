@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/ClassRegistry.h"
@@ -17,6 +18,10 @@
 #include "engine/Log.h"
 #include "engine/Prefs.h"
 #include "engine/Template.h"
+#include "engine/anim/Anim.h"
+#include "engine/physics/Physics.h"
+#include "gameplay/CharacterMover.h"
+#include "gameplay/EnemyDeath.h"
 #include "gameplay/GameplayClasses.h"
 
 namespace qv::test {
@@ -69,6 +74,8 @@ protected:
         Engine::Reset();
         Engine::Get().SetClock(std::make_unique<SimulatedClock>(0.02));
         Prefs::OpenMemory();
+        RegisterPhysicsClasses();
+        RegisterAnimClasses();
         RegisterGameplayClasses();
         levels_ = std::make_shared<CodeLevels>();
         Engine::Get().SetLevelLoader(levels_);
@@ -99,6 +106,32 @@ protected:
         levels_->levels[index] = {std::move(name), std::move(build)};
     }
     void Load(int index) { E().LoadNow({index, ""}); }
+
+    /// A knight as its template makes it: controller, animation clips, audio, an inactive sword.
+    static SceneObject* MakeKnight(Vec3 at = {}) {
+        Engine& e = Engine::Get();
+        Engine::CreationBatch batch(e);
+        SceneObject* knight = e.CreateObject("Knight");
+        knight->SetPosition(at);
+        knight->AddComponent<CharacterController>();
+        auto* anim = knight->AddComponent<Animation>();
+        for (auto [name, length, wrap] : {std::tuple{"idle", 1.0f, WrapMode::Loop}, {"run", 0.5f, WrapMode::Loop},
+                                          {"jump", 0.3f, WrapMode::Once}, {"fall", 1.0f, WrapMode::Loop},
+                                          {"attack", 0.4f, WrapMode::Once}, {"ending", 1.0f, WrapMode::Clamp}}) {
+            auto clip = std::make_shared<AnimationClip>();
+            clip->name = name;
+            clip->length = length;
+            clip->wrap = wrap;
+            anim->AddClip(clip);
+            if (clip->name == "idle") anim->clip = clip;
+        }
+        knight->AddComponent<AudioSource>();
+        auto* mover = knight->AddComponent<CharacterMover>();
+        SceneObject* sword = e.CreateObject("Sword", knight);
+        mover->enemyDeath = sword->AddComponent<EnemyDeath>();
+        sword->SetActive(false);
+        return knight;
+    }
 
     std::shared_ptr<CodeLevels> levels_;
     std::map<std::string, TemplateRef> templates_;

@@ -1,0 +1,97 @@
+// The knight's run through the shipped levels, with the real loader, physics and templates:
+// holding the pointer crosses level 1, dies in level 2's pit and comes back at level 1's first
+// statue; and a knight entering two kill volumes in one physics step dies once.
+#include "engine/Resources.h"
+#include "engine/SceneObject.h"
+#include "engine/level/Levels.h"
+#include "gameplay/Death.h"
+#include "gameplay/Persistency.h"
+#include "tests/gameplay/GameplayFixture.h"
+
+namespace qv::test {
+namespace {
+
+class LevelRunTest : public GameplayTest {
+protected:
+    void SetUp() override {
+        GameplayTest::SetUp();
+        E().SetClock(std::make_unique<SimulatedClock>(1.0 / 60));
+        Resources::SetRoots({std::filesystem::path(QUORVEL_SOURCE_DIR) / "assets"});
+        InstallLevelModule();
+    }
+    /// Steps until `done` or `seconds` of scaled time; false on timeout.
+    template <class F>
+    bool RunUntil(double seconds, F done) {
+        const double end = E().Time().time + seconds;
+        while (E().Time().time < end) {
+            E().Step();
+            if (done()) return true;
+        }
+        return false;
+    }
+    int Deaths() { return Prefs::Get().GetInt("deaths", 0); }
+};
+
+TEST_F(LevelRunTest, HoldingThePointerCrossesLevelOneAndComesBackAfterLevelTwosPit) {
+    LogCapture log;
+    E().LoadNow({1, ""});
+    E().PendingInput().SetHeldForever(true);
+
+    ASSERT_TRUE(RunUntil(30, [&] { return E().LoadedLevel().index == 2; })) << "level 1's exit is reached";
+    EXPECT_EQ(Deaths(), 0) << "both gaps are jumped";
+    EXPECT_EQ(Prefs::Get().GetInt("checkpointLevel", 0), 1);
+
+    ASSERT_TRUE(RunUntil(10, [&] { return E().LoadedLevel().index == 1; })) << "the pit kills, level 1 reloads";
+    EXPECT_EQ(Deaths(), 1);
+    SceneObject* statue = E().Find("Checkpoint");
+    ASSERT_NE(statue, nullptr);
+    EXPECT_TRUE(statue->FindChild("shine")->ActiveSelf());
+    EXPECT_EQ(E().Find("Knight"), nullptr) << "the placed knight is gone until the respawn";
+
+    ASSERT_TRUE(RunUntil(1, [&] { return E().Find("Knight") != nullptr; }));
+    const Vec3 at = E().Find("Knight")->Position();
+    EXPECT_NEAR(at.x, statue->Position().x, 0.05);
+    EXPECT_EQ(at.z, 0);
+
+    ASSERT_TRUE(RunUntil(40, [&] { return Deaths() == 2; })) << "and the loop goes on";
+    EXPECT_EQ(Prefs::Get().GetInt("checkpointLevel", 0), 1);
+    for (const std::string& line : log.Lines()) EXPECT_EQ(line.find("Error in"), std::string::npos) << line;
+}
+
+TEST_F(LevelRunTest, TwoKillVolumesInOneStepCountOneDeath) {
+    AddLevel(5, "twokills", [] {
+        Engine& e = Engine::Get();
+        SceneObject* floor = e.CreateObject("Floor");
+        floor->SetPosition({0, -0.5f, 0});
+        floor->AddComponent<BoxCollider>()->size = {40, 1, 2};
+        e.CreateObject("Persistency")->AddComponent<Persistency>();
+        e.CreateObject("Checkpoint")->SetPosition({-3, 0, 0});
+        for (int i = 0; i < 2; ++i) {
+            SceneObject* v = e.CreateObject("Kill");
+            v->SetPosition({2, 1, 0});  // the same place: entered in the same step
+            auto* box = v->AddComponent<BoxCollider>();
+            box->isTrigger = true;
+            box->size = {0.5f, 2, 2};
+            v->AddComponent<Death>();
+        }
+    });
+    E().SetLevelLoader(levels_);
+    Load(5);
+    LogCapture quiet;
+    SceneObject* knight = MakeKnight({0, 0, 0});
+    knight->GetComponent<CharacterMover>()->speed = 4;
+    knight->GetComponent<CharacterController>()->center = {0, 0.8f, 0};
+    knight->GetComponent<CharacterController>()->radius = 0.3f;
+    knight->GetComponent<CharacterController>()->height = 1.6f;
+    AddTemplate("Particles", [] { return Engine::Get().CreateObject("Particles"); });
+    AddTemplate("Particles_implode", [] { return Engine::Get().CreateObject("Particles_implode"); });
+    AddTemplate("Knight", [] { return Engine::Get().CreateObject("Knight"); });
+    SetTemplateLoader([this](const std::string& path) { return templates_.at(path); });
+    E().PendingInput().SetAxis(1);
+    ASSERT_TRUE(RunUntil(3, [&] { return !knight->ActiveSelf(); }));
+    Run(3);
+    EXPECT_EQ(Deaths(), 1);
+}
+
+}  // namespace
+}  // namespace qv::test
