@@ -33,12 +33,14 @@ Vec3 SceneObject::Position() const { return parent_ ? parent_->TransformPoint(lo
 
 void SceneObject::SetPosition(Vec3 world) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+    ++transformEpoch_;
 }
 
 Quat SceneObject::Rotation() const { return parent_ ? parent_->Rotation() * localRotation_ : localRotation_; }
 
 void SceneObject::SetRotation(Quat world) {
     localRotation_ = parent_ ? (parent_->Rotation().Inverse() * world).Normalized() : world;
+    ++transformEpoch_;
 }
 
 Vec3 SceneObject::LossyScale() const { return parent_ ? Scale(parent_->LossyScale(), localScale_) : localScale_; }
@@ -49,8 +51,10 @@ void SceneObject::Translate(Vec3 delta, Space space) {
 
 void SceneObject::Rotate(Vec3 axis, float degrees, Space space) {
     const Quat turn = Quat::AngleAxis(degrees, axis);
-    if (space == Space::Self) localRotation_ = (localRotation_ * turn).Normalized();
-    else SetRotation((turn * Rotation()).Normalized());
+    if (space == Space::Self) {
+        localRotation_ = (localRotation_ * turn).Normalized();
+        ++transformEpoch_;
+    } else SetRotation((turn * Rotation()).Normalized());
 }
 
 Vec3 SceneObject::TransformPoint(Vec3 local) const {
@@ -81,6 +85,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
     take(parent_ ? parent_->children_ : engine_.roots_);
     if (!self) return;
     parent_ = parent;
+    ++transformEpoch_;
     if (parent) parent->children_.push_back(std::move(self));
     else engine_.roots_.push_back(std::move(self));
     if (keepWorld) {

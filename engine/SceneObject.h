@@ -2,6 +2,7 @@
 /// Scene objects: name, tag, active flag, transform, ordered children and owned components.
 /// Created only through Engine::CreateObject (or a template / the level loader); the engine owns
 /// roots, objects own their children and components. Hold a Ref<SceneObject> beyond a frame.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,11 +40,11 @@ public:
 
     // Transform. Local values are relative to the parent; world values derive through it.
     Vec3 LocalPosition() const { return localPosition_; }
-    void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+    void SetLocalPosition(Vec3 p) { localPosition_ = p; ++transformEpoch_; }
     Quat LocalRotation() const { return localRotation_; }
-    void SetLocalRotation(Quat r) { localRotation_ = r; }
+    void SetLocalRotation(Quat r) { localRotation_ = r; ++transformEpoch_; }
     Vec3 LocalScale() const { return localScale_; }
-    void SetLocalScale(Vec3 s) { localScale_ = s; }
+    void SetLocalScale(Vec3 s) { localScale_ = s; ++transformEpoch_; }
     Vec3 Position() const;
     void SetPosition(Vec3 world);
     Quat Rotation() const;
@@ -56,6 +57,9 @@ public:
     Vec3 TransformPoint(Vec3 local) const;
     Vec3 InverseTransformPoint(Vec3 world) const;
     Vec3 TransformDirection(Vec3 local) const { return Rotation() * local; }
+    /// Grows with every change of any object's local transform or parent, process-wide. Lets a
+    /// cache of world poses (physics) skip re-reading them when nothing has moved.
+    static uint64_t TransformEpoch() { return transformEpoch_; }
 
     // Hierarchy.
     SceneObject* Parent() const { return parent_; }
@@ -121,6 +125,7 @@ private:
     static bool IsComponentDestroyed(const Component& c);
     void UpdateActiveInHierarchy(bool parentActive, std::vector<Component*>& changed);
 
+    static inline uint64_t transformEpoch_ = 0;
     Engine& engine_;
     std::string name_;
     std::string tag_;

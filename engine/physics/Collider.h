@@ -1,0 +1,77 @@
+#pragma once
+/// Colliders: plane shapes of the physics world. A collider's shape lives in its object's space
+/// (`center`, sizes) and is laid into the x-y plane from the object's world position, its turn
+/// about z, and a mirror when the object is turned half a turn about y. Any other tilt is refused
+/// (an error when the collider enters the world). Solid colliders block controllers and rigid
+/// bodies; triggers only report overlaps (OnTriggerEnter/Stay/Exit on both sides' behaviours).
+///
+/// A collider enters the physics world when it becomes active and enabled and leaves it at once
+/// when it stops being so (no leave hooks for the overlaps it had). Sizes and `isTrigger` may be
+/// set right after AddComponent; later changes are picked up at the next physics frame.
+#include <cstdint>
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+
+namespace qv {
+
+namespace physics_detail {
+struct ColliderProxy;
+struct WorldImpl;
+struct Side;
+}
+
+class Collider : public Component {
+public:
+    Vec3 center;            ///< shape centre in the object's own space
+    bool isTrigger = false; ///< reports overlaps, blocks nothing
+
+    ~Collider() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    /// True while the collider takes part in the physics world.
+    bool InWorld() const;
+
+    /// Engine use: the shape in the object's own space, before scale and placement.
+    struct LocalShape {
+        enum class Kind { Box, Circle, Capsule } kind = Kind::Box;
+        Vec2 center;
+        Vec2 halfExtents;   ///< box
+        float radius = 0;   ///< circle, capsule
+        Vec2 segment;       ///< capsule: half segment from the centre (axis direction)
+        bool alongZ = false; ///< capsule lying along depth: seen as a circle
+    };
+    virtual LocalShape Shape() const = 0;
+
+private:
+    friend struct physics_detail::WorldImpl;
+    friend struct physics_detail::Side;
+    physics_detail::ColliderProxy* proxy_ = nullptr;  // owned by the world
+};
+
+/// An axis-aligned box in its object's space; `size` is the full size (z ignored).
+class BoxCollider final : public Collider {
+public:
+    Vec3 size = Vec3::One();
+    LocalShape Shape() const override;
+};
+
+/// A sphere, seen in the plane as a circle of `radius`.
+class SphereCollider final : public Collider {
+public:
+    float radius = 0.5f;
+    LocalShape Shape() const override;
+};
+
+/// A capsule of total `height` (end to end) and `radius` along its object's axis `direction`
+/// (0 = x, 1 = y, 2 = z; along z it is seen as a circle).
+class CapsuleCollider final : public Collider {
+public:
+    float radius = 0.5f;
+    float height = 2.0f;
+    int direction = 1;
+    LocalShape Shape() const override;
+};
+
+}  // namespace qv

@@ -1,0 +1,213 @@
+// The world subsystem and who is in it.
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Error.h"
+#include "engine/SceneObject.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/WorldImpl.h"
+
+namespace qv {
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<physics_detail::WorldImpl>()) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::OnStage(Stage stage) {
+    if (stage != Stage::Physics) return;
+    accumulator_ += Engine::Get().Time().deltaTime;
+    // Field changes made without moving anything are picked up once per frame.
+    if (accumulator_ + 1e-9 >= kFixedStep) impl_->Sync(true);
+    int steps = 0;
+    while (accumulator_ + 1e-9 >= kFixedStep) {
+        accumulator_ -= kFixedStep;
+        if (++steps > kMaxStepsPerFrame) {
+            accumulator_ = 0;
+            break;
+        }
+        impl_->Step(static_cast<float>(kFixedStep));
+    }
+}
+
+void PhysicsWorld::StepOnce() {
+    impl_->Sync(true);
+    impl_->Step(static_cast<float>(kFixedStep));
+}
+
+Vec3 PhysicsWorld::Gravity() const {
+    const b2Vec2 g = impl_->world.GetGravity();
+    return {g.x, g.y, 0};
+}
+
+void PhysicsWorld::SetGravity(Vec3 g) { impl_->world.SetGravity({g.x, g.y}); }
+
+size_t PhysicsWorld::ColliderCount() const { return impl_->proxies.size(); }
+
+namespace physics_detail {
+
+// ---- Helpers -----------------------------------------------------------------------------
+
+float PlanePose::Angle() const { return mirrored ? std::atan2(-ex.y, -ex.x) : std::atan2(ex.y, ex.x); }
+
+bool PlanePose::SamePlace(const PlanePose& o) const {
+    return p == o.p && ex == o.ex && mirrored == o.mirrored;
+}
+
+bool PlanePose::SameShape(const PlanePose& o) const { return mirrored == o.mirrored && scale == o.scale; }
+
+PlanePose PlanePoseOf(const SceneObject& o) {
+    const Quat q = o.Rotation();
+    const Vec3 ez = q * Vec3::Forward();
+    if (std::abs(ez.z) < 0.999f) {
+        throw Error("'" + o.Name() +
+                    "' is tilted out of the x-y plane: physics takes only turns about z and a half turn "
+                    "about y");
+    }
+    const Vec3 ex = q * Vec3::Right();
+    const Vec3 pos = o.Position();
+    const Vec3 s = o.LossyScale();
+    PlanePose pose;
+    pose.p = {pos.x, pos.y};
+    pose.ex = {ex.x, ex.y};
+    pose.mirrored = ez.z < 0;
+    pose.scale = {std::abs(s.x), std::abs(s.y)};
+    return pose;
+}
+
+b2AABB BoundsOf(const Shape2D& s) {
+    b2AABB box;
+    box.lowerBound = box.upperBound = s.v[0];
+    for (int i = 1; i < s.count; ++i) {
+        box.lowerBound = b2Min(box.lowerBound, s.v[i]);
+        box.upperBound = b2Max(box.upperBound, s.v[i]);
+    }
+    const b2Vec2 r(s.radius, s.radius);
+    box.lowerBound -= r;
+    box.upperBound += r;
+    return box;
+}
+
+b2DistanceOutput CoreDistance(const Shape2D& a, const Shape2D& b, b2SimplexCache& cache) {
+    b2DistanceInput in;
+    in.proxyA.Set(a.v, a.count, a.radius);
+    in.proxyB.Set(b.v, b.count, b.radius);
+    in.transformA.SetIdentity();
+    in.transformB.SetIdentity();
+    in.useRadii = false;
+    b2DistanceOutput out;
+    b2Distance(&out, &cache, &in);
+    return out;
+}
+
+bool Overlaps(const Shape2D& a, const Shape2D& b) {
+    b2SimplexCache cache;
+    cache.count = 0;
+    const b2DistanceOutput out = CoreDistance(a, b, cache);
+    return out.distance < a.radius + b.radius - 10.0f * b2_epsilon;
+}
+
+bool Side::Valid() const {
+    const Collider* c = collider.Get();
+    return c && c->proxy_ && c->proxy_->serial == serial && c->IsActiveAndEnabled();
+}
+
+// ---- Membership --------------------------------------------------------------------------
+
+WorldImpl::WorldImpl() {
+    b2BodyDef def;
+    ground = world.CreateBody(&def);
+}
+
+WorldImpl::~WorldImpl() {
+    for (auto& p : proxies) p->collider->proxy_ = nullptr;
+    for (auto& b : bodies) b->rb->record_ = nullptr;
+    for (auto& j : joints) j->hinge->record_ = nullptr;
+}
+
+void WorldImpl::AddCollider(Collider& c) {
+    if (c.proxy_) return;
+    auto p = std::make_unique<ColliderProxy>();
+    p->collider = &c;
+    p->order = c.InstanceId();
+    p->serial = nextSerial++;
+    p->index = proxies.size();
+    c.proxy_ = p.get();
+    proxies.push_back(std::move(p));
+    dirty = true;
+}
+
+void WorldImpl::RemoveCollider(Collider& c) {
+    ColliderProxy* p = c.proxy_;
+    if (!p) return;
+    Unbuild(*p);
+    // It leaves without leave hooks: its pairs simply stop existing.
+    const uint64_t serial = p->serial;
+    std::erase_if(pairs, [&](const Pair& x) { return x.first.serial == serial || x.second.serial == serial; });
+    c.proxy_ = nullptr;
+    const size_t i = p->index;
+    if (i + 1 != proxies.size()) {
+        proxies[i] = std::move(proxies.back());
+        proxies[i]->index = i;
+    }
+    proxies.pop_back();
+}
+
+void WorldImpl::AddBody(Rigidbody& rb) {
+    if (rb.record_) return;
+    const PlanePose pose = PlanePoseOf(rb.Owner());
+    auto rec = std::make_unique<BodyRecord>();
+    rec->rb = &rb;
+    b2BodyDef def;
+    def.type = rb.isKinematic ? b2_kinematicBody : b2_dynamicBody;
+    def.position = pose.p;
+    def.angle = pose.Angle();
+    def.linearVelocity = {rb.velocity_.x, rb.velocity_.y};
+    def.angularVelocity = rb.angularVelocity_;
+    def.gravityScale = rb.useGravity ? 1.0f : 0.0f;
+    rec->body = world.CreateBody(&def);
+    rec->written = pose;
+    rb.record_ = rec.get();
+    bodies.push_back(std::move(rec));
+    dirty = reattach = true;
+}
+
+void WorldImpl::RemoveBody(Rigidbody& rb) {
+    BodyRecord* rec = rb.record_;
+    if (!rec) return;
+    rb.velocity_ = {rec->body->GetLinearVelocity().x, rec->body->GetLinearVelocity().y, 0};
+    rb.angularVelocity_ = rec->body->GetAngularVelocity();
+    for (auto& p : proxies) {
+        if (p->rb == rec) Unbuild(*p);
+    }
+    for (auto& j : joints) {
+        if (j->joint && (j->joint->GetBodyA() == rec->body || j->joint->GetBodyB() == rec->body)) {
+            world.DestroyJoint(j->joint);
+            j->joint = nullptr;
+        }
+    }
+    world.DestroyBody(rec->body);
+    rb.record_ = nullptr;
+    std::erase_if(bodies, [&](const auto& b) { return b.get() == rec; });
+    dirty = reattach = true;
+}
+
+void WorldImpl::AddJoint(HingeJoint& h) {
+    if (h.record_) return;
+    auto rec = std::make_unique<JointRecord>();
+    rec->hinge = &h;
+    h.record_ = rec.get();
+    joints.push_back(std::move(rec));
+    dirty = true;
+}
+
+void WorldImpl::RemoveJoint(HingeJoint& h) {
+    JointRecord* rec = h.record_;
+    if (!rec) return;
+    if (rec->joint) world.DestroyJoint(rec->joint);
+    h.record_ = nullptr;
+    std::erase_if(joints, [&](const auto& j) { return j.get() == rec; });
+}
+
+}  // namespace physics_detail
+}  // namespace qv

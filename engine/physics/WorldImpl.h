@@ -1,0 +1,182 @@
+#pragma once
+// The physics library's inside: the only header that sees Box2D. Never include it from a header
+// the game includes.
+#include <box2d/b2_distance.h>
+#include <box2d/box2d.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/Ref.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace qv {
+class SceneObject;
+class Rigidbody;
+class HingeJoint;
+class CharacterController;
+struct ControllerHit;
+}  // namespace qv
+
+namespace qv::physics_detail {
+
+/// A convex shape as Box2D's distance routines take it: up to 8 points and a rounding radius.
+struct Shape2D {
+    b2Vec2 v[b2_maxPolygonVertices];
+    int count = 0;
+    float radius = 0;
+};
+
+/// An object's pose laid into the plane: position, the image of its x axis, and whether it is
+/// turned half a turn about y (seen from the front its x axis then points the other way).
+struct PlanePose {
+    b2Vec2 p{0, 0};
+    b2Vec2 ex{1, 0};
+    bool mirrored = false;
+    b2Vec2 scale{1, 1};
+    float Angle() const;
+    bool SamePlace(const PlanePose& o) const;
+    bool SameShape(const PlanePose& o) const;
+};
+/// Throws qv::Error when the object is tilted out of the plane.
+PlanePose PlanePoseOf(const SceneObject& o);
+
+struct BodyRecord {
+    Rigidbody* rb = nullptr;
+    b2Body* body = nullptr;
+    PlanePose written;      // the pose last read from or written to the object
+    float appliedMass = -1;
+};
+
+struct ColliderProxy {
+    Collider* collider = nullptr;
+    uint64_t order = 0;     // creation order of the collider
+    uint64_t serial = 0;    // this stay in the world; events of an earlier stay never match
+    size_t index = 0;       // in WorldImpl::proxies
+    bool built = false;
+    bool isTrigger = false;
+    bool isController = false;
+    BodyRecord* rb = nullptr;          // the rigid body it rides on, or none
+    b2Body* ownBody = nullptr;         // its own static (or controller's kinematic) body
+    std::vector<b2Fixture*> fixtures;
+    Shape2D local;                     // in its body's frame
+    Shape2D world;
+    b2AABB aabb;
+    const SceneObject* bodyKey = nullptr;  // colliders with the same key are one body
+    PlanePose pose;                    // where the own body was placed from
+    Collider::LocalShape shape;        // what the fixtures were made from
+    uint32_t stamp = 0;                // query de-duplication
+    bool refusalLogged = false;
+    bool Reports() const { return isController || rb != nullptr; }
+};
+
+struct JointRecord {
+    HingeJoint* hinge = nullptr;
+    b2RevoluteJoint* joint = nullptr;
+    float sign = 1;
+    bool complained = false;
+};
+
+/// One side of a trigger pair or contact, checked again when its hook is due.
+struct Side {
+    Ref<Collider> collider;
+    uint64_t serial = 0;
+    uint64_t order = 0;
+    bool Valid() const;
+};
+
+struct Pair {
+    Side first;   // the trigger (both triggers: the older one)
+    Side second;
+    bool operator<(const Pair& o) const {
+        if (first.order != o.first.order) return first.order < o.first.order;
+        if (second.order != o.second.order) return second.order < o.second.order;
+        if (first.serial != o.first.serial) return first.serial < o.first.serial;
+        return second.serial < o.second.serial;
+    }
+    bool SameAs(const Pair& o) const { return !(*this < o) && !(o < *this); }
+};
+
+enum class TriggerKind { Enter, Stay, Exit };
+struct TriggerEvent {
+    TriggerKind kind;
+    Pair pair;
+};
+
+struct ContactRecord {
+    Side side;
+    b2Vec2 normal;
+    b2Vec2 point;
+};
+
+struct WorldImpl {
+    WorldImpl();
+    ~WorldImpl();
+
+    b2World world{b2Vec2(0, -9.81f)};
+    b2Body* ground = nullptr;
+    std::vector<std::unique_ptr<ColliderProxy>> proxies;
+    std::vector<std::unique_ptr<BodyRecord>> bodies;
+    std::vector<std::unique_ptr<JointRecord>> joints;
+    uint64_t syncedEpoch = ~uint64_t{0};
+    bool dirty = true;       // builds or re-attachments are waiting
+    bool reattach = false;   // a rigid body came or went: colliders may change bodies
+    uint64_t nextSerial = 1;
+    uint32_t stamp = 0;
+    std::vector<Pair> pairs; // overlapping now, sorted
+    std::vector<TriggerEvent> events;
+
+    // Membership (WorldImpl.cpp).
+    void AddCollider(Collider& c);
+    void RemoveCollider(Collider& c);
+    void AddBody(Rigidbody& rb);
+    void RemoveBody(Rigidbody& rb);
+    void AddJoint(HingeJoint& h);
+    void RemoveJoint(HingeJoint& h);
+
+    // Poses (WorldSync.cpp).
+    /// Brings every non-dynamic pose, pending build and field change up to date. Without
+    /// `force` it returns at once when no transform changed since the last pass.
+    void Sync(bool force);
+    void Build(ColliderProxy& p);
+    void Unbuild(ColliderProxy& p);
+    void SyncProxy(ColliderProxy& p);
+    void SyncSubtree(const SceneObject& o);
+    void UpdateWorldShape(ColliderProxy& p);
+    void SyncBody(BodyRecord& b);
+    void BuildJoint(JointRecord& j);
+    void WriteBack();
+
+    // Steps and triggers (Triggers.cpp).
+    void Step(float dt);
+    void ApplySprings();
+    void DetectOverlaps();
+    void DeliverEvents();
+
+    // Controller (Mover.cpp).
+    unsigned Move(CharacterController& c, b2Vec2 d);
+
+    static BodyRecord* RecordOf(const Rigidbody& rb) { return rb.record_; }
+
+    template <class F>
+    void Query(const b2AABB& box, F&& fn) {
+        struct Callback final : b2QueryCallback {
+            F* f = nullptr;
+            bool ReportFixture(b2Fixture* fixture) override {
+                (*f)(*reinterpret_cast<ColliderProxy*>(fixture->GetUserData().pointer));
+                return true;
+            }
+        } cb;
+        cb.f = &fn;
+        world.QueryAABB(&cb, box);
+    }
+};
+
+b2AABB BoundsOf(const Shape2D& s);
+/// Distance between the shapes' cores (radii not counted), with closest points.
+b2DistanceOutput CoreDistance(const Shape2D& a, const Shape2D& b, b2SimplexCache& cache);
+bool Overlaps(const Shape2D& a, const Shape2D& b);
+
+}  // namespace qv::physics_detail
