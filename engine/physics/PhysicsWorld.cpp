@@ -104,7 +104,8 @@ bool Overlaps(const Shape2D& a, const Shape2D& b) {
     b2SimplexCache cache;
     cache.count = 0;
     const b2DistanceOutput out = CoreDistance(a, b, cache);
-    return out.distance < a.radius + b.radius - 10.0f * b2_epsilon;
+    // Cores that meet are at distance 0, so solid polygons overlap at 0 as Box2D's own test has it.
+    return out.distance < a.radius + b.radius + 10.0f * b2_epsilon;
 }
 
 bool Side::Valid() const {

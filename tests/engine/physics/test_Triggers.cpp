@@ -1,0 +1,196 @@
+#include "PhysicsFixture.h"
+
+namespace qv::test {
+namespace {
+
+using TriggerTest = PhysicsTest;
+
+/// Deactivates whatever enters it, as a kill volume does with the knight.
+class KillVolume : public Behaviour {
+public:
+    static inline int kills = 0;
+    void OnTriggerEnter(Collider& other) override {
+        ++kills;
+        other.Owner().SetActive(false);
+    }
+};
+
+/// On entry, gives the entering object a new recorder: a later hook of the same step must find
+/// it started.
+class AddsRecorder : public Behaviour {
+public:
+    void OnTriggerEnter(Collider& other) override { other.Owner().AddComponent<Recorder>(); }
+};
+
+TEST_F(TriggerTest, ABodyCrossingAVolumeEntersStaysAndLeavesOnBothSides) {
+    SceneObject* volume = Box("Volume", {0, 0, 0}, {1, 1, 1}, true);
+    auto* onVolume = volume->AddComponent<Recorder>();
+    SceneObject* ball = Ball("Ball", {-2, 0, 0});
+    auto* onBall = ball->AddComponent<Recorder>();
+    // 0.1 per step: inside for x in (-0.75, 0.75), i.e. 15 steps.
+    for (int i = 0; i < 40; ++i) {
+        ball->SetPosition({-2 + 0.1f * static_cast<float>(i), 0, 0});
+        Steps(1);
+    }
+    for (Recorder* r : {onVolume, onBall}) {
+        EXPECT_EQ(r->Count("enter"), 1);
+        EXPECT_EQ(r->Count("exit"), 1);
+        EXPECT_EQ(r->Count("stay"), 14);
+        EXPECT_EQ(r->heard.front().kind, "enter");
+        EXPECT_EQ(r->heard.back().kind, "exit");
+    }
+    EXPECT_EQ(onVolume->heard.front().other, "Ball");
+    EXPECT_EQ(onBall->heard.front().other, "Volume");
+}
+
+TEST_F(TriggerTest, OneStayPerPhysicsStepAndNoneWhilePaused) {
+    SceneObject* volume = Box("Volume", {0, 0, 0}, {1, 1, 1}, true);
+    auto* rec = volume->AddComponent<Recorder>();
+    Ball("Ball", {0, 0, 0});
+    SetFrame(0.06);  // three steps a frame
+    Steps(2);
+    EXPECT_EQ(rec->Count("enter"), 1);
+    EXPECT_EQ(rec->Count("stay"), 5);
+    E().SetTimeScale(0);
+    Steps(3);
+    EXPECT_EQ(rec->Count("stay"), 5);
+}
+
+TEST_F(TriggerTest, AVolumeSwitchedOffWhileABodyIsInsideSaysNoLeave) {
+    SceneObject* volume = Box("Volume", {0, 0, 0}, {1, 1, 1}, true);
+    auto* onVolume = volume->AddComponent<Recorder>();
+    auto* onBall = Ball("Ball", {0, 0, 0})->AddComponent<Recorder>();
+    Steps(3);
+    volume->SetActive(false);
+    EXPECT_FALSE(volume->GetComponent<BoxCollider>()->InWorld());
+    Steps(3);
+    EXPECT_EQ(onBall->Count("enter"), 1);
+    EXPECT_EQ(onBall->Count("exit"), 0);
+    EXPECT_EQ(onBall->heard.size(), 3u);  // enter, stay, stay
+    EXPECT_EQ(onVolume->Count("exit"), 0);
+    // Back on: the overlap begins anew.
+    volume->SetActive(true);
+    Steps(1);
+    EXPECT_EQ(onBall->Count("enter"), 2);
+    EXPECT_EQ(onVolume->Count("enter"), 2);
+}
+
+TEST_F(TriggerTest, AVolumeTurnedOnAroundABodyReportsEnterOnTheNextStep) {
+    auto* onBall = Ball("Ball", {0, 0, 0})->AddComponent<Recorder>();
+    SceneObject* volume = Box("Volume", {0, 0, 0}, {1, 1, 1}, true);
+    volume->SetActive(false);
+    Steps(2);
+    EXPECT_TRUE(onBall->heard.empty());
+    volume->SetActive(true);
+    Steps(1);
+    ASSERT_EQ(onBall->heard.size(), 1u);
+    EXPECT_EQ(onBall->heard[0].kind, "enter");
+}
+
+TEST_F(TriggerTest, TheSecondKillVolumeOfAStepIsDroppedWhenTheFirstKilled) {
+    Box("Floor", {0, -0.5f, 0}, {40, 1, 1});
+    Box("Death1", {1, 1, 0}, {0.4f, 2, 1}, true)->AddComponent<KillVolume>();
+    Box("Death2", {1.5f, 1, 0}, {0.4f, 2, 1}, true)->AddComponent<KillVolume>();
+    Recorder* rec;
+    auto* cc = Controller("Knight", {0, 0, 0}, &rec);
+    cc->Move({1.3f, 0, 0});  // now inside both
+    Steps(1);
+    EXPECT_EQ(KillVolume::kills, 1);
+    EXPECT_FALSE(cc->Owner().ActiveSelf());
+    EXPECT_TRUE(rec->heard.empty());  // its object died before its own side was told
+}
+
+TEST_F(TriggerTest, EventsFollowTriggerCreationOrderAndStartComesFirst) {
+    SceneObject* ball = Ball("Ball", {0, 0, 0});
+    Box("First", {0, 0, 0}, {1, 1, 1}, true)->AddComponent<AddsRecorder>();
+    Box("Second", {0, 0, 0}, {1, 1, 1}, true);
+    Steps(1);
+    auto* late = ball->GetComponent<Recorder>();
+    ASSERT_NE(late, nullptr);
+    // Made during the first volume's hook, before the ball's own side of that event was told.
+    ASSERT_EQ(late->heard.size(), 2u);
+    EXPECT_EQ(late->heard[0].other, "First");
+    EXPECT_EQ(late->heard[1].other, "Second");
+    EXPECT_TRUE(late->startedBeforeHook);
+}
+
+struct PairCase {
+    const char* name;
+    bool aTrigger, aBody, bTrigger, bBody;
+    bool reported;
+};
+
+class TriggerPairs : public PhysicsTest, public ::testing::WithParamInterface<PairCase> {};
+
+TEST_P(TriggerPairs, ReportOnlyWhenABodyOrControllerTakesPart) {
+    const PairCase& c = GetParam();
+    auto make = [&](const char* name, bool trigger, bool body) {
+        SceneObject* o = Box(name, {0, 0, 0}, {1, 1, 1}, trigger);
+        if (body) o->AddComponent<Rigidbody>()->isKinematic = true;
+        return o->AddComponent<Recorder>();
+    };
+    Recorder* a = make("A", c.aTrigger, c.aBody);
+    Recorder* b = make("B", c.bTrigger, c.bBody);
+    Steps(2);
+    EXPECT_EQ(a->Count("enter"), c.reported ? 1 : 0);
+    EXPECT_EQ(b->Count("enter"), c.reported ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, TriggerPairs,
+    ::testing::Values(PairCase{"StaticTriggerAndStaticTrigger", true, false, true, false, false},
+                      PairCase{"StaticTriggerAndStaticSolid", true, false, false, false, false},
+                      PairCase{"StaticTriggerAndBodySolid", true, false, false, true, true},
+                      PairCase{"BodyTriggerAndStaticSolid", true, true, false, false, true},
+                      PairCase{"BodyTriggerAndStaticTrigger", true, true, true, false, true},
+                      PairCase{"BodySolidAndBodySolid", false, true, false, true, false}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(TriggerTest, ABodyNeverReportsItself) {
+    SceneObject* body = Ball("Body", {0, 0, 0});
+    SceneObject* child = Box("Sight", {0, 0, 0}, {2, 2, 1}, true);
+    child->SetParent(body);
+    auto* rec = child->AddComponent<Recorder>();
+    Recorder* knightRec;
+    auto* cc = Controller("Knight", {5, 0, 0}, &knightRec);
+    SceneObject* sight = Box("KnightSight", {5, 0.8f, 0}, {2, 2, 1}, true);
+    sight->SetParent(&cc->Owner());
+    Steps(2);
+    EXPECT_TRUE(rec->heard.empty());
+    EXPECT_TRUE(knightRec->heard.empty());
+}
+
+TEST_F(TriggerTest, ASightVolumeTurnedHalfAboutYLooksTheOtherWay) {
+    SceneObject* skeleton = E().CreateObject("Skeleton");
+    SceneObject* sight = E().CreateObject("Sight", skeleton);
+    sight->SetLocalPosition({1.5f, 0, 0});
+    auto* box = sight->AddComponent<BoxCollider>();
+    box->size = {2, 1, 1};
+    box->isTrigger = true;
+    auto* onSight = sight->AddComponent<Recorder>();
+    // Its own collider's centre is mirrored as well.
+    auto* body = skeleton->AddComponent<BoxCollider>();
+    body->center = {3, 0, 0};
+    body->isTrigger = true;
+    auto* onBody = skeleton->AddComponent<Recorder>();
+    skeleton->Rotate({0, 1, 0}, 180);
+    Ball("Right", {1.5f, 0, 0}, 0.2f);
+    Ball("Left", {-1.5f, 0, 0}, 0.2f);
+    Ball("FarLeft", {-3, 0, 0}, 0.2f);
+    Steps(1);
+    ASSERT_EQ(onSight->heard.size(), 1u);
+    EXPECT_EQ(onSight->heard[0].other, "Left");
+    ASSERT_EQ(onBody->heard.size(), 1u);
+    EXPECT_EQ(onBody->heard[0].other, "FarLeft");
+}
+
+TEST_F(TriggerTest, OtherTiltsAreRefusedWithAClearLine) {
+    LogCapture log;
+    SceneObject* o = Box("Tilted", {0, 0, 0}, {1, 1, 1}, true);
+    o->SetRotation(Quat::Euler(90, 0, 0));
+    Steps(1);
+    EXPECT_TRUE(log.Contains("'Tilted' is tilted out of the x-y plane"));
+    EXPECT_FALSE(o->GetComponent<BoxCollider>()->InWorld());
+}
+
+}  // namespace
+}  // namespace qv::test
