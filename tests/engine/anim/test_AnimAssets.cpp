@@ -182,3 +182,18 @@ TEST_F(AnimAssetTest, ClipEventsAreListedForTheWiringCheck) {
 
 }  // namespace
 }  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+TEST_F(AnimTest, TheExampleClipFileLoads) {
+    Resources::SetRoots({std::filesystem::path(QUORVEL_SOURCE_DIR) / "assets"});
+    FakeContext ctx;
+    auto clip = std::static_pointer_cast<const AnimationClip>(LoadAnimationClipAsset("clips/knight_run", ctx));
+    EXPECT_EQ(clip->name, "run");
+    EXPECT_EQ(clip->wrap, WrapMode::Loop);
+    EXPECT_EQ(clip->tracks.size(), 2u);
+}
+
+}  // namespace
+}  // namespace qv::test
