@@ -24,8 +24,8 @@ struct Arg {
     Arg(double d) : value(static_cast<float>(d)) {}
     Arg(std::string s) : value(std::move(s)) {}
     Arg(const char* s) : value(std::string(s)) {}
-    Arg(SceneObject* o) : value(Ref<SceneObject>(o)) {}
-    Arg(Component* c) : value(Ref<Component>(c)) {}
+    Arg(SceneObject* o);  // out of line: Ref needs the complete types
+    Arg(Component* c);
 
     ArgKind Kind() const { return static_cast<ArgKind>(value.index()); }
     bool IsNone() const { return value.index() == 0; }

@@ -5,6 +5,9 @@
 
 namespace qv {
 
+Arg::Arg(SceneObject* o) : value(Ref<SceneObject>(o)) {}
+Arg::Arg(Component* c) : value(Ref<Component>(c)) {}
+
 const char* ArgKindName(ArgKind kind) {
     switch (kind) {
         case ArgKind::None: return "none";
