@@ -16,7 +16,9 @@
 #include "engine/Arg.h"
 #include "engine/ClassOf.h"
 #include "engine/Math.h"
+#include "engine/Component.h"
 #include "engine/Ref.h"
+#include "engine/SceneObject.h"
 
 namespace qv {
 
