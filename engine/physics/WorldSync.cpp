@@ -75,17 +75,15 @@ void AddFixtures(ColliderProxy& p, b2Body* body) {
     if (s.count == 1) {
         circle(s.v[0]);
     } else if (s.count == 2) {
-        circle(s.v[0]);
-        circle(s.v[1]);
+        // One rounded sliver is a capsule to Box2D's collision routines, and one broad-phase
+        // entry instead of three keeps moving controllers cheap.
         b2Vec2 axis = s.v[1] - s.v[0];
-        if (axis.Normalize() > 2 * b2_linearSlop && s.radius > b2_linearSlop) {
-            const b2Vec2 side(-axis.y * s.radius, axis.x * s.radius);
-            const b2Vec2 quad[4] = {s.v[0] - side, s.v[1] - side, s.v[1] + side, s.v[0] + side};
-            b2PolygonShape poly;
-            poly.Set(quad, 4);
-            fd.shape = &poly;
-            p.fixtures.push_back(body->CreateFixture(&fd));
-        }
+        const float length = axis.Normalize();
+        b2PolygonShape poly;
+        poly.SetAsBox(std::max(0.5f * length, b2_linearSlop), b2_linearSlop, 0.5f * (s.v[0] + s.v[1]), std::atan2(axis.y, axis.x));
+        poly.m_radius = std::max(s.radius, b2_linearSlop);
+        fd.shape = &poly;
+        p.fixtures.push_back(body->CreateFixture(&fd));
     } else {
         b2PolygonShape poly;
         poly.Set(s.v, s.count);
@@ -264,7 +262,25 @@ void WorldImpl::BuildJoint(JointRecord& j) {
 }
 
 void WorldImpl::Sync(bool force) {
-    if (!force && !dirty && SceneObject::TransformEpoch() == syncedEpoch) return;
+    const bool moved = dirty || SceneObject::TransformEpoch() != syncedEpoch;
+    if (!force && !moved) return;
+    if (!moved) {
+        // Nothing moved: only fields set without a move (a size, a trigger flag) need a look.
+        for (size_t i = 0; i < proxies.size(); ++i) {
+            ColliderProxy& p = *proxies[i];
+            if (p.built && (p.isTrigger != (!p.isController && p.collider->isTrigger) ||
+                            !SameLocalShape(p.collider->Shape(), p.shape))) {
+                dirty = true;
+                break;
+            }
+        }
+        for (auto& b : bodies) {
+            if (b->body->GetType() != (b->rb->isKinematic ? b2_kinematicBody : b2_dynamicBody) ||
+                b->rb->mass != b->appliedMass || b->body->GetGravityScale() != (b->rb->useGravity ? 1.0f : 0.0f))
+                dirty = true;
+        }
+        if (!dirty) return;
+    }
     dirty = false;
     if (reattach) {
         reattach = false;
