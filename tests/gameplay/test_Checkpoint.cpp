@@ -24,6 +24,7 @@ protected:
     }
     static SceneObject* MakeStatue(const char* name, Vec3 at) {
         Engine& e = Engine::Get();
+        Engine::CreationBatch batch(e);
         SceneObject* statue = e.CreateObject(name);
         statue->SetPosition(at);
         statue->AddComponent<AudioSource>()->playOnAwake = false;
