@@ -63,6 +63,14 @@ std::size_t Utf8Sequence(const uint8_t* p, std::size_t left, std::size_t& bad) {
     return 0;
 }
 
+// A 3-byte sequence whose lead byte rules out overlong and surrogate forms (E1..EC, EE, EF),
+// which covers the CJK ideographs and punctuation.
+inline bool IsPlainThreeByte(const uint8_t* p, std::size_t left) {
+    if (left < 3) return false;
+    const uint8_t b0 = p[0];
+    return b0 >= 0xE1 && b0 <= 0xEF && b0 != 0xED && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80;
+}
+
 // Bytes from the start of `p` that are valid UTF-8. ASCII goes eight bytes at a time up to the
 // next non-ASCII byte; the common 3-byte (CJK) sequences are checked inline; anything unusual
 // goes through Utf8Sequence.
@@ -85,9 +93,8 @@ std::size_t ValidPrefix(const uint8_t* p, std::size_t n) {
         const uint8_t b0 = p[i];
         if (b0 < 0x80) {
             ++i;
-        } else if (b0 >= 0xE1 && b0 <= 0xEF && b0 != 0xED && i + 2 < n && (p[i + 1] & 0xC0) == 0x80 &&
-                   (p[i + 2] & 0xC0) == 0x80) {
-            i += 3;  // no overlong or surrogate form is possible for these lead bytes
+        } else if (IsPlainThreeByte(p + i, n - i)) {
+            i += 3;
         } else {
             std::size_t bad = 0;
             const std::size_t len = Utf8Sequence(p + i, n - i, bad);
@@ -140,26 +147,8 @@ std::vector<uint8_t> GTXTCodec::Unpack(std::span<const uint8_t> fileData, std::s
     }
 }
 
-std::string_view GTXTCodec::DecodeUtf8(std::span<const uint8_t> bytes, std::string& repaired) {
-    const uint8_t* p = bytes.data();
-    const std::size_t n = bytes.size();
-    std::size_t i = ValidPrefix(p, n);
-    if (i == n) return std::string_view(reinterpret_cast<const char*>(p), n);
-
-    repaired.assign(reinterpret_cast<const char*>(p), i);
-    repaired.reserve(n + 16);
-    while (i < n) {
-        std::size_t bad = 0;
-        const std::size_t len = Utf8Sequence(p + i, n - i, bad);
-        if (len > 0) {
-            repaired.append(reinterpret_cast<const char*>(p + i), len);
-            i += len;
-        } else {
-            repaired.append("\xEF\xBF\xBD");
-            i += bad;
-        }
-    }
-    return repaired;
+std::size_t GTXTCodec::ValidUtf8Prefix(std::span<const uint8_t> bytes) {
+    return ValidPrefix(bytes.data(), bytes.size());
 }
 
 std::vector<uint8_t> GTXTCodec::ReadFile(const std::filesystem::path& path) {

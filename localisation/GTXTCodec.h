@@ -1,7 +1,8 @@
 #pragma once
 /// GTXTCodec: the byte layout of a text-table file, both ways. A file is two mask bytes K0 and K1
 /// followed by one gzip member whose first and last four bytes, read as big-endian words, are
-/// XORed with K0 and K1 sign-extended to 32 bits. The payload is UTF-8 tab-separated text.
+/// XORed with K0 and K1 sign-extended to 32 bits. The payload is UTF-8 tab-separated text, used
+/// as it is: the game's strings are UTF-8 already, so decoding it is taking its bytes.
 ///
 /// Every failure throws `qv::Error` naming the table and the cause.
 #include <cstdint>
@@ -26,10 +27,9 @@ public:
     /// decoded). `tableName` (a resource path or file name) goes into error messages.
     static std::vector<uint8_t> Unpack(std::span<const uint8_t> fileData, std::string_view tableName);
 
-    /// Decodes payload bytes as UTF-8: valid text is kept byte for byte (a BOM included); each
-    /// invalid sequence becomes U+FFFD, so the result is always valid UTF-8. Returns a view of
-    /// `bytes` themselves when they are valid (no copy), else of `repaired`, which it fills.
-    static std::string_view DecodeUtf8(std::span<const uint8_t> bytes, std::string& repaired);
+    /// Length of the longest prefix of `bytes` that is valid UTF-8 (all of it for a valid text:
+    /// no overlong forms, no surrogates, nothing above U+10FFFF, no cut sequence).
+    static std::size_t ValidUtf8Prefix(std::span<const uint8_t> bytes);
 
     /// The whole file at `path`. Throws when it cannot be opened or read, or when its length does
     /// not fit a signed 32-bit count.

@@ -5,16 +5,31 @@
 #include <cstring>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/Error.h"
 #include "localisation/GTXTCodec.h"
 
 namespace g::txt {
 namespace {
 
-// The first TAB or LF in [p, end), or end. Eight bytes at a time: a byte equal to the delimiter
-// XORs to zero, and the lowest zero byte of a word is found exactly by the borrow trick (any
-// false hits lie above a true one).
+// The first TAB or LF in [p, end), or end. Without SSE2, eight bytes at a time: a byte equal to
+// the delimiter XORs to zero, and the lowest zero byte of a word is found exactly by the borrow
+// trick (any false hits lie above a true one).
 const char* NextDelimiter(const char* p, const char* end) {
+#if defined(__SSE2__)
+    // Sixteen bytes a step where SSE2 is there (every x86-64).
+    const __m128i tabs = _mm_set1_epi8('\t');
+    const __m128i lfs = _mm_set1_epi8('\n');
+    while (end - p >= 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, tabs), _mm_cmpeq_epi8(block, lfs)));
+        if (hits != 0) return p + std::countr_zero(static_cast<unsigned>(hits));
+        p += 16;
+    }
+#endif
     if constexpr (std::endian::native == std::endian::little) {
         constexpr uint64_t kOnes = 0x0101010101010101ULL;
         constexpr uint64_t kHigh = 0x8080808080808080ULL;
@@ -43,8 +58,8 @@ void GTXTStorage::ReadTXT(const std::filesystem::path& path, GTXTStorage& storag
 void GTXTStorage::ReadTXT(std::span<const uint8_t> fileData, GTXTStorage& storage, const GTXT& gtxt,
                           const ReadRowExecuter& executer, std::string_view tableName) {
     const std::vector<uint8_t> payload = GTXTCodec::Unpack(fileData, tableName);
-    std::string repaired;
-    const std::string_view text = GTXTCodec::DecodeUtf8(payload, repaired);
+    // UTF-8 bytes are the game's text form: the payload is used as it is, without a copy.
+    const std::string_view text(reinterpret_cast<const char*>(payload.data()), payload.size());
     storage.TxtComplete(ParseRows(text, gtxt, executer, tableName));
 }
 

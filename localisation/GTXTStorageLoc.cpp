@@ -1,6 +1,7 @@
 #include "localisation/GTXTStorageLoc.h"
 
 #include <cstring>
+#include <typeinfo>
 
 #include "engine/Error.h"
 #include "engine/Log.h"
@@ -53,8 +54,11 @@ std::string GTXTStorageLoc::Get(const std::string& id, const std::optional<Forma
 void GTXTStorageLoc::TxtComplete(std::vector<std::unique_ptr<GTXT>> dataList) {
     mDataDic.reserve(mDataDic.size() + dataList.size());
     for (std::unique_ptr<GTXT>& row : dataList) {
-        auto* loc = dynamic_cast<TXTFactory::TXTloc*>(row.get());
-        if (loc == nullptr) continue;  // absent rows and rows of other classes are not ours
+        if (row == nullptr) continue;
+        // Rows from the factory are exactly TXTloc; the cheap type test saves a dynamic_cast each.
+        auto* loc = typeid(*row) == typeid(TXTFactory::TXTloc) ? static_cast<TXTFactory::TXTloc*>(row.get())
+                                                               : dynamic_cast<TXTFactory::TXTloc*>(row.get());
+        if (loc == nullptr) continue;  // rows of other classes are not ours
         auto [it, inserted] = mDataDic.try_emplace(loc->id);
         if (!inserted) {
             qv::Log("Found DUPLICATE id: " + loc->id);

@@ -3,6 +3,7 @@
 /// once per process from the text table of the chosen language (see GTXTManager). Screens look
 /// texts up through `Instance`. Main thread only.
 #include <memory>
+#include <memory_resource>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,8 +24,14 @@ public:
     /// The chosen language; `en` until `InitLanguage` runs.
     inline static ELanguage languageType = ELanguage::en;
 
+private:
+    // The dictionary's nodes come from one arena: a table is written once and read for the rest of
+    // the process, so there is nothing to free before the store goes.
+    std::pmr::monotonic_buffer_resource arena_;
+
+public:
     /// id -> row, first occurrence in the table wins.
-    std::unordered_map<std::string, std::unique_ptr<g::txt::TXTFactory::TXTloc>> mDataDic;
+    std::pmr::unordered_map<std::string, std::unique_ptr<g::txt::TXTFactory::TXTloc>> mDataDic{&arena_};
 
     GTXTStorageLoc() = default;
     /// Clears `Instance` when it is this store, so it never dangles.

@@ -98,7 +98,7 @@ TEST(TextTableFormat, SplitsLinesAtLfAndFieldsAtTab) {
         {"adjacent tabs and extra fields", "h\na\t\tc\t\n", {"h"}, {{"a", "", "c", ""}}},
         {"empty header and inner empty line", "\n\na\tb\n", {""}, {{""}, {"a", "b"}}},
         {"UTF-8 kept", "id\ttext\nk\t\xE6\xAD\xBB\xE4\xBA\xA1\n", {"id", "text"}, {{"k", "\xE6\xAD\xBB\xE4\xBA\xA1"}}},
-        {"invalid UTF-8 replaced", "id\ttext\nk\ta\xFF" "b\xE6\xAD\n", {"id", "text"}, {{"k", "a\xEF\xBF\xBD" "b\xEF\xBF\xBD"}}},
+        {"invalid UTF-8 kept as it is", "id\ttext\nk\ta\xFF" "b\xE6\xAD\n", {"id", "text"}, {{"k", "a\xFF" "b\xE6\xAD"}}},
     };
     for (const auto& [name, text, header, rows] : cases) {
         SCOPED_TRACE(name);
@@ -224,4 +224,24 @@ TEST(TextTableFormat, ResourcesLoadFindsTheTableUnderAnAssetRoot) {
     RecordingStorage none;
     EXPECT_THROW(TXTFactory::ResourcesLoad("loc/loc_fr", none, TXTFactory::TXTloc{}), qv::Error);
     EXPECT_EQ(none.completions, 0);
+}
+
+// What the table check flags as not UTF-8 (the game itself takes the bytes as they are).
+TEST(TextTableFormat, FindsTheFirstInvalidUtf8Byte) {
+    const std::vector<std::pair<std::string, std::size_t>> cases = {
+        {"", 0},
+        {"plain ascii, longer than eight bytes", 36},
+        {"\xE6\xAD\xBB\xE4\xBA\xA1 \xC3\xA9 \xF0\x9F\x98\x80 \xEF\xBF\xBD", 18},
+        {"ab\xFF", 2},            // never a UTF-8 byte
+        {"ab\xC0\xAF", 2},        // overlong '/'
+        {"abcdefgh\xE0\x80\xAF", 8},  // overlong, 3 bytes
+        {"\xED\xA0\x80", 0},      // a surrogate
+        {"\xF4\x90\x80\x80", 0},  // above U+10FFFF
+        {"x\xE6\xAD", 1},         // cut at the end
+        {"x\xE6" "a\xBB", 1},      // cut in the middle
+        {"\x80", 0},              // a lone continuation byte
+    };
+    for (const auto& [text, valid] : cases) {
+        EXPECT_EQ(GTXTCodec::ValidUtf8Prefix(ToBytes(text)), valid) << text;
+    }
 }

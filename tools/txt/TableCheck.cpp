@@ -51,10 +51,11 @@ Table ReadTable(const fs::path& path, std::vector<std::string>& problems) {
         problems.push_back(table.file + ": empty file (no header line)");
         return table;
     }
-    std::string repaired;
-    const std::string_view text = g::txt::GTXTCodec::DecodeUtf8(bytes, repaired);
-    if (!repaired.empty() || text.find("\xEF\xBF\xBD") != std::string_view::npos) {
-        problems.push_back(table.file + ": not valid UTF-8 (or holds U+FFFD)");
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (const std::size_t valid = g::txt::GTXTCodec::ValidUtf8Prefix(bytes); valid != bytes.size()) {
+        const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<long>(valid), '\n');
+        problems.push_back(table.file + ":" + std::to_string(line) + ": not valid UTF-8 (byte " +
+                           std::to_string(valid) + ")");
     }
     if (text.rfind("\xEF\xBB\xBF", 0) == 0) {
         problems.push_back(table.file + ":1: starts with a byte order mark");
