@@ -1,4 +1,5 @@
 #include "PhysicsFixture.h"
+#include "engine/Trace.h"
 
 namespace qv::test {
 namespace {
@@ -190,6 +191,28 @@ TEST_F(TriggerTest, OtherTiltsAreRefusedWithAClearLine) {
     Steps(1);
     EXPECT_TRUE(log.Contains("'Tilted' is tilted out of the x-y plane"));
     EXPECT_FALSE(o->GetComponent<BoxCollider>()->InWorld());
+}
+
+}  // namespace
+}  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+TEST_F(TriggerTest, TheTraceChannelShowsEntersLeavesAndContacts) {
+    Trace::Enable("physics");
+    Box("Floor", {0, -0.5f, 0}, {40, 1, 1});
+    Box("Jump", {0, 1, 0}, {1, 2, 1}, true);
+    auto* cc = Controller("Knight", {0, 0, 0});
+    testing::internal::CaptureStdout();
+    cc->Move({0.1f, 0, 0});
+    Steps(1);
+    cc->Move({3, 0, 0});
+    Steps(1);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("physics: 'Knight' hit 'Floor' normal (0.000, 1.000)"), std::string::npos) << out;
+    EXPECT_NE(out.find("physics: trigger enter 'Jump' <- 'Knight'"), std::string::npos) << out;
+    EXPECT_NE(out.find("physics: trigger leave 'Jump' <- 'Knight'"), std::string::npos) << out;
 }
 
 }  // namespace
