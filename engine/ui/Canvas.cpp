@@ -1,0 +1,33 @@
+#include "engine/ui/Canvas.h"
+
+#include <cmath>
+
+#include "engine/Engine.h"
+#include "engine/ui/UiEventSystem.h"
+
+namespace qv {
+
+float Canvas::ScaleFactor(Vec2 screen) {
+    if (screen.x <= 0 || screen.y <= 0) return 1;
+    const float w = std::log2(screen.x / kReferenceResolution.x);
+    const float h = std::log2(screen.y / kReferenceResolution.y);
+    return std::exp2(Lerp(w, h, kMatchWidthOrHeight));
+}
+
+Canvas* Canvas::ParentCanvasOf(const SceneObject& object) {
+    for (const SceneObject* o = object.Parent(); o; o = o->Parent()) {
+        if (Canvas* c = o->GetComponent<Canvas>()) return c;
+    }
+    return nullptr;
+}
+
+Canvas* Canvas::Of(const SceneObject& object) {
+    if (Canvas* c = object.GetComponent<Canvas>()) return c;
+    return ParentCanvasOf(object);
+}
+
+void Canvas::Awake() { GetEngine().GetSubsystem<UiEventSystem>(); }
+
+void Canvas::Describe(ClassInfo<Canvas>& c) { c.Field("sortingOrder", &Canvas::sortingOrder); }
+
+}  // namespace qv
