@@ -48,8 +48,19 @@ std::filesystem::path LocateScene(const std::string& name) {
     throw Error("Scene not found: " + name + " (no scenes/" + name + ".json in the asset folders)");
 }
 
+const JsonLevelLoader::Scene& JsonLevelLoader::Read(const std::string& name) {
+    if (auto it = scenes_.find(name); it != scenes_.end()) return it->second;
+    const auto file = LocateScene(name);
+    Scene scene{file.string(), std::make_shared<const nlohmann::json>(ReadJsonFile(file))};
+    return scenes_.emplace(name, std::move(scene)).first->second;
+}
+
 LevelInfo JsonLevelLoader::Resolve(const LevelRequest& request) {
-    const std::vector<std::string> list = ReadBuildList();
+    if (!haveBuildList_) {
+        buildList_ = ReadBuildList();
+        haveBuildList_ = true;
+    }
+    const std::vector<std::string>& list = buildList_;
     LevelInfo info;
     if (request.index >= 0) {
         if (static_cast<size_t>(request.index) >= list.size()) {
@@ -63,24 +74,16 @@ LevelInfo JsonLevelLoader::Resolve(const LevelRequest& request) {
         }
         if (info.index < 0) throw Error("Scene \"" + request.name + "\" is not in the build list");
     }
-    const auto file = LocateScene(info.name);
-    readDoc_ = ReadJsonFile(file);
-    readName_ = info.name;
-    readFile_ = file.string();
+    Read(info.name);
     return info;
 }
 
 void JsonLevelLoader::Create(const LevelInfo& level) {
-    if (readName_ != level.name) {
-        const auto file = LocateScene(level.name);
-        readDoc_ = ReadJsonFile(file);
-        readFile_ = file.string();
-    }
-    readName_.clear();  // a later load of the same scene reads the file afresh
-    const nlohmann::json doc = std::move(readDoc_);
+    const Scene& scene = Read(level.name);
+    const std::shared_ptr<const nlohmann::json> doc = scene.doc;  // held for the whole build
     SceneBuilder builder;
     try {
-        builder.BuildScene(doc, readFile_);
+        builder.BuildScene(*doc, scene.file);
         builder.Fill();
     } catch (...) {
         builder.Discard();

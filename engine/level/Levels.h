@@ -6,6 +6,8 @@
 ///   qv::Engine::Get().LoadNow({-1, "example"});     // or RequestLoad(1) during a frame
 ///   qv::LoadTemplate("Knight")->Instantiate(pos, rot);
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -14,7 +16,8 @@
 
 namespace qv {
 
-/// The engine's LevelLoader for JSON scenes.
+/// The engine's LevelLoader for JSON scenes. The build list and each scene file are read and
+/// parsed once per loader: a level that loads again (a respawn in an earlier level) only builds.
 class JsonLevelLoader final : public LevelLoader {
 public:
     /// Known scene (by build index or name), readable and valid JSON; throws Error otherwise.
@@ -23,9 +26,15 @@ public:
     void Create(const LevelInfo& level) override;
 
 private:
-    std::string readName_;   // the scene Resolve read last, handed to Create without a reread
-    nlohmann::json readDoc_;
-    std::string readFile_;
+    struct Scene {
+        std::string file;
+        std::shared_ptr<const nlohmann::json> doc;
+    };
+    const Scene& Read(const std::string& name);
+
+    std::vector<std::string> buildList_;
+    bool haveBuildList_ = false;
+    std::map<std::string, Scene, std::less<>> scenes_;
 };
 
 /// The build list of the first asset root that has `build.json`. Throws LoadError when it is

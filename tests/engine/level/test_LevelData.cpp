@@ -21,6 +21,7 @@ protected:
     /// Loads `scene` as the level; returns the error text, or "" when it loaded.
     std::string Load(const std::string& scene) {
         Write("scenes/level.json", scene);
+        InstallLevelModule();  // scene files are read once per loader
         try {
             E().LoadNow({0, ""});
         } catch (const Error& e) {

@@ -69,6 +69,7 @@ TEST_F(LevelLoading, AFailedLoadLeavesNothingHalfMadeAndRunsNoHook) {
     Write("scenes/second.json", R"({"objects": [
         {"id": 1, "name": "C", "components": [{"type": "Probe"}]},
         {"id": 2, "name": "D", "components": [{"type": "Probe", "other": {"ref": 9}}]}]})");
+    InstallLevelModule();
     try {
         E().LoadNow({-1, "second"});
         FAIL() << "no error";
@@ -85,6 +86,7 @@ TEST_F(LevelLoading, UnknownLevelsAreErrors) {
     EXPECT_THROW(E().LoadNow({-1, "third"}), Error);
     EXPECT_THROW(E().LoadNow({7, ""}), Error);
     Scenes(R"(["../outside"])");
+    InstallLevelModule();
     try {
         E().LoadNow({0, ""});
         FAIL() << "no error";

@@ -1,0 +1,182 @@
+// The program: command line, headless runs, input scripts, preferences output and `check`.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+
+#include "app/Program.h"
+#include "engine/Prefs.h"
+#include "tests/engine/level/LevelTestClasses.h"
+
+namespace qv::test {
+namespace {
+namespace fs = std::filesystem;
+
+/// Writes what the frame's input looked like, as the game would see it.
+struct InputProbe : Behaviour {
+    static std::vector<std::string>& Seen() {
+        static std::vector<std::string> seen;
+        return seen;
+    }
+    void Update() override {
+        const InputState& in = Input();
+        const std::string frame = std::to_string(Time().frameCount);
+        if (in.pointerPressed) Seen().push_back(frame + " pressed " + std::to_string(int(in.pointerPosition.x)));
+        if (in.pointerReleased) Seen().push_back(frame + " released");
+        for (const auto& k : in.keysPressed) Seen().push_back(frame + " key " + k);
+        if (in.horizontal != lastAxis_) Seen().push_back(frame + " axis " + std::to_string(int(in.horizontal)));
+        lastAxis_ = in.horizontal;
+    }
+    float lastAxis_ = 0;
+};
+
+class Program : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterTestClasses();
+        ClassRegistry::Get().Ensure<InputProbe>("InputProbe");
+        dir_ = fs::temp_directory_path() / ("quorvel-app-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    int Run(std::vector<std::string> args) {
+        args.insert(args.begin(), "quorvel");
+        std::vector<const char*> argv;
+        for (const auto& a : args) argv.push_back(a.c_str());
+        out_.str("");
+        err_.str("");
+        return RunProgram(static_cast<int>(argv.size()), argv.data(), out_, err_);
+    }
+    std::string LastLine() const {
+        std::string text = out_.str();
+        if (!text.empty() && text.back() == '\n') text.pop_back();
+        return text.substr(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
+    }
+    std::string DataDir() const { return (dir_ / "data").string(); }
+    static std::string Fixture(const std::string& name) { return std::string(QUORVEL_TEST_FIXTURES) + "/level/" + name; }
+
+    fs::path dir_;
+    std::ostringstream out_, err_;
+};
+
+TEST_F(Program, HelpAndVersionPrintToStandardOutput) {
+    EXPECT_EQ(Run({"--help"}), 0);
+    EXPECT_NE(out_.str().find("--headless"), std::string::npos);
+    EXPECT_NE(out_.str().find("check"), std::string::npos);
+    EXPECT_EQ(Run({"--version"}), 0);
+    EXPECT_EQ(out_.str(), "quorvel 0.1.0\n");
+    EXPECT_EQ(err_.str(), "");
+}
+
+TEST_F(Program, BadArgumentsExitWithTwoAndOneLine) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--frames", "x"}, {"--bogus"}, {"--frames", "5"}, {"--headless", "--frames", "5", "--seconds", "1"},
+        {"--headless", "--fps", "0"}, {"--assets", "/no/such/folder"}, {"check", "a", "b"}};
+    for (const auto& args : cases) {
+        EXPECT_EQ(Run(args), 2) << args[0];
+        const std::string e = err_.str();
+        EXPECT_EQ(std::count(e.begin(), e.end(), '\n'), 1) << e;
+        EXPECT_EQ(e.rfind("quorvel: ", 0), 0u) << e;
+    }
+}
+
+TEST_F(Program, AMissingSceneIsALoadErrorExitingWithOne) {
+    EXPECT_EQ(Run({"--headless", "--scene", "nowhere", "--data-dir", DataDir()}), 1);
+    EXPECT_NE(err_.str().find("\"nowhere\" is not in the build list"), std::string::npos) << err_.str();
+    EXPECT_EQ(Run({"--headless", "--scene", "9", "--data-dir", DataDir()}), 1);
+    EXPECT_NE(err_.str().find("No scene has build index 9"), std::string::npos) << err_.str();
+}
+
+TEST_F(Program, AHeadlessRunEndsWithItsSummary) {
+    ASSERT_EQ(Run({"--headless", "--frames", "120", "--scene", "example", "--data-dir", DataDir()}), 0) << err_.str();
+    EXPECT_EQ(LastLine().rfind("scene example (index 1): 120 frames, 2.000 simulated seconds, ", 0), 0u) << LastLine();
+    ASSERT_EQ(Run({"--headless", "--seconds", "1.5", "--fps", "30", "--data-dir", DataDir()}), 0) << err_.str();
+    EXPECT_EQ(LastLine().rfind("scene opening (index 0): 45 frames, 1.500 simulated seconds, ", 0), 0u) << LastLine();
+    EXPECT_TRUE(fs::exists(dir_ / "data" / "prefs.db"));
+}
+
+TEST_F(Program, WithoutHeadlessItSaysSoAndRunsTenSimulatedSeconds) {
+    ASSERT_EQ(Run({"--data-dir", DataDir()}), 0) << err_.str();
+    EXPECT_NE(out_.str().find("desktop window is not available yet"), std::string::npos);
+    EXPECT_NE(LastLine().find(": 600 frames, 10.000 simulated seconds"), std::string::npos) << LastLine();
+}
+
+TEST_F(Program, PrintPrefsListsTheStoreSortedByKeyBeforeTheSummary) {
+    Prefs::OpenFile(dir_ / "data" / "prefs.db");
+    Prefs::Get().SetInt("deaths", 3);
+    Prefs::Get().SetString("PlayerName", "Ann Lee");
+    Prefs::Get().SetFloat("volume", 0.5f);
+    Prefs::OpenMemory();
+    ASSERT_EQ(Run({"--headless", "--frames", "1", "--print-prefs", "--data-dir", DataDir()}), 0) << err_.str();
+    const std::string text = out_.str();
+    EXPECT_EQ(text.substr(0, text.find("scene ")), "PlayerName text Ann Lee\ndeaths int 3\nvolume float 0.5\n");
+}
+
+TEST_F(Program, AnInputScriptDrivesTheFramesInput) {
+    std::ofstream(dir_ / "input.txt") << "# tap, then run left\n"
+                                         "frame 3 down 100 50\n"
+                                         "time 0.1 up\n"
+                                         "frame 8 key s   # a key\n"
+                                         "time 0.2 axis -1\n";
+    ASSERT_EQ(Run({"--headless", "--frames", "15", "--assets", Fixture("program"), "--input",
+                   (dir_ / "input.txt").string(), "--data-dir", DataDir()}),
+              0)
+        << err_.str();
+    // Frames are 1/60 s: 0.1 s ends frame 6, 0.2 s ends frame 12.
+    EXPECT_EQ((std::vector<std::string>{"3 pressed 100", "6 released", "8 key s", "12 axis -1"}), InputProbe::Seen());
+}
+
+TEST_F(Program, HoldKeepsThePointerDownFromTheFirstFrame) {
+    ASSERT_EQ(Run({"--headless", "--frames", "5", "--hold", "--assets", Fixture("program"), "--data-dir", DataDir()}), 0);
+    EXPECT_EQ((std::vector<std::string>{"1 pressed 0"}), InputProbe::Seen());
+}
+
+TEST_F(Program, AnInputScriptWithASyntaxErrorNamesItsLine) {
+    std::ofstream(dir_ / "input.txt") << "frame 1 down 1 1\n\nframe 2 jmup\n";
+    EXPECT_EQ(Run({"--headless", "--frames", "5", "--input", (dir_ / "input.txt").string(), "--data-dir", DataDir()}), 1);
+    EXPECT_NE(err_.str().find("input.txt:3: unknown event \"jmup\""), std::string::npos) << err_.str();
+}
+
+TEST_F(Program, CheckPassesTheGamesAssetsAndReportsEachBrokenScene) {
+    EXPECT_EQ(Run({"check"}), 0) << out_.str();
+    EXPECT_NE(LastLine().find("0 problems"), std::string::npos) << LastLine();
+    EXPECT_EQ(Run({"check", Fixture("check_broken")}), 1);
+    const std::string text = out_.str();
+    EXPECT_NE(text.find("scenes/dangling.json: objects[0].components[0].other: dangling reference: no object with id 2"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("scenes/misspelled.json: objects[0].components[0].rnage: unknown field \"rnage\" of Sight"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(LastLine().find("2 scenes, 0 templates, 2 problems"), std::string::npos) << LastLine();
+}
+
+/// Runs the real program; returns its exit code and standard output.
+std::pair<int, std::string> Spawn(const std::string& args) {
+    const std::string command = std::string(QUORVEL_BINARY) + " " + args + " 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return {-1, ""};
+    std::string output;
+    char buffer[512];
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+    const int status = ::pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+TEST_F(Program, TheBuiltProgramRunsHeadlessAndChecks) {
+    auto [code, output] = Spawn("--headless --frames 120 --scene example --data-dir " + DataDir());
+    EXPECT_EQ(code, 0) << output;
+    EXPECT_NE(output.find("scene example (index 1): 120 frames, 2.000 simulated seconds"), std::string::npos) << output;
+    std::tie(code, output) = Spawn("check " + Fixture("check_unknown_key"));
+    EXPECT_EQ(code, 1) << output;
+    EXPECT_NE(output.find("scenes/level.json: objects[1].postion: unknown key \"postion\""), std::string::npos) << output;
+}
+
+}  // namespace
+}  // namespace qv::test
