@@ -137,10 +137,12 @@ TEST_F(RespawnTest, TouchingAStatueStoresItsLevel) {
 TEST_F(RespawnTest, ContinuingAfterTheOpeningSceneRespawnsAtTheReloadedStatue) {
     Load(1);
     Steps(1);
+    Persistency::SetCheckpoint(E().Find("Checkpoint2"));
     E().RequestLoad("opening");  // the HUD's main-menu button
     Steps(1);
-    E().RequestLoad(Prefs::Get().GetInt("checkpointLevel", 0) == 0 ? 1 : 1);  // the start button
+    E().RequestLoad(Prefs::Get().GetInt("checkpointLevel", 0));  // the start button continues
     Steps(1);
+    ASSERT_EQ(E().LoadedLevel().index, 1);
     DieNow();
     EXPECT_EQ(StoredDeaths(), 1);
     ASSERT_NE(E().Find("Particles_implode"), nullptr);
