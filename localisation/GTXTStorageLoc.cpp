@@ -56,8 +56,9 @@ void GTXTStorageLoc::TxtComplete(std::vector<std::unique_ptr<GTXT>> dataList) {
     for (std::unique_ptr<GTXT>& row : dataList) {
         if (row == nullptr) continue;
         // Rows from the factory are exactly TXTloc; the cheap type test saves a dynamic_cast each.
-        auto* loc = typeid(*row) == typeid(TXTFactory::TXTloc) ? static_cast<TXTFactory::TXTloc*>(row.get())
-                                                               : dynamic_cast<TXTFactory::TXTloc*>(row.get());
+        GTXT& base = *row;
+        auto* loc = typeid(base) == typeid(TXTFactory::TXTloc) ? static_cast<TXTFactory::TXTloc*>(&base)
+                                                               : dynamic_cast<TXTFactory::TXTloc*>(&base);
         if (loc == nullptr) continue;  // rows of other classes are not ours
         auto [it, inserted] = mDataDic.try_emplace(loc->id);
         if (!inserted) {
