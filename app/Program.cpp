@@ -150,6 +150,7 @@ int RunProgram(int argc, const char* const* argv, std::ostream& out, std::ostrea
         return 2;
     }
     try {
+        Engine::Reset();  // a run starts at frame 0 with no input, also when called twice in a process
         RegisterAllClasses();
         if (o.tracePhysics) Trace::Enable("physics");
         if (o.traceUi) Trace::Enable("ui");

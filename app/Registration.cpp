@@ -6,17 +6,21 @@
 #include "engine/physics/Physics.h"
 #define QUORVEL_HAS_PHYSICS 1
 #endif
-#if __has_include("engine/anim/AnimClasses.h")
-#include "engine/anim/AnimClasses.h"
+#if __has_include("engine/anim/Anim.h")
+#include "engine/anim/Anim.h"
 #define QUORVEL_HAS_ANIM 1
 #endif
-#if __has_include("engine/ui/UiClasses.h")
-#include "engine/ui/UiClasses.h"
+#if __has_include("engine/ui/Ui.h")
+#include "engine/ui/Ui.h"
 #define QUORVEL_HAS_UI 1
 #endif
 #if __has_include("gameplay/GameplayClasses.h")
 #include "gameplay/GameplayClasses.h"
 #define QUORVEL_HAS_GAMEPLAY 1
+#endif
+#if __has_include("interface/InterfaceClasses.h")
+#include "interface/InterfaceClasses.h"
+#define QUORVEL_HAS_INTERFACE 1
 #endif
 
 namespace qv {
@@ -25,7 +29,10 @@ void RegisterGameClasses() {
 #ifdef QUORVEL_HAS_GAMEPLAY
     ::RegisterGameplayClasses();
 #endif
-    // interface/, menu/, services/: add their Register...Classes() calls here.
+#ifdef QUORVEL_HAS_INTERFACE
+    ::RegisterInterfaceClasses();
+#endif
+    // menu/, services/, localisation/: add their Register...Classes() calls here.
 }
 
 void RegisterAllClasses() {

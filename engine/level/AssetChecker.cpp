@@ -109,6 +109,16 @@ void CheckBuild(Build&& build, Problems& problems) {
     }
 }
 
+bool LooksLikeTemplate(const nlohmann::json& j) {
+    if (!j.is_object()) return false;
+    if (j.contains("components") || j.contains("children") || j.contains("template")) return true;
+    static const std::set<std::string> objectKeys = {"id", "name", "tag", "active", "position", "rotation", "scale"};
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        if (!objectKeys.count(it.key())) return false;
+    }
+    return true;
+}
+
 std::vector<fs::path> JsonFiles(const fs::path& dir, bool recursive) {
     std::vector<fs::path> files;
     std::error_code ec;
@@ -154,18 +164,35 @@ CheckReport CheckAssets() {
             },
             problems);
     }
+    // Other asset kinds keep JSON under resources/ too (animation clips): a file is taken for a
+    // template when it holds an object tree, or when some scene or template uses it as one.
     const fs::path resources = root / "resources";
-    for (const fs::path& file : JsonFiles(resources, true)) {
+    std::set<std::string> checked;
+    auto checkTemplate = [&](const std::string& path) {
+        if (!checked.insert(path).second) return;
         ++report.templates;
-        fs::path rel = file.lexically_relative(resources);
-        rel.replace_extension();
         std::shared_ptr<const JsonTemplate> t;
         CheckBuild(
             [&](SceneBuilder& b) {
-                t = TemplateStore::Get().Load(rel.generic_string());
+                t = TemplateStore::Get().Load(path);
                 b.BuildTemplate(t->Data(), nullptr);
             },
             problems);
+    };
+    for (const fs::path& file : JsonFiles(resources, true)) {
+        fs::path rel = file.lexically_relative(resources);
+        rel.replace_extension();
+        try {
+            if (LooksLikeTemplate(ReadJsonFile(file))) checkTemplate(rel.generic_string());
+        } catch (const std::exception& e) {
+            problems.Add(e.what());
+        }
+    }
+    // Templates met only through fields ("prefab": "Knight") were loaded, never built: build them.
+    for (size_t round = 0; round < 100; ++round) {
+        const size_t before = checked.size();
+        for (const std::string& path : TemplateStore::Get().Paths()) checkTemplate(path);
+        if (checked.size() == before) break;
     }
     return report;
 }

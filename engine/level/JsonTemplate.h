@@ -6,6 +6,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "engine/Template.h"
 
@@ -37,6 +38,12 @@ public:
     /// The template at resource path `path` (`resources/<path>.json` in the first asset root
     /// that has it). Throws Error when missing, LoadError when the file is broken.
     std::shared_ptr<const JsonTemplate> Load(const std::string& path);
+    /// The resource paths loaded so far, in path order.
+    std::vector<std::string> Paths() const {
+        std::vector<std::string> out;
+        for (const auto& [path, t] : cache_) out.push_back(path);
+        return out;
+    }
     /// Forgets every cached template (asset roots changed, tests).
     void Clear() { cache_.clear(); }
 
