@@ -1,7 +1,7 @@
 #include "interface/InGameScript.h"
 
-#include "engine/Engine.h"
-#include "engine/SceneObject.h"
+#include "interface/ClickGate.h"
+#include "interface/ScreenProcedures.h"
 #include "localisation/GTXTManager.h"
 
 bool InGameScript::CanClick() {
@@ -11,22 +11,9 @@ bool InGameScript::CanClick() {
 
 void InGameScript::SetHudType(int type) { m_type = type; }
 
-void InGameScript::RestartClickDelay() {
-    clickableTimer = static_cast<float>(qv::Time().realtimeSinceStartup);
-    clickable = false;
-}
+void InGameScript::ShowScreen(UiElement* scr) { ScreenProcedures::ShowScreen(scr, ClickGate{clickableTimer, clickable}); }
 
-void InGameScript::ShowScreen(qv::SceneObject* screen) {
-    if (!screen) return;
-    RestartClickDelay();
-    screen->SetActive(true);
-}
-
-void InGameScript::HideScreen(qv::SceneObject* screen) {
-    if (!screen) return;
-    RestartClickDelay();
-    screen->SetActive(false);
-}
+void InGameScript::HideScreen(UiElement* scr) { ScreenProcedures::HideScreen(scr, ClickGate{clickableTimer, clickable}); }
 
 void InGameScript::Awake() {
     // Registered before the localisation loads, so a missing table cannot leave the level
@@ -41,7 +28,7 @@ void InGameScript::Start() {
 }
 
 void InGameScript::Update() {
-    if (qv::Time().realtimeSinceStartup > static_cast<double>(clickableTimer) + kClickDelay) clickable = true;
+    ClickGate{clickableTimer, clickable}.Step(kClickDelay);
 }
 
 void InGameScript::OnDestroy() { Instance = nullptr; }
@@ -50,4 +37,6 @@ void InGameScript::Describe(qv::ClassInfo<InGameScript>& c) {
     c.Field("inGameHud", &InGameScript::inGameHud);
     c.Field("pauseHud", &InGameScript::pauseHud);
     c.Method("SetHudType", &InGameScript::SetHudType);
+    c.Method("ShowScreen", &InGameScript::ShowScreen);
+    c.Method("HideScreen", &InGameScript::HideScreen);
 }

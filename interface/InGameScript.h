@@ -6,6 +6,7 @@
 #include "engine/ClassRegistry.h"
 #include "engine/Component.h"
 #include "engine/Ref.h"
+#include "interface/UiElement.h"
 
 class InGameScript : public qv::Behaviour {
 public:
@@ -22,9 +23,8 @@ public:
     bool clickable = false;    ///< the click delay has passed since the last screen change
     int m_type = PlayHud;      ///< the current HudType
 
-    /// The play and pause screens, set with the HUD template; left empty until the screens exist.
-    qv::Ref<qv::SceneObject> inGameHud;
-    qv::Ref<qv::SceneObject> pauseHud;
+    qv::Ref<UiElement> inGameHud;  ///< the play screen, set with the HUD template
+    qv::Ref<UiElement> pauseHud;   ///< the pause screen, set with the HUD template
 
     /// True exactly when a HUD is registered, its click delay has passed and the play screen is up.
     static bool CanClick();
@@ -32,9 +32,9 @@ public:
     void SetHudType(int type);
 
     /// Shows a HUD screen and restarts the click delay; a screen of none does nothing.
-    void ShowScreen(qv::SceneObject* screen);
+    void ShowScreen(UiElement* scr);
     /// Hides a HUD screen and restarts the click delay; a screen of none does nothing.
-    void HideScreen(qv::SceneObject* screen);
+    void HideScreen(UiElement* scr);
 
     void Awake() override;
     void Start() override;
@@ -42,7 +42,4 @@ public:
     void OnDestroy() override;
 
     static void Describe(qv::ClassInfo<InGameScript>& c);
-
-private:
-    void RestartClickDelay();
 };

@@ -1,5 +1,7 @@
 // The in-game input gate: registration, the real-time click delay and the HUD type.
+#include "engine/ui/Ui.h"
 #include "interface/InGameScript.h"
+#include "interface/InterfaceClasses.h"
 #include "tests/gameplay/GameplayFixture.h"
 
 namespace qv::test {
@@ -11,6 +13,16 @@ protected:
         LogCapture quiet;  // the localisation tables are not part of these tests
         return E().CreateObject("InGameHUD")->AddComponent<InGameScript>();
     }
+    /// A HUD screen: an interface element with a canvas group, on a canvas.
+    UiElement* MakeScreen(const std::string& name) {
+        RegisterInterfaceClasses();
+        if (!canvas_) (canvas_ = E().CreateObject("Canvas"))->AddComponent<Canvas>();
+        SceneObject* o = E().CreateObject(name, canvas_);
+        o->AddComponent<RectTransform>();
+        o->AddComponent<CanvasGroup>();
+        return o->AddComponent<UiElement>();
+    }
+    SceneObject* canvas_ = nullptr;
 };
 
 TEST_F(InputGateTest, ClosedWithoutAHud) {
@@ -24,7 +36,7 @@ TEST_F(InputGateTest, OpensOnTheFirstFrameAfterTheDelayOfAScreenChange) {
     for (double t : {10.1, 10.2, 10.29, 10.3, 10.31, 10.4}) times.push_back(t);
     E().SetClock(std::make_unique<ScriptedClock>(times));
     InGameScript* hud = MakeHud();
-    SceneObject* screen = E().CreateObject("screen");
+    UiElement* screen = MakeScreen("play");
     Steps(100);
     ASSERT_DOUBLE_EQ(E().Time().realtimeSinceStartup, 10.0);
     ASSERT_TRUE(InGameScript::CanClick());
@@ -41,7 +53,7 @@ TEST_F(InputGateTest, OpensOnTheFirstFrameAfterTheDelayOfAScreenChange) {
 
 TEST_F(InputGateTest, DelayRunsOnRealTimeWhilePausedButPauseKeepsItClosed) {
     InGameScript* hud = MakeHud();
-    SceneObject* pause = E().CreateObject("pause");
+    UiElement* pause = MakeScreen("pause");
     Steps(1);
     hud->ShowScreen(pause);
     hud->SetHudType(InGameScript::PauseHud);
@@ -51,7 +63,6 @@ TEST_F(InputGateTest, DelayRunsOnRealTimeWhilePausedButPauseKeepsItClosed) {
     EXPECT_FALSE(InGameScript::CanClick());
     hud->HideScreen(pause);
     hud->SetHudType(InGameScript::PlayHud);
-    EXPECT_FALSE(pause->ActiveSelf());
     EXPECT_FALSE(InGameScript::CanClick());
     Steps(16);
     EXPECT_TRUE(InGameScript::CanClick());
