@@ -16,7 +16,8 @@ protected:
     void SetUp() override {
         GameplayTest::SetUp();
         E().SetClock(std::make_unique<SimulatedClock>(1.0 / 60));
-        Resources::SetRoots({std::filesystem::path(QUORVEL_SOURCE_DIR) / "assets"});
+        Resources::SetRoots({std::filesystem::path(QUORVEL_SOURCE_DIR) / "assets",
+                             std::filesystem::path(QUORVEL_BUILD_DIR) / "assets"});
         InstallLevelModule();
     }
     /// Steps until `done` or `seconds` of scaled time; false on timeout.
@@ -56,7 +57,7 @@ TEST_F(LevelRunTest, HoldingThePointerCrossesLevelOneAndComesBackAfterLevelTwosP
     ASSERT_TRUE(RunUntil(40, [&] { return Deaths() == 2; })) << "and the loop goes on";
     EXPECT_EQ(Prefs::Get().GetInt("checkpointLevel", 0), 1);
     for (const std::string& line : log.Lines()) {
-        // The packed text tables are a build product these tests do not need.
+        // The packed text tables are a build product that may not have been built.
         if (line.find("loc/loc_") == std::string::npos) {
             EXPECT_EQ(line.find("Error in"), std::string::npos) << line;
         }
