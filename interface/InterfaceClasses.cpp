@@ -6,6 +6,9 @@
 #include "interface/Button2DVector.h"
 #include "interface/ScreenOwner.h"
 #include "interface/UiElement.h"
+#include "localisation/Lang.h"
+#include "localisation/LangGuiText.h"
+#include "localisation/LangTextMesh.h"
 
 void RegisterInterfaceClasses() {
     qv::RegisterUiClasses();
@@ -14,4 +17,7 @@ void RegisterInterfaceClasses() {
     r.Ensure<Button2D>("Button2D");
     r.Ensure<Button2DVector>("Button2DVector");
     r.Ensure<ScreenOwner>("ScreenOwner");
+    r.Ensure<Lang>("Lang");
+    r.Ensure<LangGuiText>("LangGuiText");
+    r.Ensure<LangTextMesh>("LangTextMesh");
 }
