@@ -112,7 +112,8 @@ SceneObject* SceneBuilder::BuildObject(const nlohmann::json& o, SceneObject* par
     if (const nlohmann::json* comps = Member(o, "components")) AddComponents(*comps, *obj, space, file, path);
     if (const nlohmann::json* children = Member(o, "children")) {
         if (!children->is_array()) ThrowLoadError(file, JoinPath(path, "children"), "expected an array of objects");
-        ++depth_;
+        // Deep enough for any level; a deeper tree is damaged data, not a reason to overflow the stack.
+        if (++depth_ > 512) ThrowLoadError(file, JoinPath(path, "children"), "objects nest deeper than 512 levels");
         for (size_t i = 0; i < children->size(); ++i) {
             BuildObject((*children)[i], obj, space, file, Indexed(path, "children", i));
         }

@@ -9,6 +9,7 @@
 
 #include "app/Program.h"
 #include "engine/Prefs.h"
+#include "platform/InputScript.h"
 #include "tests/engine/level/LevelTestClasses.h"
 
 namespace qv::test {
@@ -143,6 +144,29 @@ TEST_F(Program, AnInputScriptWithASyntaxErrorNamesItsLine) {
     std::ofstream(dir_ / "input.txt") << "frame 1 down 1 1\n\nframe 2 jmup\n";
     EXPECT_EQ(Run({"--headless", "--frames", "5", "--input", (dir_ / "input.txt").string(), "--data-dir", DataDir()}), 1);
     EXPECT_NE(err_.str().find("input.txt:3: unknown event \"jmup\""), std::string::npos) << err_.str();
+}
+
+TEST(InputScriptParser, EachBadLineNamesItsLineAndCause) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"frame 0 down 1 1", "s:1: expected a frame number from 1"},
+        {"\n\nframe 2 down 5", "s:3: down takes a position X Y"},
+        {"time -1 up", "s:1: expected seconds from 0"},
+        {"frame 1 axis 2", "s:1: axis takes one value from -1 to 1"},
+        {"frame 1 key", "s:1: key takes one key name"},
+        {"frame 1", "s:1: expected \"frame N EVENT"},
+        {"at 1 down", "s:1: a line starts with \"frame\" or \"time\""},
+        {"# ok\nframe 1 move", "s:2: move needs a position X Y"},
+        {"frame 1 move x 2", "s:1: expected a position X Y"},
+    };
+    for (const auto& [text, message] : cases) {
+        try {
+            InputScript::Parse(text, "s");
+            ADD_FAILURE() << "no error for: " << text;
+        } catch (const Error& e) {
+            EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(InputScript::Parse("frame 2 down  # c\n\ntime 0.5 key f12\n", "s").Events().size(), 2u);
 }
 
 TEST_F(Program, CheckPassesTheGamesAssetsAndReportsEachBrokenScene) {

@@ -160,10 +160,16 @@ TEST_F(LevelData, ErrorsNameTheFileTheJsonPathAndTheCause) {
     EXPECT_TRUE(Events().empty());
 }
 
-TEST_F(LevelData, ATemplateThatPlacesItselfIsAnErrorNotARecursion) {
+TEST_F(LevelData, ATemplateThatPlacesItselfOrATooDeepTreeIsAnErrorNotARecursion) {
     Write("resources/Loop.json", R"({"name": "Loop", "children": [{"template": "Loop"}]})");
     EXPECT_NE(Load(R"({"objects": [{"template": "Loop"}]})").find("the template \"Loop\" places itself"),
               std::string::npos);
+    std::string deep;
+    for (int i = 0; i < 600; ++i) deep += R"({"children": [)";
+    deep += "{}";
+    for (int i = 0; i < 600; ++i) deep += "]}";
+    EXPECT_NE(Load(R"({"objects": [)" + deep + "]}").find("objects nest deeper than 512 levels"), std::string::npos);
+    EXPECT_TRUE(E().Roots().empty());
 }
 
 }  // namespace
