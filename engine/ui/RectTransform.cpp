@@ -21,35 +21,44 @@ void RectTransform::Describe(ClassInfo<RectTransform>& c) {
     c.Field("sizeDelta", &RectTransform::sizeDelta);
 }
 
+UiLayout::Frame UiLayout::CanvasFrame() const {
+    const float s = Canvas::ScaleFactor(screen_);
+    return Frame{{0, 0}, {s, s}, screen_ / s, {0, 0}};
+}
+
+UiLayout::Frame UiLayout::ChildFrame(const Frame& p, const SceneObject& child) {
+    const RectTransform* rt = child.GetComponent<RectTransform>();
+    if (!rt) return p;
+    const Vec2 parentMin = Mul(p.size, p.pivot) * -1.0f;
+    const Vec2 boxMin = parentMin + Mul(p.size, rt->anchorMin);
+    const Vec2 boxMax = parentMin + Mul(p.size, rt->anchorMax);
+    const Vec2 box = boxMax - boxMin;
+    const Vec2 pivotLocal = boxMin + Mul(box, rt->pivot) + rt->anchoredPosition;
+    const Vec3 scale = child.LocalScale();
+    return Frame{p.origin + Mul(p.unit, pivotLocal), Mul(p.unit, {scale.x, scale.y}), box + rt->sizeDelta, rt->pivot};
+}
+
 std::optional<UiLayout::Frame> UiLayout::FrameOf(const SceneObject& object) const {
     // The outermost canvas spans the screen; its own rectangle values do not count.
-    if (object.GetComponent<Canvas>() && !Canvas::ParentCanvasOf(object)) {
-        const float s = Canvas::ScaleFactor(screen_);
-        return Frame{{0, 0}, {s, s}, screen_ / s, {0, 0}};
-    }
+    if (object.GetComponent<Canvas>() && !Canvas::ParentCanvasOf(object)) return CanvasFrame();
     const SceneObject* parent = object.Parent();
     if (!parent) return std::nullopt;
     std::optional<Frame> p = FrameOf(*parent);
     if (!p) return std::nullopt;
-    const RectTransform* rt = object.GetComponent<RectTransform>();
-    if (!rt) return p;
-    const Vec2 parentMin = Mul(p->size, p->pivot) * -1.0f;
-    const Vec2 boxMin = parentMin + Mul(p->size, rt->anchorMin);
-    const Vec2 boxMax = parentMin + Mul(p->size, rt->anchorMax);
-    const Vec2 box = boxMax - boxMin;
-    const Vec2 pivotLocal = boxMin + Mul(box, rt->pivot) + rt->anchoredPosition;
-    const Vec3 scale = object.LocalScale();
-    return Frame{p->origin + Mul(p->unit, pivotLocal), Mul(p->unit, {scale.x, scale.y}), box + rt->sizeDelta,
-                 rt->pivot};
+    return ChildFrame(*p, object);
+}
+
+ScreenRect UiLayout::RectOf(const Frame& f) {
+    const Vec2 a = f.origin + Mul(f.unit, Mul(f.size, f.pivot) * -1.0f);
+    const Vec2 b = f.origin + Mul(f.unit, Mul(f.size, Vec2{1, 1} - f.pivot));
+    // A negative scale mirrors the rectangle; keep min below max.
+    return ScreenRect{{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}};
 }
 
 std::optional<ScreenRect> UiLayout::RectOf(const SceneObject& object) const {
     std::optional<Frame> f = FrameOf(object);
     if (!f) return std::nullopt;
-    const Vec2 a = f->origin + Mul(f->unit, Mul(f->size, f->pivot) * -1.0f);
-    const Vec2 b = f->origin + Mul(f->unit, Mul(f->size, Vec2{1, 1} - f->pivot));
-    // A negative scale mirrors the rectangle; keep min below max.
-    return ScreenRect{{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}};
+    return RectOf(*f);
 }
 
 std::optional<Vec2> UiLayout::PivotOf(const SceneObject& object) const {

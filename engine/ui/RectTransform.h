@@ -49,15 +49,22 @@ public:
 
     Vec2 Screen() const { return screen_; }
 
-private:
     /// One element's frame: where its local origin (its pivot) lies on screen, screen pixels per
-    /// local unit on each axis, and its size and pivot in local units.
+    /// local unit on each axis, and its size and pivot in local units. Walks down a tree frame by
+    /// frame (the event system) instead of climbing to the canvas for every object.
     struct Frame {
         Vec2 origin;
         Vec2 unit;
         Vec2 size;
         Vec2 pivot;
     };
+    /// The frame of an outermost canvas: the whole screen.
+    Frame CanvasFrame() const;
+    /// The frame of `child` inside its parent's frame `parent`.
+    static Frame ChildFrame(const Frame& parent, const SceneObject& child);
+    static ScreenRect RectOf(const Frame& f);
+
+private:
     std::optional<Frame> FrameOf(const SceneObject& object) const;
     Vec2 screen_;
 };

@@ -9,11 +9,18 @@
 namespace qv {
 namespace {
 
-bool IsRaycastTarget(const SceneObject& o) {
-    for (const Graphic* g : o.GetComponents<Graphic>()) {
-        if (g->Enabled() && g->raycastTarget) return true;
+/// True when a live component of type T on `o` satisfies `pred`. Runs for every object of
+/// every canvas each frame, so it looks without building a list.
+template <class T, class Pred>
+bool AnyComponent(const SceneObject& o, Pred pred) {
+    for (const auto& c : o.Components()) {
+        if (const T* t = dynamic_cast<const T*>(c.get()); t && !t->IsDestroyed() && pred(*t)) return true;
     }
     return false;
+}
+
+bool IsRaycastTarget(const SceneObject& o) {
+    return AnyComponent<Graphic>(o, [](const Graphic& g) { return g.Enabled() && g.raycastTarget; });
 }
 
 void CollectCanvases(SceneObject& o, std::vector<Canvas*>& out) {
@@ -25,13 +32,19 @@ void CollectCanvases(SceneObject& o, std::vector<Canvas*>& out) {
     for (size_t i = 0; i < o.ChildCount(); ++i) CollectCanvases(*o.Child(i), out);
 }
 
-/// Pre-order walk: a later hit draws over an earlier one.
-void HitWalk(SceneObject& o, const UiLayout& layout, Vec2 point, SceneObject*& top) {
-    if (!o.ActiveInHierarchy()) return;
-    if (IsRaycastTarget(o) && CanvasGroup::AllowsRaycasts(o)) {
-        if (auto rect = layout.RectOf(o); rect && rect->Contains(point)) top = &o;
+bool GroupsBlockRaycasts(const SceneObject& o) {
+    return !AnyComponent<CanvasGroup>(o, [](const CanvasGroup& g) { return g.Enabled() && !g.blocksRaycasts; });
+}
+
+/// Pre-order walk carrying the layout frame down: a later hit draws over an earlier one. A
+/// group that lets raycasts through does so for its whole subtree.
+void HitWalk(SceneObject& o, const UiLayout::Frame& frame, Vec2 point, SceneObject*& top) {
+    if (!o.ActiveInHierarchy() || !GroupsBlockRaycasts(o)) return;
+    if (IsRaycastTarget(o) && UiLayout::RectOf(frame).Contains(point)) top = &o;
+    for (size_t i = 0; i < o.ChildCount(); ++i) {
+        SceneObject& child = *o.Child(i);
+        HitWalk(child, UiLayout::ChildFrame(frame, child), point, top);
     }
-    for (size_t i = 0; i < o.ChildCount(); ++i) HitWalk(*o.Child(i), layout, point, top);
 }
 
 bool IsHandler(const SceneObject& o) {
@@ -48,10 +61,10 @@ SceneObject* UiEventSystem::RaycastTop(Vec2 point) const {
     // Scene order breaks ties, so the later of two equal canvases is on top.
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    const UiLayout layout = Layout();
+    const UiLayout::Frame screen = Layout().CanvasFrame();
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
         SceneObject* top = nullptr;
-        HitWalk((*it)->Owner(), layout, point, top);
+        HitWalk((*it)->Owner(), screen, point, top);
         if (top) return top;
     }
     return nullptr;
