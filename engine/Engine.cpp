@@ -46,9 +46,7 @@ void Engine::Shutdown() {
     while (!roots_.empty()) {
         std::vector<Ref<SceneObject>> all;
         for (auto& r : roots_) all.emplace_back(r.get());
-        for (auto& r : all) {
-            if (SceneObject* o = r.Get()) DestroyImmediate(o);
-        }
+        DestroyRoots(all);
         FlushDeferredDestroys();
     }
     FlushDeferredDestroys();
@@ -120,6 +118,7 @@ void Engine::DestroyTree(SceneObject& object) {
         o->ExpireReferences();
     }
     // Unlink now; free at the end of the frame so a hook that destroyed its own object returns safely.
+    if (unlinkBatchDepth_ > 0 && !object.parent_) return;  // UnlinkDestroyedRoots does it in one pass
     auto& list = object.parent_ ? object.parent_->children_ : roots_;
     auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &object; });
     if (it != list.end()) {
@@ -128,16 +127,28 @@ void Engine::DestroyTree(SceneObject& object) {
     }
 }
 
+void Engine::DestroyRoots(const std::vector<Ref<SceneObject>>& doomed) {
+    // Destroying a level's roots one by one would search and shift the root list for each.
+    ++unlinkBatchDepth_;
+    for (auto& r : doomed) {
+        if (SceneObject* o = r.Get()) DestroyImmediate(o);
+    }
+    --unlinkBatchDepth_;
+    if (unlinkBatchDepth_ > 0) return;
+    auto keep = std::stable_partition(roots_.begin(), roots_.end(), [](auto& p) { return !p->destroying_; });
+    for (auto it = keep; it != roots_.end(); ++it) graveyard_.push_back(std::move(*it));
+    roots_.erase(keep, roots_.end());
+}
+
 void Engine::OnBehaviourGone(Behaviour& b) {
     sequences_->StopAll(b);
     if (b.slot_ < behaviours_.size() && behaviours_[b.slot_] == &b) {
         behaviours_[b.slot_] = nullptr;
         behavioursHaveGaps_ = true;
     }
-    if (b.startPending_) {
-        std::replace(pendingStarts_.begin(), pendingStarts_.end(), &b, static_cast<Behaviour*>(nullptr));
-        b.startPending_ = false;
-    }
+    // Its entry in the pending starts stays (the memory lives until the end-of-frame purge) and
+    // is skipped; searching the list for every destroyed behaviour would cost a level load dearly.
+    b.startPending_ = false;
 }
 
 void Engine::FlushDeferredDestroys() {
@@ -169,6 +180,7 @@ void Engine::FlushDeferredDestroys() {
             }
         }
     }
+    std::erase_if(pendingStarts_, [](Behaviour* b) { return b == nullptr || b->destroyed_; });
     componentGraveyard_.clear();
     graveyard_.clear();
 }
@@ -352,7 +364,12 @@ void Engine::LogHookError(const Component& c, std::string_view hook, std::string
 void Engine::RunPendingStarts() {
     for (size_t i = 0; i < pendingStarts_.size(); ++i) {
         Behaviour* b = pendingStarts_[i];
-        if (!b || !b->onEnabled_) continue;
+        if (!b) continue;
+        if (!b->startPending_) {  // destroyed, or started early by EnsureStarted
+            pendingStarts_[i] = nullptr;
+            continue;
+        }
+        if (!b->onEnabled_) continue;
         pendingStarts_[i] = nullptr;
         b->startPending_ = false;
         b->started_ = true;
@@ -363,10 +380,7 @@ void Engine::RunPendingStarts() {
 
 void Engine::EnsureStarted(Behaviour& b) {
     if (b.started_ || !b.onEnabled_ || b.destroyed_) return;
-    if (b.startPending_) {
-        std::replace(pendingStarts_.begin(), pendingStarts_.end(), &b, static_cast<Behaviour*>(nullptr));
-        b.startPending_ = false;
-    }
+    b.startPending_ = false;  // its pending entry is skipped
     b.started_ = true;
     Guarded(b, "Start", [&] { b.Start(); });
 }
@@ -429,9 +443,7 @@ void Engine::LoadNow(const LevelRequest& request) {
     LevelInfo info = levelLoader_->Resolve(request);
     std::vector<Ref<SceneObject>> doomed, survivors;
     for (auto& r : roots_) (r->survivesLoads_ ? survivors : doomed).emplace_back(r.get());
-    for (auto& r : doomed) {
-        if (SceneObject* o = r.Get()) DestroyImmediate(o);
-    }
+    DestroyRoots(doomed);
     loadedLevel_ = info;
     {
         CreationBatch batch(*this);

@@ -192,6 +192,7 @@ private:
     void Deactivate(const std::vector<Component*>& components);
     void Awaken(Component& c);
     void DestroyTree(SceneObject& object);
+    void DestroyRoots(const std::vector<Ref<SceneObject>>& doomed);
     void PerformLoad(const LevelRequest& request);
     void FlushDeferredDestroys();
     void Compact();
@@ -201,6 +202,7 @@ private:
     std::vector<Behaviour*> pendingStarts_;
     bool behavioursHaveGaps_ = false;
     int batchDepth_ = 0;
+    int unlinkBatchDepth_ = 0;
     std::vector<Ref<Component>> batched_;
     std::vector<Ref<SceneObject>> destroyObjects_;
     std::vector<std::unique_ptr<SceneObject>> graveyard_;
