@@ -1,5 +1,6 @@
 // Loading the store once per process from the table of the system's language, and the shipped
 // tables packed by the build's table tool.
+#include <cctype>
 #include "localisation/GTXTManager.h"
 
 #include <gtest/gtest.h>
@@ -86,7 +87,14 @@ TEST_P(ManagerLanguage, LoadsTheTableOfTheSystemLanguage) {
 INSTANTIATE_TEST_SUITE_P(Languages, ManagerLanguage,
                          ::testing::Values(std::pair{"zh_CN.UTF-8", "zh"}, std::pair{"zh_TW.UTF-8", "zh_tw"},
                                            std::pair{"fr_FR.UTF-8", "en"}, std::pair{"ja_JP", "en"},
-                                           std::pair{"zh", "en"}));
+                                           std::pair{"zh", "en"}),
+                         [](const auto& param) {
+                             std::string name = param.param.first;
+                             for (char& c : name) {
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             }
+                             return name;
+                         });
 
 // The tables the build packed with quorvel-txt from assets/loc, read back by the game.
 TEST(ShippedTables, EveryLanguageHoldsTheIdsTheGameAsksFor) {
