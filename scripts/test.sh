@@ -17,8 +17,8 @@ case "$mode" in
     cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
     ninja -C build -j"$jobs"
     ctest --test-dir build --output-on-failure -j"$jobs"
-    if [ -x build/quorvel ]; then build/quorvel check assets; fi
-    if [ -x build/tools/quorvel-txt ]; then build/tools/quorvel-txt check assets/loc; fi
+    build/quorvel check assets
+    build/tools/txt/quorvel-txt check assets/loc
     ;;
   --sanitize)
     cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_SANITIZE=ON -DQUORVEL_BENCH=OFF
