@@ -1,6 +1,7 @@
 #include "engine/DelayedCalls.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "engine/ClassRegistry.h"
 #include "engine/Engine.h"
@@ -8,8 +9,12 @@
 
 namespace qv {
 
+double DelayedCalls::Key::Due() const { return std::bit_cast<double>(static_cast<uint64_t>(bits >> 64)); }
+
 void DelayedCalls::Push(double due, uint32_t slot) {
-    heap_.push_back({due, nextOrder_++, slot});
+    if (!(due >= 0)) due = 0;  // keeps the bit pattern ordered (no negatives, no NaN)
+    const KeyBits dueBits = std::bit_cast<uint64_t>(due + 0.0);  // + 0.0 turns -0 into +0
+    heap_.push_back({(dueBits << 64) | (static_cast<KeyBits>(nextOrder_++) << 32) | slot});
     std::push_heap(heap_.begin(), heap_.end(), Later{});
 }
 
@@ -33,46 +38,75 @@ void DelayedCalls::Schedule(Behaviour& target, const std::string& method, double
 }
 
 void DelayedCalls::Cancel(const Behaviour& target) {
-    for (const Key& k : heap_) {
-        if (calls_[k.slot].target == &target) calls_[k.slot].cancelled = true;
-    }
-}
-
-void DelayedCalls::Cancel(const Behaviour& target, const std::string& method) {
-    for (const Key& k : heap_) {
-        Call& c = calls_[k.slot];
-        if (c.target == &target && c.method->name == method) c.cancelled = true;
-    }
-}
-
-bool DelayedCalls::IsPending(const Behaviour& target, const std::string& method) const {
-    return std::any_of(heap_.begin(), heap_.end(), [&](const Key& k) {
-        const Call& c = calls_[k.slot];
-        return !c.cancelled && c.target == &target && !c.alive.expired() && c.method->name == method;
+    ForEachKey([&](const Key& k) {
+        if (calls_[k.Slot()].target == &target) calls_[k.Slot()].cancelled = true;
     });
 }
 
+void DelayedCalls::Cancel(const Behaviour& target, const std::string& method) {
+    ForEachKey([&](const Key& k) {
+        Call& c = calls_[k.Slot()];
+        if (c.target == &target && c.method->name == method) c.cancelled = true;
+    });
+}
+
+bool DelayedCalls::IsPending(const Behaviour& target, const std::string& method) const {
+    bool pending = false;
+    ForEachKey([&](const Key& k) {
+        const Call& c = calls_[k.Slot()];
+        pending = pending || (!c.cancelled && c.target == &target && !c.alive.expired() && c.method->name == method);
+    });
+    return pending;
+}
+
+void DelayedCalls::MergeNewCalls() {
+    if (heap_.empty()) return;
+    auto earlier = [](const Key& a, const Key& b) { return a.bits < b.bits; };
+    std::sort(heap_.begin(), heap_.end(), earlier);
+    std::vector<Key> merged;
+    merged.reserve(run_.size() - head_ + heap_.size());
+    std::merge(run_.begin() + static_cast<std::ptrdiff_t>(head_), run_.end(), heap_.begin(), heap_.end(),
+               std::back_inserter(merged), earlier);
+    run_ = std::move(merged);
+    head_ = 0;
+    heap_.clear();
+}
+
 void DelayedCalls::RunDue(double now) {
-    while (!heap_.empty() && heap_.front().due <= now) {
-        std::pop_heap(heap_.begin(), heap_.end(), Later{});
-        const Key key = heap_.back();
-        heap_.pop_back();
-        Call& call = calls_[key.slot];
+    MergeNewCalls();
+    for (;;) {
+        // The next call is the earlier of the run's head and the newest calls' heap top.
+        const bool fromRun = head_ < run_.size() && (heap_.empty() || run_[head_].bits < heap_.front().bits);
+        if (!fromRun && heap_.empty()) break;
+        const Key key = fromRun ? run_[head_] : heap_.front();
+        if (key.Due() > now) break;
+        if (fromRun) {
+            ++head_;
+        } else {
+            std::pop_heap(heap_.begin(), heap_.end(), Later{});
+            heap_.pop_back();
+        }
+        const uint32_t slot = key.Slot();
+        Call& call = calls_[slot];
         if (call.cancelled || call.alive.expired() || call.target->IsDestroyed()) {
             call.alive.reset();
-            freeSlots_.push_back(key.slot);
+            freeSlots_.push_back(slot);
             continue;
         }
         Behaviour* target = call.target;
         const MethodDesc* method = call.method;
         if (call.period > 0) {
             // Re-queued before the call so that the call itself can cancel its own repetition.
-            Push(key.due + call.period, key.slot);
+            Push(key.Due() + call.period, slot);
         } else {
             call.alive.reset();
-            freeSlots_.push_back(key.slot);
+            freeSlots_.push_back(slot);
         }
         target->GetEngine().Guarded(*target, method->name.c_str(), [&] { method->call(*target, Arg{}); });
+    }
+    if (head_ == run_.size()) {
+        run_.clear();
+        head_ = 0;
     }
 }
 
