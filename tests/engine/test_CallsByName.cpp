@@ -13,6 +13,8 @@ struct Target : Behaviour {
     void Ping() { calls.push_back("Ping@" + std::to_string(GetEngine().Time().frameCount)); }
     void SetNumber(int n) { number = n; }
     void StopPinging() { CancelInvoke("Ping"); }
+    void Tick() { calls.push_back("Tick"); }
+    void Tock() { calls.push_back("Tock"); }
 
     Sequence NextFrameTwice() {
         calls.push_back("seq:0@" + std::to_string(GetEngine().Time().frameCount));
@@ -54,6 +56,8 @@ struct Target : Behaviour {
         c.Method("Ping", &Target::Ping);
         c.Method("SetNumber", &Target::SetNumber);
         c.Method("StopPinging", &Target::StopPinging);
+        c.Method("Tick", &Target::Tick);
+        c.Method("Tock", &Target::Tock);
         c.Sequence("WaitScaled", &Target::WaitScaled);
     }
 };
@@ -134,6 +138,14 @@ TEST_F(CallsTest, SameDueTimeRunsInScheduleOrderAndUnknownMethodLogs) {
     t->Invoke("StopPinging", 0.02f);
     Steps(1);
     EXPECT_EQ(t->calls.size(), 1u);
+}
+
+TEST_F(CallsTest, ALongFrameServesCallsInDueOrderAcrossRepetitions) {
+    SetFrame(0.1);
+    t->InvokeRepeating("Tick", 0.05f, 0.02f);  // due 0.05, 0.07, 0.09
+    t->Invoke("Tock", 0.08f);
+    Steps(1);  // one frame up to 0.1 serves all of them, in due order
+    EXPECT_EQ(t->calls, (std::vector<std::string>{"Tick", "Tick", "Tock", "Tick"}));
 }
 
 TEST_F(CallsTest, SequenceRunsAtOnceThenOncePerFrame) {
