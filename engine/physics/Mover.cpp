@@ -232,7 +232,9 @@ unsigned WorldImpl::Move(CharacterController& cc, b2Vec2 d) {
         hit.moveLength = length;
         if (Trace::On("physics")) {
             char text[64];
-            std::snprintf(text, sizeof text, " normal (%.3f, %.3f)", hit.normal.x, hit.normal.y);
+            // A component that rounds to zero prints as 0.000, not -0.000.
+            auto shown = [](float v) { return std::fabs(v) < 0.0005f ? 0.0f : v; };
+            std::snprintf(text, sizeof text, " normal (%.3f, %.3f)", shown(hit.normal.x), shown(hit.normal.y));
             Trace::Line("physics", "'" + obj.Name() + "' hit '" + other.Owner().Name() + "'" + text);
         }
         for (auto& r : receivers) {
