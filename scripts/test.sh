@@ -29,7 +29,7 @@ case "$mode" in
   --fuzz)
     CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DQUORVEL_FUZZ=ON -DQUORVEL_BENCH=OFF -DQUORVEL_TESTS=OFF
-    ninja -C build-fuzz -j"$jobs"
+    ninja -C build-fuzz -j"$jobs" fuzz_all
     for target in build-fuzz/tests/fuzz/fuzz_*; do
       [ -x "$target" ] || continue
       name=$(basename "$target")
