@@ -205,5 +205,18 @@ TEST_F(Program, TheBuiltProgramRunsHeadlessAndChecks) {
     EXPECT_NE(output.find("scenes/level.json: objects[1].postion: unknown key \"postion\""), std::string::npos) << output;
 }
 
+// The same level and input give the same run: every trigger and contact in the same frame.
+TEST_F(Program, TwoRunsOfTheSameLevelAndInputAreIdentical) {
+    auto run = [&](const std::string& data) {
+        auto [code, output] = Spawn("--headless --scene level1 --hold --seconds 20 --trace-physics --print-prefs --data-dir " +
+                                    (dir_ / data).string());
+        EXPECT_EQ(code, 0) << output;
+        return output.substr(0, output.rfind(" simulated seconds"));  // the wall time differs
+    };
+    const std::string first = run("a");
+    EXPECT_NE(first.find("trigger enter 'JumpA'"), std::string::npos) << first.substr(0, 400);
+    EXPECT_EQ(first, run("b"));
+}
+
 }  // namespace
 }  // namespace qv::test
