@@ -41,11 +41,29 @@ struct Options {
     std::string checkDir;
 };
 
+// CLI11's own number checks print their whole range (up to 1.8e308) in the error line.
+CLI::Validator Above0(bool whole) {
+    return CLI::Validator(
+        [whole](std::string& text) -> std::string {
+            const char* what = whole ? "a whole number above 0" : "a number above 0";
+            try {
+                size_t used = 0;
+                const double v = std::stod(text, &used);
+                const bool integral = text.find_first_not_of("0123456789") == std::string::npos;
+                if (used != text.size() || !(v > 0) || (whole && !integral)) return std::string("must be ") + what;
+            } catch (const std::exception&) {
+                return std::string("must be ") + what;
+            }
+            return "";
+        },
+        whole ? "N>0" : "S>0");
+}
+
 void Describe(CLI::App& app, Options& o) {
     app.set_version_flag("--version", std::string("quorvel ") + QUORVEL_VERSION);
     auto* headless = app.add_flag("--headless", o.headless, "Run without a window on a simulated clock");
-    auto* frames = app.add_option("--frames", o.frames, "Frames to run (headless)")->check(CLI::PositiveNumber);
-    auto* seconds = app.add_option("--seconds", o.seconds, "Simulated seconds to run (headless)")->check(CLI::PositiveNumber);
+    auto* frames = app.add_option("--frames", o.frames, "Frames to run (headless)")->check(Above0(true));
+    auto* seconds = app.add_option("--seconds", o.seconds, "Simulated seconds to run (headless)")->check(Above0(false));
     frames->excludes(seconds);
     auto* fps = app.add_option("--fps", o.fps, "Simulated frames per second (headless)")->capture_default_str()->check(CLI::Range(1.0, 10000.0));
     auto* input = app.add_option("--input", o.input, "Input script (headless; see docs/input-script.md)")->check(CLI::ExistingFile);
