@@ -121,27 +121,17 @@ bool SequenceRunner::Due(const SequenceRecord& r, bool endOfFrame) const {
     }
 }
 
-void SequenceRunner::ResumeWaiting() {
-    activeRunner = this;
-    const size_t n = records_.size();
-    for (size_t i = 0; i < n; ++i) {
-        SequenceRecord& r = *records_[i];
-        if (!Due(r, false)) continue;
-        if (r.hostAlive.expired()) {
-            End(r);
-            continue;
-        }
-        Resume(r, r.leaf);
-    }
-    Compact();
-}
+void SequenceRunner::ResumeWaiting() { ResumeDue(false); }
 
-void SequenceRunner::ResumeEndOfFrame() {
+void SequenceRunner::ResumeEndOfFrame() { ResumeDue(true); }
+
+void SequenceRunner::ResumeDue(bool endOfFrame) {
     activeRunner = this;
+    // Sequences started during this pass wait for the next one.
     const size_t n = records_.size();
     for (size_t i = 0; i < n; ++i) {
         SequenceRecord& r = *records_[i];
-        if (!Due(r, true)) continue;
+        if (!Due(r, endOfFrame)) continue;
         if (r.hostAlive.expired()) {
             End(r);
             continue;

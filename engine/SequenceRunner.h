@@ -59,6 +59,7 @@ private:
     void Resume(SequenceRecord& r, std::coroutine_handle<> h);
     void End(SequenceRecord& r);
     bool Due(const SequenceRecord& r, bool endOfFrame) const;
+    void ResumeDue(bool endOfFrame);
     void Compact();
 
     const TimeState& time_;

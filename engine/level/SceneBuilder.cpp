@@ -60,6 +60,33 @@ SceneObject* SceneBuilder::Expand(const TemplateData& data, SceneObject* parent)
     return root;
 }
 
+namespace {
+/// The keys an object and an override share: name, tag, active flag and local transform.
+/// False for any other key.
+bool ApplyObjectKey(const std::string& key, const nlohmann::json& v, SceneObject& obj, LoadContext& ctx) {
+    if (key == "name" || key == "tag") {
+        std::string text;
+        FieldTraits<std::string>::Read(v, text, ctx);
+        key == "name" ? obj.SetName(std::move(text)) : obj.SetTag(std::move(text));
+    } else if (key == "active") {
+        bool active = true;
+        FieldTraits<bool>::Read(v, active, ctx);
+        obj.SetActive(active);
+    } else if (key == "position" || key == "scale") {
+        Vec3 p;
+        FieldTraits<Vec3>::Read(v, p, ctx);
+        key == "position" ? obj.SetLocalPosition(p) : obj.SetLocalScale(p);
+    } else if (key == "rotation") {
+        Quat q;
+        FieldTraits<Quat>::Read(v, q, ctx);
+        obj.SetLocalRotation(q);
+    } else {
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
 void SceneBuilder::RegisterId(const nlohmann::json& id, SceneObject& obj, IdSpace& space, const std::string& file,
                               const std::string& path) {
     if (!id.is_number_integer()) ThrowLoadError(file, path, "expected a whole number id, got " + id.dump());
@@ -84,27 +111,7 @@ SceneObject* SceneBuilder::BuildObject(const nlohmann::json& o, SceneObject* par
         PathScope scope(ctx, "." + key);
         if (key == "id") {
             RegisterId(v, *obj, space, file, ctx.Path());
-        } else if (key == "tag") {
-            std::string tag;
-            FieldTraits<std::string>::Read(v, tag, ctx);
-            obj->SetTag(std::move(tag));
-        } else if (key == "active") {
-            bool active = true;
-            FieldTraits<bool>::Read(v, active, ctx);
-            obj->SetActive(active);
-        } else if (key == "position") {
-            Vec3 p;
-            FieldTraits<Vec3>::Read(v, p, ctx);
-            obj->SetLocalPosition(p);
-        } else if (key == "rotation") {
-            Quat q;
-            FieldTraits<Quat>::Read(v, q, ctx);
-            obj->SetLocalRotation(q);
-        } else if (key == "scale") {
-            Vec3 s;
-            FieldTraits<Vec3>::Read(v, s, ctx);
-            obj->SetLocalScale(s);
-        } else {
+        } else if (!ApplyObjectKey(key, v, *obj, ctx)) {
             ctx.Fail("unknown key \"" + key + "\" (an object has " + kObjectKeys + ", or is a placed template)");
         }
     }
@@ -213,26 +220,8 @@ void SceneBuilder::ApplyOverride(const nlohmann::json& ov, SceneObject& root, Id
         const nlohmann::json& v = it.value();
         if (key == "path") continue;
         PathScope scope(ctx, "." + key);
-        if (key == "name") {
-            std::string name;
-            FieldTraits<std::string>::Read(v, name, ctx);
-            target->SetName(std::move(name));
-        } else if (key == "tag") {
-            std::string tag;
-            FieldTraits<std::string>::Read(v, tag, ctx);
-            target->SetTag(std::move(tag));
-        } else if (key == "active") {
-            bool active = true;
-            FieldTraits<bool>::Read(v, active, ctx);
-            target->SetActive(active);
-        } else if (key == "position" || key == "scale") {
-            Vec3 p;
-            FieldTraits<Vec3>::Read(v, p, ctx);
-            key == "position" ? target->SetLocalPosition(p) : target->SetLocalScale(p);
-        } else if (key == "rotation") {
-            Quat q;
-            FieldTraits<Quat>::Read(v, q, ctx);
-            target->SetLocalRotation(q);
+        if (ApplyObjectKey(key, v, *target, ctx)) {
+            continue;
         } else if (key == "components") {
             if (!v.is_array()) ctx.Fail("expected an array of component overrides");
             for (size_t i = 0; i < v.size(); ++i) {
