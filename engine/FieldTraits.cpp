@@ -1,6 +1,8 @@
 #include "engine/FieldTraits.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "engine/ClassRegistry.h"
 #include "engine/Engine.h"
@@ -17,7 +19,34 @@ void FailType(LoadContext& ctx, const char* expected, const nlohmann::json& v) {
 
 float ReadFloat(const nlohmann::json& v, LoadContext& ctx) {
     if (!v.is_number()) FailType(ctx, "a number", v);
-    return v.get<float>();
+    const double d = v.get<double>();
+    // Casting a double beyond float's range is undefined; such a value is a typo, not a wish.
+    if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max())))
+        FailType(ctx, "a number within the range of a float", v);
+    return static_cast<float>(d);
+}
+
+long long ReadWhole(const nlohmann::json& v, long long lo, long long hi, LoadContext& ctx) {
+    const std::string range = "a whole number from " + std::to_string(lo) + " to " + std::to_string(hi);
+    if (v.is_number_unsigned()) {
+        const auto u = v.get<unsigned long long>();
+        if (u > static_cast<unsigned long long>(hi)) FailType(ctx, range.c_str(), v);
+        return static_cast<long long>(u);
+    }
+    long long n = 0;
+    if (v.is_number_integer()) {
+        n = v.get<long long>();
+    } else if (v.is_number_float()) {
+        const double d = v.get<double>();
+        // Compare in double before converting: out-of-range float-to-int casts are undefined.
+        if (!(d >= static_cast<double>(lo) && d < static_cast<double>(hi) + 1.0) || d != std::trunc(d))
+            FailType(ctx, range.c_str(), v);
+        n = static_cast<long long>(d);
+    } else {
+        FailType(ctx, "a whole number", v);
+    }
+    if (n < lo || n > hi) FailType(ctx, range.c_str(), v);
+    return n;
 }
 
 std::string IndexSegment(size_t i) {

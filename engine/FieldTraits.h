@@ -6,6 +6,7 @@
 /// enums by name (EnumNames<E>), std::vector<T>, Ref<SceneObject>, Ref<C> for components,
 /// assets (std::shared_ptr<const A> with AssetKind<A>), templates (TemplateRef), structs
 /// (StructFields<S>) and event bindings.
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -82,6 +83,8 @@ struct FieldTraits;
 namespace detail {
 [[noreturn]] void FailType(LoadContext& ctx, const char* expected, const nlohmann::json& v);
 float ReadFloat(const nlohmann::json& v, LoadContext& ctx);
+/// A whole number (an integral float such as 3.0 counts) within [lo, hi], or a load error.
+long long ReadWhole(const nlohmann::json& v, long long lo, long long hi, LoadContext& ctx);
 const char* ClassNameOr(const ClassDesc* desc, const char* fallback);
 /// "[i]" for error paths.
 std::string IndexSegment(size_t i);
@@ -105,13 +108,14 @@ template <class I>
 struct FieldTraits<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>>> : FieldTraitsBase<I> {
     static const char* Name() { return "int"; }
     static void Read(const nlohmann::json& v, I& out, LoadContext& ctx) {
-        if (v.is_number_integer()) {
-            out = static_cast<I>(v.get<long long>());
-        } else if (v.is_number_float() && v.get<double>() == static_cast<double>(static_cast<long long>(v.get<double>()))) {
-            out = static_cast<I>(v.get<double>());
-        } else {
-            detail::FailType(ctx, "a whole number", v);
-        }
+        using Limits = std::numeric_limits<I>;
+        // Wider than the field would wrap silently; the level author gets the range instead.
+        static_assert(sizeof(I) <= sizeof(long long));
+        const long long lo = static_cast<long long>(Limits::min());
+        const long long hi = std::is_unsigned_v<I> && sizeof(I) == sizeof(long long)
+                                 ? std::numeric_limits<long long>::max()
+                                 : static_cast<long long>(Limits::max());
+        out = static_cast<I>(detail::ReadWhole(v, lo, hi, ctx));
     }
 };
 

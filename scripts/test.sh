@@ -9,6 +9,7 @@ cd "$(dirname "$0")/.."
 mode=${1:-normal}
 jobs=${QUORVEL_JOBS:-$(nproc)}
 fuzz_seconds=${QUORVEL_FUZZ_SECONDS:-60}
+fuzz_seed=${QUORVEL_FUZZ_SEED:-1}
 
 scripts/install-deps.sh
 
@@ -36,9 +37,22 @@ case "$mode" in
       corpus="tests/fuzz/corpus/${name#fuzz_}"
       work=$(mktemp -d)
       [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
-      echo "fuzzing $name for ${fuzz_seconds}s"
-      "$target" -max_total_time="$fuzz_seconds" -print_final_stats=1 "$work" 2>&1 | tail -n 5
-      rm -rf "$work"
+      log="$work.log"
+      echo "fuzzing $name for ${fuzz_seconds}s (seed $fuzz_seed)"
+      # A fixed seed makes a finding reproducible with the same command; the inputs that crash
+      # are kept under build-fuzz/findings/ and the whole report is shown.
+      mkdir -p build-fuzz/findings
+      if "$target" -seed="$fuzz_seed" -max_total_time="$fuzz_seconds" -print_final_stats=1 \
+          -artifact_prefix=build-fuzz/findings/"$name"- "$work" >"$log" 2>&1; then
+        tail -n 5 "$log"
+        rm -rf "$work" "$log"
+      else
+        status=$?
+        grep -v '^#[0-9]' "$log" | tail -n 80
+        echo "$name failed (exit $status); replay with: $target build-fuzz/findings/$name-crash-..." >&2
+        rm -rf "$work" "$log"
+        exit "$status"
+      fi
     done
     ;;
   *)

@@ -107,6 +107,13 @@ TEST_F(LevelData, InlineTemplatesAreKeptInTheSceneAndInstantiateLater) {
     EXPECT_EQ(bone->GetComponent<Probe>()->buddy.Get(), bone->GetComponent<Probe>());
 }
 
+TEST_F(LevelData, WholeNumbersReachTheLimitsOfTheField) {
+    for (const auto& [text, expected] : {std::pair{"2147483647", 2147483647LL}, {"-2147483648", -2147483648LL}, {"4.0", 4LL}}) {
+        ASSERT_EQ(Load(std::string(R"({"objects": [{"name": "P", "components": [{"type": "Probe", "value": )") + text + "}]}]}"), "");
+        EXPECT_EQ(Get<Probe>("P")->value, expected) << text;
+    }
+}
+
 struct BrokenCase {
     const char* scene;
     const char* message;  // expected fragment, after "level.json: "
@@ -147,6 +154,14 @@ TEST_F(LevelData, ErrorsNameTheFileTheJsonPathAndTheCause) {
          "objects[0].overrides[0].components[0].range: expected a number"},
         {R"({"objects": [{"template": "Knight", "children": []}]})", "objects[0].children: unknown key \"children\""},
         {R"({"objects": [{"template": "Broken"}]})", "Broken.json: components[0].vaule: unknown field \"vaule\" of Probe"},
+        {R"({"objects": [{"components": [{"type": "Probe", "value": 38888888888888888888888}]}]})",
+         "objects[0].components[0].value: expected a whole number from -2147483648 to 2147483647"},
+        {R"({"objects": [{"components": [{"type": "Probe", "value": 18446744073709551615}]}]})",
+         "value: expected a whole number from -2147483648 to 2147483647"},
+        {R"({"objects": [{"components": [{"type": "Probe", "value": -2147483649}]}]})", "value: expected a whole number from"},
+        {R"({"objects": [{"components": [{"type": "Probe", "value": 2.5}]}]})", "value: expected a whole number from"},
+        {R"({"objects": [{"components": [{"type": "Probe", "speed": 1e300}]}]})",
+         "speed: expected a number within the range of a float"},
         {R"({"objects": [ {"id": 1,} ]})", "level.json: invalid JSON at line 1, column 24"},
     };
     for (const BrokenCase& c : cases) {
