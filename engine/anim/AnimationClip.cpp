@@ -1,6 +1,7 @@
 #include "engine/anim/AnimationClip.h"
 
 #include <algorithm>
+#include <climits>
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/AssetFile.h"
@@ -75,8 +76,8 @@ ClipEvent ReadEvent(const nlohmann::json& v, LoadContext& ctx) {
             FieldTraits<std::string>::Read(val, e.method, ctx);
         } else if (it.key() == "arg") {
             if (val.is_boolean()) e.arg = Arg(val.get<bool>());
-            else if (val.is_number_integer()) e.arg = Arg(val.get<int>());
-            else if (val.is_number()) e.arg = Arg(val.get<float>());
+            else if (val.is_number_integer()) e.arg = Arg(static_cast<int>(detail::ReadWhole(val, INT_MIN, INT_MAX, ctx)));
+            else if (val.is_number()) e.arg = Arg(detail::ReadFloat(val, ctx));
             else if (val.is_string()) e.arg = Arg(val.get<std::string>());
             else if (!val.is_null()) detail::FailType(ctx, "a bool, number or text", val);
         } else {

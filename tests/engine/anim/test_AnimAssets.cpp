@@ -124,6 +124,8 @@ TEST_F(AnimAssetTest, ErrorsNameTheJsonPath) {
          ".components[0].clip.events[0]: an event needs a \"method\""},
         {R"({"clip": {"name": "a", "length": 1, "tracks": [{"path": "", "position": [[0.5, [0,0,0]], [0.2, [0,0,0]]]}]}})",
          ".components[0].clip.tracks[0].position[1][0]: key times must not decrease"},
+        {R"({"clip": {"name": "a", "length": 1, "events": [{"time": 0.5, "method": "Creak", "arg": 9999999999}]}})",
+         ".components[0].clip.events[0].arg: expected a whole number from -2147483648 to 2147483647"},
         {R"({"clip": {"length": 1}})", ".components[0].clip: a clip needs a \"name\""},
         {R"({"clip": {"name": "a", "length": 1, "speed": 2}})", ".components[0].clip.speed: unknown field \"speed\""},
         {R"({"clip": "clips/missing"})", ".components[0].clip: AnimationClip Resource not found: clips/missing"},
