@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <fstream>
 #include <sstream>
 
@@ -76,7 +77,9 @@ InputScript InputScript::Parse(std::string_view text, const std::string& name) {
             if (event == "move" && args == 0) fail("move needs a position X Y");
             if (args == 2) {
                 double x = 0, y = 0;
-                if (!ToDouble(w[3], x) || !ToDouble(w[4], y)) fail("expected a position X Y in pixels");
+                constexpr double kFloatMax = std::numeric_limits<float>::max();
+                if (!ToDouble(w[3], x) || !ToDouble(w[4], y) || std::fabs(x) > kFloatMax || std::fabs(y) > kFloatMax)
+                    fail("expected a position X Y in pixels");
                 e.hasPosition = true;
                 e.position = {static_cast<float>(x), static_cast<float>(y)};
             }

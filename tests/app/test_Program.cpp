@@ -157,6 +157,7 @@ TEST(InputScriptParser, EachBadLineNamesItsLineAndCause) {
         {"at 1 down", "s:1: a line starts with \"frame\" or \"time\""},
         {"# ok\nframe 1 move", "s:2: move needs a position X Y"},
         {"frame 1 move x 2", "s:1: expected a position X Y"},
+        {"frame 1 down 1e300 2", "s:1: expected a position X Y"},
     };
     for (const auto& [text, message] : cases) {
         try {
