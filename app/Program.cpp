@@ -42,17 +42,20 @@ struct Options {
 };
 
 // CLI11's own number checks print their whole range (up to 1.8e308) in the error line.
+// The upper bound keeps frame counts (seconds times frames per second included) inside a
+// long long; a billion seconds is some thirty years of simulated play.
 CLI::Validator Above0(bool whole) {
     return CLI::Validator(
         [whole](std::string& text) -> std::string {
-            const char* what = whole ? "a whole number above 0" : "a number above 0";
+            const std::string what = whole ? "a whole number from 1 to 1000000000000" : "a number above 0, at most 1000000000";
+            const double limit = whole ? 1e12 : 1e9;
             try {
                 size_t used = 0;
                 const double v = std::stod(text, &used);
                 const bool integral = text.find_first_not_of("0123456789") == std::string::npos;
-                if (used != text.size() || !(v > 0) || (whole && !integral)) return std::string("must be ") + what;
+                if (used != text.size() || !(v > 0) || v > limit || (whole && !integral)) return "must be " + what;
             } catch (const std::exception&) {
-                return std::string("must be ") + what;
+                return "must be " + what;
             }
             return "";
         },

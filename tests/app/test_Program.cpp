@@ -79,7 +79,8 @@ TEST_F(Program, HelpAndVersionPrintToStandardOutput) {
 TEST_F(Program, BadArgumentsExitWithTwoAndOneLine) {
     const std::vector<std::vector<std::string>> cases = {
         {"--frames", "x"}, {"--bogus"}, {"--frames", "5"}, {"--headless", "--frames", "5", "--seconds", "1"},
-        {"--headless", "--fps", "0"}, {"--assets", "/no/such/folder"}, {"check", "a", "b"}};
+        {"--headless", "--fps", "0"}, {"--assets", "/no/such/folder"}, {"check", "a", "b"},
+        {"--headless", "--frames", "99999999999999999999"}, {"--headless", "--seconds", "1e300"}};
     for (const auto& args : cases) {
         EXPECT_EQ(Run(args), 2) << args[0];
         const std::string e = err_.str();
