@@ -27,10 +27,14 @@ float ReadFloat(const nlohmann::json& v, LoadContext& ctx) {
 }
 
 long long ReadWhole(const nlohmann::json& v, long long lo, long long hi, LoadContext& ctx) {
-    const std::string range = "a whole number from " + std::to_string(lo) + " to " + std::to_string(hi);
+    // The message is built only on failure: this runs for every int field of every object loaded.
+    auto outOfRange = [&]() {
+        const std::string range = "a whole number from " + std::to_string(lo) + " to " + std::to_string(hi);
+        FailType(ctx, range.c_str(), v);
+    };
     if (v.is_number_unsigned()) {
         const auto u = v.get<unsigned long long>();
-        if (u > static_cast<unsigned long long>(hi)) FailType(ctx, range.c_str(), v);
+        if (u > static_cast<unsigned long long>(hi)) outOfRange();
         return static_cast<long long>(u);
     }
     long long n = 0;
@@ -39,13 +43,12 @@ long long ReadWhole(const nlohmann::json& v, long long lo, long long hi, LoadCon
     } else if (v.is_number_float()) {
         const double d = v.get<double>();
         // Compare in double before converting: out-of-range float-to-int casts are undefined.
-        if (!(d >= static_cast<double>(lo) && d < static_cast<double>(hi) + 1.0) || d != std::trunc(d))
-            FailType(ctx, range.c_str(), v);
+        if (!(d >= static_cast<double>(lo) && d < static_cast<double>(hi) + 1.0) || d != std::trunc(d)) outOfRange();
         n = static_cast<long long>(d);
     } else {
         FailType(ctx, "a whole number", v);
     }
-    if (n < lo || n > hi) FailType(ctx, range.c_str(), v);
+    if (n < lo || n > hi) outOfRange();
     return n;
 }
 
