@@ -47,13 +47,15 @@ struct Options {
 CLI::Validator Above0(bool whole) {
     return CLI::Validator(
         [whole](std::string& text) -> std::string {
-            const std::string what = whole ? "a whole number from 1 to 1000000000000" : "a number above 0, at most 1000000000";
+            const std::string what =
+                whole ? "a whole number from 1 to 1000000000000" : "a number above 0, at most 1000000000";
             const double limit = whole ? 1e12 : 1e9;
             try {
                 size_t used = 0;
                 const double v = std::stod(text, &used);
                 const bool integral = text.find_first_not_of("0123456789") == std::string::npos;
-                if (used != text.size() || !(v > 0) || v > limit || (whole && !integral)) return "must be " + what;
+                if (used != text.size() || !(v > 0) || v > limit || (whole && !integral))
+                    return "must be " + what;
             } catch (const std::exception&) {
                 return "must be " + what;
             }
@@ -66,21 +68,30 @@ void Describe(CLI::App& app, Options& o) {
     app.set_version_flag("--version", std::string("quorvel ") + QUORVEL_VERSION);
     auto* headless = app.add_flag("--headless", o.headless, "Run without a window on a simulated clock");
     auto* frames = app.add_option("--frames", o.frames, "Frames to run (headless)")->check(Above0(true));
-    auto* seconds = app.add_option("--seconds", o.seconds, "Simulated seconds to run (headless)")->check(Above0(false));
+    auto* seconds =
+        app.add_option("--seconds", o.seconds, "Simulated seconds to run (headless)")->check(Above0(false));
     frames->excludes(seconds);
-    auto* fps = app.add_option("--fps", o.fps, "Simulated frames per second (headless)")->capture_default_str()->check(CLI::Range(1.0, 10000.0));
-    auto* input = app.add_option("--input", o.input, "Input script (headless; see docs/input-script.md)")->check(CLI::ExistingFile);
+    auto* fps = app.add_option("--fps", o.fps, "Simulated frames per second (headless)")
+                    ->capture_default_str()
+                    ->check(CLI::Range(1.0, 10000.0));
+    auto* input = app.add_option("--input", o.input, "Input script (headless; see docs/input-script.md)")
+                      ->check(CLI::ExistingFile);
     auto* hold = app.add_flag("--hold", o.hold, "Hold the pointer down throughout (headless)");
-    for (CLI::Option* opt : std::initializer_list<CLI::Option*>{frames, seconds, fps, input, hold}) opt->needs(headless);
+    for (CLI::Option* opt : std::initializer_list<CLI::Option*>{frames, seconds, fps, input, hold})
+        opt->needs(headless);
     app.add_option("--scene", o.scene, "Scene to start with, by name or build index")->capture_default_str();
-    app.add_option("--data-dir", o.dataDir, "Folder of the preferences store (default $XDG_DATA_HOME/quorvel)");
+    app.add_option("--data-dir", o.dataDir,
+                   "Folder of the preferences store (default $XDG_DATA_HOME/quorvel)");
     app.add_option("--assets", o.assets, "Assets folder")->check(CLI::ExistingDirectory);
-    app.add_flag("--print-prefs", o.printPrefs, "Print the preferences store at exit, one 'key kind value' line each");
+    app.add_flag("--print-prefs", o.printPrefs,
+                 "Print the preferences store at exit, one 'key kind value' line each");
     app.add_flag("--trace-physics", o.tracePhysics, "Trace physics events to standard output");
     app.add_flag("--trace-ui", o.traceUi, "Trace interface events to standard output");
     app.add_option("--language", o.language, "Language code instead of the system's (en, zh_CN, zh_TW ...)");
-    CLI::App* check = app.add_subcommand("check", "Load every scene and template of an assets folder and check the wiring");
-    check->add_option("DIR", o.checkDir, "Assets folder (default: the game's)")->check(CLI::ExistingDirectory);
+    CLI::App* check =
+        app.add_subcommand("check", "Load every scene and template of an assets folder and check the wiring");
+    check->add_option("DIR", o.checkDir, "Assets folder (default: the game's)")
+        ->check(CLI::ExistingDirectory);
     check->callback([&o] { o.check = true; });
 }
 
@@ -99,8 +110,9 @@ LevelRequest SceneRequest(const std::string& scene) {
 int RunCheck(std::ostream& out) {
     const CheckReport report = CheckAssets();
     for (const std::string& line : report.problems) out << line << "\n";
-    out << "check " << Resources::Roots().front().string() << ": " << report.scenes << " scenes, " << report.templates
-        << " templates, " << report.problems.size() << (report.problems.size() == 1 ? " problem" : " problems") << "\n";
+    out << "check " << Resources::Roots().front().string() << ": " << report.scenes << " scenes, "
+        << report.templates << " templates, " << report.problems.size()
+        << (report.problems.size() == 1 ? " problem" : " problems") << "\n";
     return report.problems.empty() ? 0 : 1;
 }
 
@@ -129,8 +141,10 @@ int RunGame(const Options& o, std::ostream& out, std::ostream& err) {
     run.fps = o.fps;
     run.holdPointer = o.hold;
     run.input = script ? &*script : nullptr;
-    if (o.frames > 0) run.frames = o.frames;
-    else run.frames = static_cast<long long>(std::ceil((o.seconds > 0 ? o.seconds : 10.0) * o.fps - 1e-9));
+    if (o.frames > 0)
+        run.frames = o.frames;
+    else
+        run.frames = static_cast<long long>(std::ceil((o.seconds > 0 ? o.seconds : 10.0) * o.fps - 1e-9));
     UseHeadlessClock(o.fps);
     Engine& engine = Engine::Get();
     try {
@@ -177,8 +191,10 @@ int RunProgram(int argc, const char* const* argv, std::ostream& out, std::ostrea
         if (o.traceUi) Trace::Enable("ui");
         if (!o.language.empty()) SystemLanguage::SetLanguageOverride(o.language);
         AssetSearch search;
-        if (o.check && !o.checkDir.empty()) search.commandLine = fs::path(o.checkDir);
-        else if (!o.assets.empty()) search.commandLine = fs::path(o.assets);
+        if (o.check && !o.checkDir.empty())
+            search.commandLine = fs::path(o.checkDir);
+        else if (!o.assets.empty())
+            search.commandLine = fs::path(o.assets);
         search.besideExecutable = ExecutableDir() / "assets";
         search.sourceTree = QUORVEL_SOURCE_ASSETS_DIR;
         search.buildAssets = QUORVEL_BUILD_ASSETS_DIR;
@@ -186,7 +202,8 @@ int RunProgram(int argc, const char* const* argv, std::ostream& out, std::ostrea
         InstallLevelModule();
         if (o.check) return RunCheck(out);
         if (!o.headless) {
-            out << "quorvel: the desktop window is not available yet; running headless for 10 simulated seconds\n";
+            out << "quorvel: the desktop window is not available yet; running headless for 10 simulated "
+                   "seconds\n";
         }
         return RunGame(o, out, err);
     } catch (const std::exception& e) {

@@ -2,4 +2,6 @@
 
 #include "app/Program.h"
 
-int main(int argc, char** argv) { return qv::RunProgram(argc, argv, std::cout, std::cerr); }
+int main(int argc, char** argv) {
+    return qv::RunProgram(argc, argv, std::cout, std::cerr);
+}

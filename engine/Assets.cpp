@@ -10,7 +10,9 @@ std::map<std::string, Assets::Loader>& Kinds() {
 }
 }  // namespace
 
-void Assets::RegisterKind(const std::string& kind, Loader loader) { Kinds()[kind] = std::move(loader); }
+void Assets::RegisterKind(const std::string& kind, Loader loader) {
+    Kinds()[kind] = std::move(loader);
+}
 
 const Assets::Loader* Assets::FindKind(const std::string& kind) {
     auto it = Kinds().find(kind);

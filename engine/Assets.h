@@ -12,7 +12,7 @@ namespace qv {
 class LoadContext;
 
 class Assets {
-public:
+  public:
     using Loader = std::function<std::shared_ptr<const void>(const nlohmann::json& value, LoadContext& ctx)>;
     /// Registers (or replaces) the loader of `kind`.
     static void RegisterKind(const std::string& kind, Loader loader);

@@ -10,13 +10,20 @@ Arg::Arg(Component* c) : value(Ref<Component>(c)) {}
 
 const char* ArgKindName(ArgKind kind) {
     switch (kind) {
-        case ArgKind::None: return "none";
-        case ArgKind::Bool: return "bool";
-        case ArgKind::Int: return "int";
-        case ArgKind::Float: return "float";
-        case ArgKind::Text: return "text";
-        case ArgKind::Object: return "object";
-        case ArgKind::Component: return "component";
+        case ArgKind::None:
+            return "none";
+        case ArgKind::Bool:
+            return "bool";
+        case ArgKind::Int:
+            return "int";
+        case ArgKind::Float:
+            return "float";
+        case ArgKind::Text:
+            return "text";
+        case ArgKind::Object:
+            return "object";
+        case ArgKind::Component:
+            return "component";
     }
     return "?";
 }
@@ -88,7 +95,8 @@ std::vector<const ClassDesc*> ClassRegistry::All() const {
 void CallMethod(Component& target, const std::string& method, const Arg& arg) {
     const MethodDesc* m = target.Class() ? target.Class()->FindMethod(method) : nullptr;
     if (!m) {
-        throw Error(std::string(target.ClassName()) + " on '" + target.Owner().Name() + "' has no method " + method);
+        throw Error(std::string(target.ClassName()) + " on '" + target.Owner().Name() + "' has no method " +
+                    method);
     }
     m->call(target, arg);
 }
@@ -97,27 +105,38 @@ namespace detail {
 
 bool ArgToBool(const Arg& a) {
     switch (a.Kind()) {
-        case ArgKind::Bool: return std::get<bool>(a.value);
-        case ArgKind::Int: return std::get<int>(a.value) != 0;
-        case ArgKind::Float: return std::get<float>(a.value) != 0;
-        default: throw Error(std::string("expected a bool argument, got ") + ArgKindName(a.Kind()));
+        case ArgKind::Bool:
+            return std::get<bool>(a.value);
+        case ArgKind::Int:
+            return std::get<int>(a.value) != 0;
+        case ArgKind::Float:
+            return std::get<float>(a.value) != 0;
+        default:
+            throw Error(std::string("expected a bool argument, got ") + ArgKindName(a.Kind()));
     }
 }
 
 int ArgToInt(const Arg& a) {
     switch (a.Kind()) {
-        case ArgKind::Bool: return std::get<bool>(a.value) ? 1 : 0;
-        case ArgKind::Int: return std::get<int>(a.value);
-        case ArgKind::Float: return static_cast<int>(std::get<float>(a.value));
-        default: throw Error(std::string("expected an int argument, got ") + ArgKindName(a.Kind()));
+        case ArgKind::Bool:
+            return std::get<bool>(a.value) ? 1 : 0;
+        case ArgKind::Int:
+            return std::get<int>(a.value);
+        case ArgKind::Float:
+            return static_cast<int>(std::get<float>(a.value));
+        default:
+            throw Error(std::string("expected an int argument, got ") + ArgKindName(a.Kind()));
     }
 }
 
 float ArgToFloat(const Arg& a) {
     switch (a.Kind()) {
-        case ArgKind::Int: return static_cast<float>(std::get<int>(a.value));
-        case ArgKind::Float: return std::get<float>(a.value);
-        default: throw Error(std::string("expected a float argument, got ") + ArgKindName(a.Kind()));
+        case ArgKind::Int:
+            return static_cast<float>(std::get<int>(a.value));
+        case ArgKind::Float:
+            return std::get<float>(a.value);
+        default:
+            throw Error(std::string("expected a float argument, got ") + ArgKindName(a.Kind()));
     }
 }
 
@@ -128,22 +147,28 @@ std::string ArgToText(const Arg& a) {
 
 SceneObject* ArgToObject(const Arg& a) {
     switch (a.Kind()) {
-        case ArgKind::None: return nullptr;
-        case ArgKind::Object: return std::get<Ref<SceneObject>>(a.value).Get();
+        case ArgKind::None:
+            return nullptr;
+        case ArgKind::Object:
+            return std::get<Ref<SceneObject>>(a.value).Get();
         case ArgKind::Component: {
             Component* c = std::get<Ref<Component>>(a.value).Get();
             return c ? &c->Owner() : nullptr;
         }
-        default: throw Error(std::string("expected an object argument, got ") + ArgKindName(a.Kind()));
+        default:
+            throw Error(std::string("expected an object argument, got ") + ArgKindName(a.Kind()));
     }
 }
 
 Component* ArgToComponent(const Arg& a) {
     switch (a.Kind()) {
         case ArgKind::None:
-        case ArgKind::Object: return nullptr;
-        case ArgKind::Component: return std::get<Ref<Component>>(a.value).Get();
-        default: throw Error(std::string("expected a component argument, got ") + ArgKindName(a.Kind()));
+        case ArgKind::Object:
+            return nullptr;
+        case ArgKind::Component:
+            return std::get<Ref<Component>>(a.value).Get();
+        default:
+            throw Error(std::string("expected a component argument, got ") + ArgKindName(a.Kind()));
     }
 }
 

@@ -30,10 +30,10 @@ struct ClassDesc;
 
 /// A method name held by a component together with the target it will be called on, for checks.
 struct Wiring {
-    SceneObject* object = nullptr;     ///< target object (named message), or the component's owner
-    Component* component = nullptr;    ///< target component (direct call), or nullptr
+    SceneObject* object = nullptr;   ///< target object (named message), or the component's owner
+    Component* component = nullptr;  ///< target component (direct call), or nullptr
     std::string method;
-    std::string field;                 ///< the field that holds the name, for messages
+    std::string field;  ///< the field that holds the name, for messages
 };
 
 struct FieldDesc {
@@ -80,11 +80,16 @@ using Bare = std::remove_cvref_t<std::remove_pointer_t<std::remove_cvref_t<A>>>;
 template <class A>
 constexpr ArgKind ArgKindOf() {
     using B = std::remove_cvref_t<A>;
-    if constexpr (std::is_same_v<B, bool>) return ArgKind::Bool;
-    else if constexpr (std::is_integral_v<B> || std::is_enum_v<B>) return ArgKind::Int;
-    else if constexpr (std::is_floating_point_v<B>) return ArgKind::Float;
-    else if constexpr (std::is_same_v<B, std::string>) return ArgKind::Text;
-    else if constexpr (std::is_same_v<B, SceneObject*>) return ArgKind::Object;
+    if constexpr (std::is_same_v<B, bool>)
+        return ArgKind::Bool;
+    else if constexpr (std::is_integral_v<B> || std::is_enum_v<B>)
+        return ArgKind::Int;
+    else if constexpr (std::is_floating_point_v<B>)
+        return ArgKind::Float;
+    else if constexpr (std::is_same_v<B, std::string>)
+        return ArgKind::Text;
+    else if constexpr (std::is_same_v<B, SceneObject*>)
+        return ArgKind::Object;
     else {
         static_assert(std::is_pointer_v<B> && std::is_base_of_v<Component, Bare<B>>,
                       "a method reachable by name takes bool, int, float, text, an object or a component");
@@ -105,11 +110,16 @@ std::remove_cvref_t<A> ConvertArg(const Arg& a, const std::string& method) {
     using B = std::remove_cvref_t<A>;
     constexpr ArgKind k = ArgKindOf<A>();
     if (a.IsNone() && k != ArgKind::Object && k != ArgKind::Component) ThrowMissingArg(method, k);
-    if constexpr (k == ArgKind::Bool) return ArgToBool(a);
-    else if constexpr (k == ArgKind::Int) return static_cast<B>(ArgToInt(a));
-    else if constexpr (k == ArgKind::Float) return static_cast<B>(ArgToFloat(a));
-    else if constexpr (k == ArgKind::Text) return ArgToText(a);
-    else if constexpr (k == ArgKind::Object) return ArgToObject(a);
+    if constexpr (k == ArgKind::Bool)
+        return ArgToBool(a);
+    else if constexpr (k == ArgKind::Int)
+        return static_cast<B>(ArgToInt(a));
+    else if constexpr (k == ArgKind::Float)
+        return static_cast<B>(ArgToFloat(a));
+    else if constexpr (k == ArgKind::Text)
+        return ArgToText(a);
+    else if constexpr (k == ArgKind::Object)
+        return ArgToObject(a);
     else {
         Component* c = ArgToComponent(a);
         if (!c) {
@@ -124,7 +134,7 @@ std::remove_cvref_t<A> ConvertArg(const Arg& a, const std::string& method) {
 /// Typed builder handed to T::Describe.
 template <class T>
 class ClassInfo {
-public:
+  public:
     explicit ClassInfo(ClassDesc& d) : desc_(d) {}
     ClassDesc& Desc() { return desc_; }
 
@@ -142,9 +152,8 @@ public:
 
     template <class R>
     void Method(const std::string& name, R (T::*fn)()) {
-        desc_.methods.push_back({name, ArgKind::None, [fn](Component& c, const Arg&) {
-                                     (static_cast<T&>(c).*fn)();
-                                 }});
+        desc_.methods.push_back(
+            {name, ArgKind::None, [fn](Component& c, const Arg&) { (static_cast<T&>(c).*fn)(); }});
     }
     template <class R, class A>
     void Method(const std::string& name, R (T::*fn)(A)) {
@@ -153,9 +162,8 @@ public:
                                  }});
     }
     void Sequence(const std::string& name, qv::Sequence (T::*fn)()) {
-        desc_.sequences.push_back({name, ArgKind::None, [fn](Component& c, const Arg&) {
-                                       return (static_cast<T&>(c).*fn)();
-                                   }});
+        desc_.sequences.push_back(
+            {name, ArgKind::None, [fn](Component& c, const Arg&) { return (static_cast<T&>(c).*fn)(); }});
     }
     template <class A>
     void Sequence(const std::string& name, qv::Sequence (T::*fn)(A)) {
@@ -164,12 +172,12 @@ public:
                                    }});
     }
 
-private:
+  private:
     ClassDesc& desc_;
 };
 
 class ClassRegistry {
-public:
+  public:
     static ClassRegistry& Get();
 
     /// Registers T under `name` (Base, when given, must be registered first). Calls
@@ -189,7 +197,7 @@ public:
         }
         ClassDesc& d = Add(std::move(desc));
         classDescOf<T> = &d;
-        if constexpr (requires(ClassInfo<T>& info) { T::Describe(info); }) {
+        if constexpr (requires(ClassInfo<T> & info) { T::Describe(info); }) {
             ClassInfo<T> info(d);
             T::Describe(info);
         }
@@ -209,7 +217,7 @@ public:
     }
     std::vector<const ClassDesc*> All() const;
 
-private:
+  private:
     ClassDesc& Add(std::unique_ptr<ClassDesc> desc);
     std::map<std::string, std::unique_ptr<ClassDesc>> classes_;
 };
@@ -218,14 +226,13 @@ private:
 /// Throws qv::Error when the component's class has no such method.
 void CallMethod(Component& target, const std::string& method, const Arg& arg = {});
 
-
 template <class T>
 template <class M>
 void ClassInfo<T>::Field(const std::string& name, M T::*member) {
-    desc_.fields.push_back({name, FieldTraits<M>::Name(), [member](Component& c, const nlohmann::json& v,
-                                                                  LoadContext& ctx) {
-                                FieldTraits<M>::Read(v, static_cast<T&>(c).*member, ctx);
-                            }});
+    desc_.fields.push_back(
+        {name, FieldTraits<M>::Name(), [member](Component& c, const nlohmann::json& v, LoadContext& ctx) {
+             FieldTraits<M>::Read(v, static_cast<T&>(c).*member, ctx);
+         }});
     if constexpr (FieldTraits<M>::kHasWiring) {
         desc_.wiring.push_back([member, name](const Component& c, std::vector<Wiring>& out) {
             FieldTraits<M>::CollectWiring(static_cast<const T&>(c).*member, c, name, out);
@@ -273,8 +280,10 @@ void ClassInfo<T>::MethodNameFields(const std::string& name, std::vector<std::st
         for (size_t i = 0; i < names.size(); ++i) {
             if (names[i].empty()) continue;
             const std::string where = name + "[" + std::to_string(i) + "]";
-            if (i < targets.size()) out.push_back(detail::WiringOf(targets[i], c, names[i], where));
-            else out.push_back({nullptr, nullptr, names[i], where});
+            if (i < targets.size())
+                out.push_back(detail::WiringOf(targets[i], c, names[i], where));
+            else
+                out.push_back({nullptr, nullptr, names[i], where});
         }
     });
 }

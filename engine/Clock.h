@@ -5,7 +5,7 @@
 namespace qv {
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     /// Real seconds since the previous frame (the first call: since the clock was made).
     virtual double NextFrameSeconds() = 0;
@@ -13,18 +13,18 @@ public:
 
 /// Fixed frame length: real time advances by it every frame whatever the time scale.
 class SimulatedClock final : public Clock {
-public:
+  public:
     explicit SimulatedClock(double frameSeconds) : frame_(frameSeconds) {}
     double NextFrameSeconds() override { return frame_; }
     double FrameSeconds() const { return frame_; }
 
-private:
+  private:
     double frame_;
 };
 
 /// The desktop's clock. A frame is capped at 1/3 s so a stall does not teleport the knight.
 class WallClock final : public Clock {
-public:
+  public:
     static constexpr double kMaxFrame = 1.0 / 3.0;
     WallClock() : last_(std::chrono::steady_clock::now()) {}
     double NextFrameSeconds() override {
@@ -34,7 +34,7 @@ public:
         return dt < kMaxFrame ? dt : kMaxFrame;
     }
 
-private:
+  private:
     std::chrono::steady_clock::time_point last_;
 };
 
@@ -43,9 +43,9 @@ struct TimeState {
     double deltaTime = 0;          ///< scaled seconds of this frame
     double unscaledDeltaTime = 0;  ///< real seconds of this frame
     double timeScale = 1;
-    double time = 0;               ///< scaled seconds since start
+    double time = 0;  ///< scaled seconds since start
     double realtimeSinceStartup = 0;
-    uint64_t frameCount = 0;       ///< frames begun so far (1 during the first frame)
+    uint64_t frameCount = 0;  ///< frames begun so far (1 during the first frame)
 };
 
 }  // namespace qv

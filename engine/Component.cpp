@@ -10,17 +10,23 @@ namespace qv {
 
 Component::~Component() = default;
 
-Engine& Component::GetEngine() const { return owner_->engine_; }
+Engine& Component::GetEngine() const {
+    return owner_->engine_;
+}
 
-std::string_view Component::ClassName() const { return class_ ? std::string_view(class_->name) : "Component"; }
+std::string_view Component::ClassName() const {
+    return class_ ? std::string_view(class_->name) : "Component";
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled || destroyed_) return;
     enabled_ = enabled;
     if (!awoken_ || !owner_->ActiveInHierarchy()) return;
     std::vector<Component*> one{this};
-    if (enabled) GetEngine().Activate(one);
-    else GetEngine().Deactivate(one);
+    if (enabled)
+        GetEngine().Activate(one);
+    else
+        GetEngine().Deactivate(one);
 }
 
 Behaviour::~Behaviour() = default;
@@ -39,8 +45,8 @@ SequenceHandle Behaviour::StartSequence(const std::string& name, const Arg& arg)
     const SequenceDesc* d = Class() ? Class()->FindSequence(name) : nullptr;
     if (!d) return {};
     if (IsDestroyed() || !Owner().ActiveInHierarchy()) {
-        Log("Sequence " + name + " could not be started on " + std::string(ClassName()) + " because the object '" +
-            Owner().Name() + "' is inactive");
+        Log("Sequence " + name + " could not be started on " + std::string(ClassName()) +
+            " because the object '" + Owner().Name() + "' is inactive");
         return {};
     }
     return GetEngine().Sequences().Start(*this, d->make(*this, arg), name);
@@ -50,9 +56,13 @@ void Behaviour::StopSequence(const SequenceHandle& handle) {
     if (handle) GetEngine().Sequences().Stop(handle.Id());
 }
 
-void Behaviour::StopSequence(const std::string& name) { GetEngine().Sequences().StopNamed(*this, name); }
+void Behaviour::StopSequence(const std::string& name) {
+    GetEngine().Sequences().StopNamed(*this, name);
+}
 
-void Behaviour::StopAllSequences() { GetEngine().Sequences().StopAll(*this); }
+void Behaviour::StopAllSequences() {
+    GetEngine().Sequences().StopAll(*this);
+}
 
 void Behaviour::Invoke(const std::string& method, float delay) {
     GetEngine().Delayed().Schedule(*this, method, GetEngine().Time().time, delay, 0);
@@ -65,10 +75,16 @@ void Behaviour::InvokeRepeating(const std::string& method, float delay, float pe
     GetEngine().Delayed().Schedule(*this, method, GetEngine().Time().time, delay, period);
 }
 
-void Behaviour::CancelInvoke() { GetEngine().Delayed().Cancel(*this); }
+void Behaviour::CancelInvoke() {
+    GetEngine().Delayed().Cancel(*this);
+}
 
-void Behaviour::CancelInvoke(const std::string& method) { GetEngine().Delayed().Cancel(*this, method); }
+void Behaviour::CancelInvoke(const std::string& method) {
+    GetEngine().Delayed().Cancel(*this, method);
+}
 
-bool Behaviour::IsInvoking(const std::string& method) const { return GetEngine().Delayed().IsPending(*this, method); }
+bool Behaviour::IsInvoking(const std::string& method) const {
+    return GetEngine().Delayed().IsPending(*this, method);
+}
 
 }  // namespace qv

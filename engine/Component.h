@@ -20,16 +20,16 @@ struct ClassDesc;
 
 /// One contact of a character controller's move.
 struct ControllerHit {
-    Vec3 normal;               ///< unit, z = 0, pointing from the touched surface to the capsule
-    Vec3 point;                ///< world point of contact
-    Collider* collider = nullptr;  ///< the touched collider (valid during the hook only)
-    SceneObject* object = nullptr; ///< the touched collider's scene object
-    Vec3 moveDirection;        ///< direction of the move that made the contact
+    Vec3 normal;                    ///< unit, z = 0, pointing from the touched surface to the capsule
+    Vec3 point;                     ///< world point of contact
+    Collider* collider = nullptr;   ///< the touched collider (valid during the hook only)
+    SceneObject* object = nullptr;  ///< the touched collider's scene object
+    Vec3 moveDirection;             ///< direction of the move that made the contact
     float moveLength = 0;
 };
 
 class Component : public EngineObject {
-public:
+  public:
     Component() = default;
     ~Component() override;
 
@@ -52,7 +52,7 @@ public:
     virtual void OnDisable() {}  ///< stops being active and enabled
     virtual void OnDestroy() {}  ///< destroyed (only if Awake ran)
 
-private:
+  private:
     friend class SceneObject;
     friend class Engine;
     SceneObject* owner_ = nullptr;
@@ -63,12 +63,12 @@ private:
     bool destroyed_ = false;
     bool destroyPending_ = false;
 
-protected:
+  protected:
     virtual bool IsBehaviour() const { return false; }
 };
 
 class Behaviour : public Component {
-public:
+  public:
     ~Behaviour() override;
 
     virtual void Start() {}
@@ -101,10 +101,10 @@ public:
     void CancelInvoke(const std::string& method);
     bool IsInvoking(const std::string& method) const;
 
-protected:
+  protected:
     bool IsBehaviour() const final { return true; }
 
-private:
+  private:
     friend class Engine;
     bool started_ = false;
     bool startPending_ = false;

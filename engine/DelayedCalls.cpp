@@ -9,7 +9,9 @@
 
 namespace qv {
 
-double DelayedCalls::Key::Due() const { return std::bit_cast<double>(static_cast<uint64_t>(bits >> 64)); }
+double DelayedCalls::Key::Due() const {
+    return std::bit_cast<double>(static_cast<uint64_t>(bits >> 64));
+}
 
 void DelayedCalls::Push(double due, uint32_t slot) {
     if (!(due >= 0)) due = 0;  // keeps the bit pattern ordered (no negatives, no NaN)
@@ -22,7 +24,8 @@ void DelayedCalls::Schedule(Behaviour& target, const std::string& method, double
                             double period) {
     const MethodDesc* m = target.Class() ? target.Class()->FindMethod(method) : nullptr;
     if (!m || m->arg != ArgKind::None) {
-        Log("Trying to Invoke method: " + std::string(target.ClassName()) + "." + method + " couldn't be called.");
+        Log("Trying to Invoke method: " + std::string(target.ClassName()) + "." + method +
+            " couldn't be called.");
         return;
     }
     uint32_t slot;
@@ -54,7 +57,8 @@ bool DelayedCalls::IsPending(const Behaviour& target, const std::string& method)
     bool pending = false;
     ForEachKey([&](const Key& k) {
         const Call& c = calls_[k.Slot()];
-        pending = pending || (!c.cancelled && c.target == &target && !c.alive.expired() && c.method->name == method);
+        pending = pending ||
+                  (!c.cancelled && c.target == &target && !c.alive.expired() && c.method->name == method);
     });
     return pending;
 }

@@ -13,7 +13,7 @@ class Behaviour;
 struct MethodDesc;
 
 class DelayedCalls {
-public:
+  public:
     /// `period` <= 0: once. An unknown method (or one that needs an argument) is one log line.
     void Schedule(Behaviour& target, const std::string& method, double now, double delay, double period);
     void Cancel(const Behaviour& target);
@@ -23,7 +23,7 @@ public:
     void RunDue(double now);
     size_t Size() const { return run_.size() - head_ + heap_.size(); }
 
-private:
+  private:
     // Keys are small; the call itself sits in a slot that is reused. Calls wait in a sorted run
     // served from its head, plus a heap of the calls scheduled since the run was last rebuilt:
     // one sort and merge per frame is much cheaper than popping every call off one big heap,

@@ -38,7 +38,9 @@ Engine::Engine()
       sequences_(std::make_unique<SequenceRunner>(time_)),
       clock_(std::make_unique<SimulatedClock>(1.0 / 60.0)) {}
 
-Engine::~Engine() { Shutdown(); }
+Engine::~Engine() {
+    Shutdown();
+}
 
 void Engine::Shutdown() {
     pendingLoad_.reset();
@@ -225,7 +227,8 @@ SceneObject* Engine::Find(std::string_view name) const {
     const auto slash = name.find('/');
     if (slash != std::string_view::npos) {
         for (auto& r : roots_) {
-            if (!r->ActiveInHierarchy() || r->IsBeingDestroyed() || r->Name() != name.substr(0, slash)) continue;
+            if (!r->ActiveInHierarchy() || r->IsBeingDestroyed() || r->Name() != name.substr(0, slash))
+                continue;
             SceneObject* o = r->FindChild(name.substr(slash + 1));
             if (o && o->ActiveInHierarchy()) return o;
         }
@@ -263,7 +266,9 @@ std::vector<SceneObject*> Engine::FindAllWithTag(std::string_view tag) const {
 
 // ---- Creation and activation -------------------------------------------------------------
 
-Engine::CreationBatch::CreationBatch(Engine& e) : engine_(e) { ++engine_.batchDepth_; }
+Engine::CreationBatch::CreationBatch(Engine& e) : engine_(e) {
+    ++engine_.batchDepth_;
+}
 
 Engine::CreationBatch::~CreationBatch() noexcept(false) {
     if (--engine_.batchDepth_ > 0) return;
@@ -435,8 +440,12 @@ void Engine::Step() {
 
 // ---- Levels ------------------------------------------------------------------------------
 
-void Engine::RequestLoad(int buildIndex) { pendingLoad_ = LevelRequest{buildIndex, ""}; }
-void Engine::RequestLoad(const std::string& name) { pendingLoad_ = LevelRequest{-1, name}; }
+void Engine::RequestLoad(int buildIndex) {
+    pendingLoad_ = LevelRequest{buildIndex, ""};
+}
+void Engine::RequestLoad(const std::string& name) {
+    pendingLoad_ = LevelRequest{-1, name};
+}
 
 void Engine::LoadNow(const LevelRequest& request) {
     if (!levelLoader_) throw Error("No level loader is installed");
@@ -459,7 +468,8 @@ void Engine::LoadNow(const LevelRequest& request) {
         for (SceneObject* o : tree) {
             if (!o->ActiveInHierarchy()) continue;
             for (auto& c : o->components_) {
-                if (c->IsBehaviour() && !c->destroyed_) listeners.emplace_back(static_cast<Behaviour*>(c.get()));
+                if (c->IsBehaviour() && !c->destroyed_)
+                    listeners.emplace_back(static_cast<Behaviour*>(c.get()));
             }
         }
     }

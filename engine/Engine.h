@@ -33,14 +33,14 @@ enum class Stage { Physics, UiEvents, Animation, Audio, Render, Count };
 /// An engine service made on first use by Engine::GetSubsystem<S>() and destroyed with the
 /// engine's state. Override OnStage for the stages it asks for in Stages().
 class Subsystem {
-public:
+  public:
     virtual ~Subsystem() = default;
     virtual std::vector<Stage> Stages() const { return {}; }
     virtual void OnStage(Stage) {}
 };
 
 struct LevelRequest {
-    int index = -1;    ///< build index, or -1 when `name` is given
+    int index = -1;  ///< build index, or -1 when `name` is given
     std::string name;
 };
 struct LevelInfo {
@@ -50,7 +50,7 @@ struct LevelInfo {
 
 /// Implemented by the level module: turns a request into a level and makes its objects.
 class LevelLoader {
-public:
+  public:
     virtual ~LevelLoader() = default;
     /// Checks the request (known level, readable data); throws qv::Error otherwise.
     virtual LevelInfo Resolve(const LevelRequest& request) = 0;
@@ -60,7 +60,7 @@ public:
 };
 
 class Engine {
-public:
+  public:
     /// The process's engine, made on first use.
     static Engine& Get();
     /// Destroys every object (running destroyed hooks) and every subsystem, and starts afresh
@@ -105,13 +105,13 @@ public:
     /// batch closes; then they run in creation order (so every object of a level or a
     /// template exists before the first created hook).
     class CreationBatch {
-    public:
+      public:
         explicit CreationBatch(Engine& e);
         ~CreationBatch() noexcept(false);
         CreationBatch(const CreationBatch&) = delete;
         CreationBatch& operator=(const CreationBatch&) = delete;
 
-    private:
+      private:
         Engine& engine_;
     };
 
@@ -178,7 +178,7 @@ public:
         return nullptr;
     }
 
-private:
+  private:
     friend class SceneObject;
     friend class Component;
     friend class Behaviour;
@@ -222,8 +222,14 @@ private:
 };
 
 /// Shorthands for game code.
-inline Engine& Eng() { return Engine::Get(); }
-inline const TimeState& Time() { return Engine::Get().Time(); }
-inline const InputState& Input() { return Engine::Get().Input(); }
+inline Engine& Eng() {
+    return Engine::Get();
+}
+inline const TimeState& Time() {
+    return Engine::Get().Time();
+}
+inline const InputState& Input() {
+    return Engine::Get().Input();
+}
 
 }  // namespace qv

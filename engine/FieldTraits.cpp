@@ -43,7 +43,8 @@ long long ReadWhole(const nlohmann::json& v, long long lo, long long hi, LoadCon
     } else if (v.is_number_float()) {
         const double d = v.get<double>();
         // Compare in double before converting: out-of-range float-to-int casts are undefined.
-        if (!(d >= static_cast<double>(lo) && d < static_cast<double>(hi) + 1.0) || d != std::trunc(d)) outOfRange();
+        if (!(d >= static_cast<double>(lo) && d < static_cast<double>(hi) + 1.0) || d != std::trunc(d))
+            outOfRange();
         n = static_cast<long long>(d);
     } else {
         FailType(ctx, "a whole number", v);
@@ -96,7 +97,8 @@ void FieldTraits<Vec3>::Read(const nlohmann::json& v, Vec3& out, LoadContext& ct
 
 void FieldTraits<Quat>::Read(const nlohmann::json& v, Quat& out, LoadContext& ctx) {
     if (v.is_object()) {
-        if (v.size() != 1 || !v.contains("euler")) ctx.Fail("a rotation object holds only \"euler\": [x, y, z]");
+        if (v.size() != 1 || !v.contains("euler"))
+            ctx.Fail("a rotation object holds only \"euler\": [x, y, z]");
         PathScope scope(ctx, ".euler");
         float f[3];
         detail::ReadFloats(v["euler"], f, 3, 3, "[x, y, z] in degrees", ctx);
@@ -114,7 +116,8 @@ void FieldTraits<Quat>::Read(const nlohmann::json& v, Quat& out, LoadContext& ct
 void FieldTraits<Color>::Read(const nlohmann::json& v, Color& out, LoadContext& ctx) {
     if (v.is_string()) {
         const std::string s = v.get<std::string>();
-        if ((s.size() != 7 && s.size() != 9) || s[0] != '#') detail::FailType(ctx, "\"#RRGGBB\" or \"#RRGGBBAA\"", v);
+        if ((s.size() != 7 && s.size() != 9) || s[0] != '#')
+            detail::FailType(ctx, "\"#RRGGBB\" or \"#RRGGBBAA\"", v);
         int bytes[4] = {0, 0, 0, 255};
         for (size_t i = 0; i + 1 < s.size(); i += 2) {
             const int hi = detail::HexDigit(s[i + 1]), lo = detail::HexDigit(s[i + 2]);
@@ -125,7 +128,8 @@ void FieldTraits<Color>::Read(const nlohmann::json& v, Color& out, LoadContext& 
         return;
     }
     if (v.is_object()) {
-        if (v.size() != 1 || !v.contains("bytes")) ctx.Fail("a colour object holds only \"bytes\": [r, g, b, a]");
+        if (v.size() != 1 || !v.contains("bytes"))
+            ctx.Fail("a colour object holds only \"bytes\": [r, g, b, a]");
         PathScope scope(ctx, ".bytes");
         float f[4] = {0, 0, 0, 255};
         detail::ReadFloats(v["bytes"], f, 3, 4, "[r, g, b, a] in 0..255", ctx);
@@ -145,7 +149,8 @@ void FieldTraits<EventBinding>::Read(const nlohmann::json& v, EventBinding& out,
         const auto& val = it.value();
         if (it.key() == "target") {
             if (val.is_object() && val.contains("component")) {
-                out.targetComponent = ctx.ResolveComponent(val, "component", [](const Component*) { return true; });
+                out.targetComponent =
+                    ctx.ResolveComponent(val, "component", [](const Component*) { return true; });
                 if (Component* c = out.targetComponent.Get()) out.targetObject = &c->Owner();
             } else {
                 out.targetObject = ctx.ResolveObject(val);
@@ -153,14 +158,20 @@ void FieldTraits<EventBinding>::Read(const nlohmann::json& v, EventBinding& out,
         } else if (it.key() == "method") {
             FieldTraits<std::string>::Read(val, out.method, ctx);
         } else if (it.key() == "arg") {
-            if (val.is_boolean()) out.arg = Arg(val.get<bool>());
-            else if (val.is_number_integer()) out.arg = Arg(val.get<int>());
-            else if (val.is_number()) out.arg = Arg(val.get<float>());
-            else if (val.is_string()) out.arg = Arg(val.get<std::string>());
+            if (val.is_boolean())
+                out.arg = Arg(val.get<bool>());
+            else if (val.is_number_integer())
+                out.arg = Arg(val.get<int>());
+            else if (val.is_number())
+                out.arg = Arg(val.get<float>());
+            else if (val.is_string())
+                out.arg = Arg(val.get<std::string>());
             else if (val.is_object() && val.contains("component"))
                 out.arg = Arg(ctx.ResolveComponent(val, "component", [](const Component*) { return true; }));
-            else if (val.is_object() && val.contains("ref")) out.arg = Arg(ctx.ResolveObject(val));
-            else if (!val.is_null()) detail::FailType(ctx, "a bool, number, text or reference", val);
+            else if (val.is_object() && val.contains("ref"))
+                out.arg = Arg(ctx.ResolveObject(val));
+            else if (!val.is_null())
+                detail::FailType(ctx, "a bool, number, text or reference", val);
         } else {
             ctx.Fail("unknown field \"" + it.key() + "\" (a binding has target, method, arg)");
         }
@@ -168,8 +179,8 @@ void FieldTraits<EventBinding>::Read(const nlohmann::json& v, EventBinding& out,
     if (out.method.empty()) ctx.Fail("a binding needs a \"method\"");
 }
 
-void FieldTraits<EventBinding>::CollectWiring(const EventBinding& b, const Component& holder, const std::string& field,
-                                              std::vector<Wiring>& out) {
+void FieldTraits<EventBinding>::CollectWiring(const EventBinding& b, const Component& holder,
+                                              const std::string& field, std::vector<Wiring>& out) {
     (void)holder;
     Wiring w;
     w.object = b.targetObject.Get();
@@ -187,7 +198,9 @@ void EventBinding::Invoke() const {
         return;
     }
     SceneObject* o = targetObject.Get();
-    if (!o) throw Error("Binding " + method + ": its target " + std::string(targetObject.WasSet() ? "was destroyed" : "is not set"));
+    if (!o)
+        throw Error("Binding " + method + ": its target " +
+                    std::string(targetObject.WasSet() ? "was destroyed" : "is not set"));
     o->GetEngine().SendMessage(*o, method, arg);
 }
 

@@ -16,8 +16,8 @@
 
 #include "engine/Arg.h"
 #include "engine/ClassOf.h"
-#include "engine/Math.h"
 #include "engine/Component.h"
+#include "engine/Math.h"
 #include "engine/Ref.h"
 #include "engine/SceneObject.h"
 
@@ -30,10 +30,9 @@ struct ClassDesc;
 struct Wiring;
 using TemplateRef = std::shared_ptr<const Template>;
 
-
 /// Implemented by the level loader while it fills one file's objects.
 class LoadContext {
-public:
+  public:
     virtual ~LoadContext() = default;
     /// {"ref": id} in this file (or null) -> the object, nullptr for null.
     virtual SceneObject* ResolveObject(const nlohmann::json& ref) = 0;
@@ -44,7 +43,8 @@ public:
     /// A resource path ("Knight") or an inline template object -> the template.
     virtual TemplateRef ResolveTemplate(const nlohmann::json& value) = 0;
     /// An asset path (or inline description) of the given kind -> the loaded asset.
-    virtual std::shared_ptr<const void> ResolveAsset(const std::string& kind, const nlohmann::json& value) = 0;
+    virtual std::shared_ptr<const void> ResolveAsset(const std::string& kind,
+                                                     const nlohmann::json& value) = 0;
     /// Throws qv::Error naming the file, the current JSON path and `cause`.
     [[noreturn]] virtual void Fail(const std::string& cause) = 0;
     /// JSON path segments ("[3]", ".gravity") for error messages.
@@ -53,13 +53,13 @@ public:
 };
 
 class PathScope {
-public:
+  public:
     PathScope(LoadContext& ctx, const std::string& segment) : ctx_(ctx) { ctx_.PushPath(segment); }
     ~PathScope() { ctx_.PopPath(); }
     PathScope(const PathScope&) = delete;
     PathScope& operator=(const PathScope&) = delete;
 
-private:
+  private:
     LoadContext& ctx_;
 };
 
@@ -105,7 +105,8 @@ struct FieldTraits<bool> : FieldTraitsBase<bool> {
 };
 
 template <class I>
-struct FieldTraits<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>>> : FieldTraitsBase<I> {
+struct FieldTraits<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>>>
+    : FieldTraitsBase<I> {
     static const char* Name() { return "int"; }
     static void Read(const nlohmann::json& v, I& out, LoadContext& ctx) {
         using Limits = std::numeric_limits<I>;
@@ -210,9 +211,8 @@ struct FieldTraits<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> : 
     static const char* Name() { return "component"; }
     static void Read(const nlohmann::json& v, Ref<C>& out, LoadContext& ctx) {
         const char* type = detail::ClassNameOr(classDescOf<C>, "component");
-        Component* c = ctx.ResolveComponent(v, type, [](const Component* x) {
-            return dynamic_cast<const C*>(x) != nullptr;
-        });
+        Component* c = ctx.ResolveComponent(
+            v, type, [](const Component* x) { return dynamic_cast<const C*>(x) != nullptr; });
         out = c ? dynamic_cast<C*>(c) : nullptr;
     }
 };
@@ -241,7 +241,7 @@ struct FieldTraits<TemplateRef> : FieldTraitsBase<TemplateRef> {
 /// Fields of a plain struct held by a component field.
 template <class S>
 class StructInfo {
-public:
+  public:
     template <class M>
     void Field(const std::string& name, M S::*member) {
         fields_.push_back({name, [member](const nlohmann::json& v, S& s, LoadContext& ctx) {
@@ -254,7 +254,7 @@ public:
     };
     const std::vector<Entry>& Fields() const { return fields_; }
 
-private:
+  private:
     std::vector<Entry> fields_;
 };
 

@@ -20,7 +20,9 @@ void InputQueue::PointerUp(Vec2 position) {
     held_ = false;
 }
 
-void InputQueue::PointerMove(Vec2 position) { position_ = position; }
+void InputQueue::PointerMove(Vec2 position) {
+    position_ = position;
+}
 
 InputState InputQueue::Latch() {
     InputState s;

@@ -10,18 +10,18 @@
 namespace qv {
 
 struct InputState {
-    float horizontal = 0;          ///< the horizontal axis, -1..1
-    bool pointerHeld = false;      ///< primary pointer (mouse button, touch, space) is down
-    bool pointerPressed = false;   ///< it went down since the previous frame
-    bool pointerReleased = false;  ///< it went up since the previous frame
-    Vec2 pointerPosition;          ///< canvas-independent screen position, pixels, origin bottom-left
+    float horizontal = 0;                  ///< the horizontal axis, -1..1
+    bool pointerHeld = false;              ///< primary pointer (mouse button, touch, space) is down
+    bool pointerPressed = false;           ///< it went down since the previous frame
+    bool pointerReleased = false;          ///< it went up since the previous frame
+    Vec2 pointerPosition;                  ///< canvas-independent screen position, pixels, origin bottom-left
     std::vector<std::string> keysPressed;  ///< key names pressed since the previous frame ("s", "f12")
 
     bool KeyPressed(std::string_view key) const;
 };
 
 class InputQueue {
-public:
+  public:
     void PointerDown(Vec2 position);
     void PointerUp(Vec2 position);
     void PointerMove(Vec2 position);
@@ -34,7 +34,7 @@ public:
     /// The state for the next frame; clears what happened since the previous latch.
     InputState Latch();
 
-private:
+  private:
     float axis_ = 0;
     bool held_ = false;
     bool holdForever_ = false;

@@ -13,7 +13,7 @@ void Log(std::string_view line);
 /// While alive, every logged line is also appended to `lines` (and still goes to stderr unless
 /// `quiet`). Nested captures all receive the lines. Create and destroy on the same thread.
 class LogCapture {
-public:
+  public:
     explicit LogCapture(bool quiet = true);
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -25,7 +25,7 @@ public:
     bool Contains(std::string_view needle) const { return Count(needle) > 0; }
     void Clear() { lines_.clear(); }
 
-private:
+  private:
     friend void Log(std::string_view line);
     std::vector<std::string> lines_;
     bool quiet_;

@@ -52,7 +52,7 @@ struct StoreFailure {
 // the commit that crosses the threshold, fsyncs included: a stall of tens of milliseconds, a
 // dropped frame every thousand writes. A passive checkpoint never blocks the writer.
 class Checkpointer {
-public:
+  public:
     explicit Checkpointer(DbPtr db) : db_(std::move(db)), thread_([this] { Run(); }) {}
     ~Checkpointer() {
         {
@@ -75,7 +75,7 @@ public:
         return SQLITE_OK;
     }
 
-private:
+  private:
     void Request() {
         {
             std::lock_guard lock(mutex_);
@@ -159,8 +159,8 @@ std::optional<fs::path> MoveAside(const fs::path& file, std::string& error) {
         if (!Exists(from)) continue;
         fs::rename(from, WithSuffix(target, suffix), ec);
         if (ec) {
-            error = "moved " + file.string() + " to " + target.string() + " but not " +
-                    from.string() + ": " + ec.message();
+            error = "moved " + file.string() + " to " + target.string() + " but not " + from.string() + ": " +
+                    ec.message();
             return std::nullopt;
         }
     }
@@ -185,10 +185,17 @@ std::string ColumnText(sqlite3_stmt* s, int col) {
 void AppendEscaped(std::string& out, std::string_view text) {
     for (char c : text) {
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        default: out += c;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            default:
+                out += c;
         }
     }
 }
@@ -197,7 +204,7 @@ void AppendEscaped(std::string& out, std::string_view text) {
 
 // The mirror plus, for a file store, the open connection that every write goes through.
 class Prefs::Store {
-public:
+  public:
     /// An empty in-memory store.
     Store() = default;
     ~Store() { Disconnect(); }
@@ -216,7 +223,7 @@ public:
     std::vector<Entry> All() const;
     const fs::path& File() const { return file_; }
 
-private:
+  private:
     void Connect(const fs::path& file);
     void StartCheckpointer(const fs::path& file);
     void Disconnect();
@@ -257,7 +264,8 @@ std::unique_ptr<Prefs::Store> Prefs::Store::Open(const fs::path& file) {
     std::error_code ec;
     if (file.has_parent_path() && !fs::is_directory(file.parent_path(), ec)) {
         fs::create_directories(file.parent_path(), ec);
-        if (ec) return unavailable("cannot create folder " + file.parent_path().string() + ": " + ec.message());
+        if (ec)
+            return unavailable("cannot create folder " + file.parent_path().string() + ": " + ec.message());
     }
 
     for (bool fresh = false;; fresh = true) {
@@ -304,8 +312,9 @@ void Prefs::Store::Connect(const fs::path& file) {
     if (check != "ok") throw StoreFailure{"quick check: " + check, true};
     CheckSchema();
 
-    upsert_.reset(Prepare("INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
-                          "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value"));
+    upsert_.reset(
+        Prepare("INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
+                "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value"));
     delete_.reset(Prepare("DELETE FROM prefs WHERE key = ?1"));
     deleteAll_.reset(Prepare("DELETE FROM prefs"));
     Load();
@@ -322,7 +331,8 @@ void Prefs::Store::StartCheckpointer(const fs::path& file) {
     sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
     // A connection learns that the file is in WAL mode only when it first reads it; until then its
     // checkpoints do nothing.
-    if (sqlite3_exec(db.get(), "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) != SQLITE_OK) return;
+    if (sqlite3_exec(db.get(), "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return;
     checkpointer_ = std::make_unique<Checkpointer>(std::move(db));
     sqlite3_wal_hook(db_.get(), &Checkpointer::OnCommit, checkpointer_.get());
 }
@@ -356,7 +366,9 @@ void Prefs::Store::CheckSchema() {
         const std::string create =
             "BEGIN IMMEDIATE;"
             "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value) WITHOUT ROWID;"
-            "PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";"
+            "PRAGMA user_version = " +
+            std::to_string(kSchemaVersion) +
+            ";"
             "COMMIT;";
         Exec(create.c_str(), "create table");
         return;
@@ -364,10 +376,11 @@ void Prefs::Store::CheckSchema() {
     if (version != std::to_string(kSchemaVersion)) {
         throw StoreFailure{"unknown schema version " + version, true};
     }
-    const std::string columns =
-        QueryText("SELECT group_concat(name, ',') FROM (SELECT name FROM pragma_table_info('prefs') ORDER BY cid)",
-                  "schema");
-    if (columns != "key,kind,value") throw StoreFailure{"wrong schema: prefs columns '" + columns + "'", true};
+    const std::string columns = QueryText(
+        "SELECT group_concat(name, ',') FROM (SELECT name FROM pragma_table_info('prefs') ORDER BY cid)",
+        "schema");
+    if (columns != "key,kind,value")
+        throw StoreFailure{"wrong schema: prefs columns '" + columns + "'", true};
 }
 
 void Prefs::Store::Load() {
@@ -383,22 +396,22 @@ void Prefs::Store::Load() {
         if (valid) {
             e.kind = *kind;
             switch (e.kind) {
-            case Kind::Int: {
-                const sqlite3_int64 v = sqlite3_column_int64(s, 2);
-                valid = type == SQLITE_INTEGER && v >= INT_MIN && v <= INT_MAX;
-                e.intValue = static_cast<int>(v);
-                break;
-            }
-            case Kind::Float:
-                // SQLite stores NaN as NULL, so NULL is how a NaN comes back.
-                valid = type == SQLITE_FLOAT || type == SQLITE_INTEGER || type == SQLITE_NULL;
-                e.floatValue = type == SQLITE_NULL ? std::nanf("")
-                                                   : static_cast<float>(sqlite3_column_double(s, 2));
-                break;
-            case Kind::Text:
-                valid = type == SQLITE_TEXT;
-                e.textValue = ColumnText(s, 2);
-                break;
+                case Kind::Int: {
+                    const sqlite3_int64 v = sqlite3_column_int64(s, 2);
+                    valid = type == SQLITE_INTEGER && v >= INT_MIN && v <= INT_MAX;
+                    e.intValue = static_cast<int>(v);
+                    break;
+                }
+                case Kind::Float:
+                    // SQLite stores NaN as NULL, so NULL is how a NaN comes back.
+                    valid = type == SQLITE_FLOAT || type == SQLITE_INTEGER || type == SQLITE_NULL;
+                    e.floatValue =
+                        type == SQLITE_NULL ? std::nanf("") : static_cast<float>(sqlite3_column_double(s, 2));
+                    break;
+                case Kind::Text:
+                    valid = type == SQLITE_TEXT;
+                    e.textValue = ColumnText(s, 2);
+                    break;
             }
         }
         if (!valid) throw StoreFailure{"bad row for key '" + e.key + "'", true};
@@ -448,17 +461,19 @@ void BindEntry(sqlite3_stmt* s, const std::string& key, const Prefs::Entry& e) {
     sqlite3_bind_text64(s, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
     sqlite3_bind_text(s, 2, kKindNames[static_cast<int>(e.kind)], -1, SQLITE_STATIC);
     switch (e.kind) {
-    case Prefs::Kind::Int: sqlite3_bind_int(s, 3, e.intValue); break;
-    case Prefs::Kind::Float:
-        if (std::isnan(e.floatValue)) {
-            sqlite3_bind_null(s, 3);
-        } else {
-            sqlite3_bind_double(s, 3, static_cast<double>(e.floatValue));
-        }
-        break;
-    case Prefs::Kind::Text:
-        sqlite3_bind_text64(s, 3, e.textValue.data(), e.textValue.size(), SQLITE_STATIC, SQLITE_UTF8);
-        break;
+        case Prefs::Kind::Int:
+            sqlite3_bind_int(s, 3, e.intValue);
+            break;
+        case Prefs::Kind::Float:
+            if (std::isnan(e.floatValue)) {
+                sqlite3_bind_null(s, 3);
+            } else {
+                sqlite3_bind_double(s, 3, static_cast<double>(e.floatValue));
+            }
+            break;
+        case Prefs::Kind::Text:
+            sqlite3_bind_text64(s, 3, e.textValue.data(), e.textValue.size(), SQLITE_STATIC, SQLITE_UTF8);
+            break;
     }
 }
 }  // namespace
@@ -472,7 +487,8 @@ int Prefs::Store::WriteAll() {
         rc = Step(upsert_.get());
     }
     if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK && !sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK && !sqlite3_get_autocommit(db))
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     return rc;
 }
 
@@ -488,7 +504,8 @@ void Prefs::Store::Persisted(int rc, std::string_view op, std::string_view key) 
         return;
     }
     if (!unsaved_) {
-        Log("Preferences store " + file_.string() + ": could not save (" + what + ": " + SqlError(db_.get(), rc) +
+        Log("Preferences store " + file_.string() + ": could not save (" + what + ": " +
+            SqlError(db_.get(), rc) +
             "); changes are kept for this run and saved with the next write that succeeds");
     }
     unsaved_ = true;
@@ -656,7 +673,9 @@ fs::path Prefs::File() const {
     return store_->File();
 }
 
-const char* Prefs::KindName(Kind kind) { return kKindNames[static_cast<int>(kind)]; }
+const char* Prefs::KindName(Kind kind) {
+    return kKindNames[static_cast<int>(kind)];
+}
 
 std::string Prefs::FormatFloat(float value) {
     char buf[64];
@@ -671,9 +690,15 @@ std::string Prefs::FormatEntry(const Entry& entry) {
     line += KindName(entry.kind);
     line += ' ';
     switch (entry.kind) {
-    case Kind::Int: line += std::to_string(entry.intValue); break;
-    case Kind::Float: line += FormatFloat(entry.floatValue); break;
-    case Kind::Text: AppendEscaped(line, entry.textValue); break;
+        case Kind::Int:
+            line += std::to_string(entry.intValue);
+            break;
+        case Kind::Float:
+            line += FormatFloat(entry.floatValue);
+            break;
+        case Kind::Text:
+            AppendEscaped(line, entry.textValue);
+            break;
     }
     return line;
 }

@@ -14,7 +14,7 @@
 namespace qv {
 
 class Prefs {
-public:
+  public:
     enum class Kind { Int, Float, Text };
 
     /// One stored value; only the field matching `kind` is meaningful.
@@ -76,7 +76,7 @@ public:
     Prefs& operator=(const Prefs&) = delete;
     ~Prefs();
 
-private:
+  private:
     Prefs();
 
     // Guards store_: the game calls from the frame loop, but a worker thread reading a setting

@@ -11,7 +11,7 @@ namespace qv {
 
 /// Base of everything a Ref can point at (scene objects and components). Not copyable.
 class EngineObject {
-public:
+  public:
     EngineObject();
     virtual ~EngineObject();
     EngineObject(const EngineObject&) = delete;
@@ -25,14 +25,14 @@ public:
     void ExpireReferences() { token_.reset(); }
     bool ReferencesExpired() const { return token_ == nullptr; }
 
-private:
+  private:
     std::shared_ptr<const char> token_;
     uint64_t id_;
 };
 
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p) : ptr_(p) {
@@ -55,7 +55,7 @@ public:
     /// True when the reference was set to something, whether or not it still exists.
     bool WasSet() const { return ptr_ != nullptr; }
 
-private:
+  private:
     T& Deref() const {
         T* p = Get();
         if (!p) throw Error(ptr_ ? "Reference to a destroyed object" : "Reference not set to an object");

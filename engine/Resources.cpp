@@ -13,8 +13,12 @@ std::vector<std::filesystem::path>& RootList() {
 }
 }  // namespace
 
-void Resources::SetRoots(std::vector<std::filesystem::path> roots) { RootList() = std::move(roots); }
-const std::vector<std::filesystem::path>& Resources::Roots() { return RootList(); }
+void Resources::SetRoots(std::vector<std::filesystem::path> roots) {
+    RootList() = std::move(roots);
+}
+const std::vector<std::filesystem::path>& Resources::Roots() {
+    return RootList();
+}
 
 std::filesystem::path Resources::Locate(const std::string& path, const std::string& extension) {
     namespace fs = std::filesystem;

@@ -10,7 +10,7 @@
 namespace qv {
 
 class Resources {
-public:
+  public:
     /// Replaces the asset roots (each holds a `resources/` folder, scenes, build list...).
     static void SetRoots(std::vector<std::filesystem::path> roots);
     static const std::vector<std::filesystem::path>& Roots();

@@ -17,8 +17,10 @@ void SceneObject::SetActive(bool active) {
     std::vector<Component*> changed;
     UpdateActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true, changed);
     if (changed.empty()) return;
-    if (activeInHierarchy_) engine_.Activate(changed);
-    else engine_.Deactivate(changed);
+    if (activeInHierarchy_)
+        engine_.Activate(changed);
+    else
+        engine_.Deactivate(changed);
 }
 
 void SceneObject::UpdateActiveInHierarchy(bool parentActive, std::vector<Component*>& changed) {
@@ -29,21 +31,27 @@ void SceneObject::UpdateActiveInHierarchy(bool parentActive, std::vector<Compone
     for (auto& ch : children_) ch->UpdateActiveInHierarchy(now, changed);
 }
 
-Vec3 SceneObject::Position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+Vec3 SceneObject::Position() const {
+    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+}
 
 void SceneObject::SetPosition(Vec3 world) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
     ++transformEpoch_;
 }
 
-Quat SceneObject::Rotation() const { return parent_ ? parent_->Rotation() * localRotation_ : localRotation_; }
+Quat SceneObject::Rotation() const {
+    return parent_ ? parent_->Rotation() * localRotation_ : localRotation_;
+}
 
 void SceneObject::SetRotation(Quat world) {
     localRotation_ = parent_ ? (parent_->Rotation().Inverse() * world).Normalized() : world;
     ++transformEpoch_;
 }
 
-Vec3 SceneObject::LossyScale() const { return parent_ ? Scale(parent_->LossyScale(), localScale_) : localScale_; }
+Vec3 SceneObject::LossyScale() const {
+    return parent_ ? Scale(parent_->LossyScale(), localScale_) : localScale_;
+}
 
 void SceneObject::Translate(Vec3 delta, Space space) {
     SetPosition(Position() + (space == Space::Self ? Rotation() * delta : delta));
@@ -54,7 +62,8 @@ void SceneObject::Rotate(Vec3 axis, float degrees, Space space) {
     if (space == Space::Self) {
         localRotation_ = (localRotation_ * turn).Normalized();
         ++transformEpoch_;
-    } else SetRotation((turn * Rotation()).Normalized());
+    } else
+        SetRotation((turn * Rotation()).Normalized());
 }
 
 Vec3 SceneObject::TransformPoint(Vec3 local) const {
@@ -86,8 +95,10 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
     if (!self) return;
     parent_ = parent;
     ++transformEpoch_;
-    if (parent) parent->children_.push_back(std::move(self));
-    else engine_.roots_.push_back(std::move(self));
+    if (parent)
+        parent->children_.push_back(std::move(self));
+    else
+        engine_.roots_.push_back(std::move(self));
     if (keepWorld) {
         SetPosition(worldPos);
         SetRotation(worldRot);
@@ -95,8 +106,10 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
     std::vector<Component*> changed;
     UpdateActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true, changed);
     if (!changed.empty()) {
-        if (activeInHierarchy_) engine_.Activate(changed);
-        else engine_.Deactivate(changed);
+        if (activeInHierarchy_)
+            engine_.Activate(changed);
+        else
+            engine_.Deactivate(changed);
     }
 }
 
@@ -140,6 +153,8 @@ void SceneObject::Attach(std::unique_ptr<Component> c, const ClassDesc* desc, bo
     engine_.OnComponentAttached(ref, runCreatedHook);
 }
 
-bool SceneObject::IsComponentDestroyed(const Component& c) { return c.destroyed_; }
+bool SceneObject::IsComponentDestroyed(const Component& c) {
+    return c.destroyed_;
+}
 
 }  // namespace qv

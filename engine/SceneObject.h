@@ -21,7 +21,7 @@ struct ClassDesc;
 enum class Space { Self, World };
 
 class SceneObject final : public EngineObject {
-public:
+  public:
     ~SceneObject() override;
 
     Engine& GetEngine() const { return engine_; }
@@ -40,11 +40,20 @@ public:
 
     // Transform. Local values are relative to the parent; world values derive through it.
     Vec3 LocalPosition() const { return localPosition_; }
-    void SetLocalPosition(Vec3 p) { localPosition_ = p; ++transformEpoch_; }
+    void SetLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        ++transformEpoch_;
+    }
     Quat LocalRotation() const { return localRotation_; }
-    void SetLocalRotation(Quat r) { localRotation_ = r; ++transformEpoch_; }
+    void SetLocalRotation(Quat r) {
+        localRotation_ = r;
+        ++transformEpoch_;
+    }
     Vec3 LocalScale() const { return localScale_; }
-    void SetLocalScale(Vec3 s) { localScale_ = s; ++transformEpoch_; }
+    void SetLocalScale(Vec3 s) {
+        localScale_ = s;
+        ++transformEpoch_;
+    }
     Vec3 Position() const;
     void SetPosition(Vec3 world);
     Quat Rotation() const;
@@ -117,7 +126,7 @@ public:
     /// Set on the root by Engine::KeepAcrossLoads.
     bool SurvivesLoads() const { return survivesLoads_; }
 
-private:
+  private:
     friend class Engine;
     friend class Component;
     SceneObject(Engine& engine, std::string name);

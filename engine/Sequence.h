@@ -16,7 +16,7 @@ namespace qv {
 struct SequenceRecord;
 
 class Sequence {
-public:
+  public:
     struct promise_type {
         Sequence get_return_object() {
             return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
@@ -72,7 +72,7 @@ public:
         if (handle_ && handle_.promise().error) std::rethrow_exception(handle_.promise().error);
     }
 
-private:
+  private:
     void Reset() {
         if (handle_) handle_.destroy();
         handle_ = {};
@@ -82,7 +82,7 @@ private:
 
 /// Identifies one started sequence, to stop it. Harmless once the sequence has ended.
 class SequenceHandle {
-public:
+  public:
     SequenceHandle() = default;
     explicit SequenceHandle(uint64_t id) : id_(id) {}
     uint64_t Id() const { return id_; }
@@ -90,18 +90,18 @@ public:
     /// True while the sequence has neither finished nor been stopped.
     bool Running() const;
 
-private:
+  private:
     uint64_t id_ = 0;
 };
 
 /// Set from any thread when a platform operation finishes; a sequence awaiting it resumes on
 /// the frame loop in the first frame that sees it done.
 class Completion {
-public:
+  public:
     void MarkDone() { done_.store(true, std::memory_order_release); }
     bool Done() const { return done_.load(std::memory_order_acquire); }
 
-private:
+  private:
     std::atomic<bool> done_{false};
 };
 

@@ -19,8 +19,10 @@ void BeginWait(std::coroutine_handle<> h, WaitKind kind, double amount, std::sha
     r->kind = kind;
     r->waitFrame = t.frameCount;
     r->completion = std::move(c);
-    if (kind == WaitKind::Seconds) r->wake = t.time + amount;
-    else if (kind == WaitKind::RealSeconds) r->wake = t.realtimeSinceStartup + amount;
+    if (kind == WaitKind::Seconds)
+        r->wake = t.time + amount;
+    else if (kind == WaitKind::RealSeconds)
+        r->wake = t.realtimeSinceStartup + amount;
 }
 }  // namespace detail
 
@@ -33,7 +35,9 @@ SequenceRunner::~SequenceRunner() {
     if (activeRunner == this) activeRunner = nullptr;
 }
 
-SequenceRecord* SequenceRunner::Current() { return currentRecord; }
+SequenceRecord* SequenceRunner::Current() {
+    return currentRecord;
+}
 
 SequenceHandle SequenceRunner::Start(Behaviour& host, Sequence seq, std::string name) {
     activeRunner = this;
@@ -65,8 +69,8 @@ void SequenceRunner::Resume(SequenceRecord& r, std::coroutine_handle<> h) {
             try {
                 std::rethrow_exception(r.root.promise().error);
             } catch (const std::exception& e) {
-                Log("Error in " + r.hostClass + ".sequence " + (r.name.empty() ? "(unnamed)" : r.name) + " on '" +
-                    r.hostObject + "': " + e.what());
+                Log("Error in " + r.hostClass + ".sequence " + (r.name.empty() ? "(unnamed)" : r.name) +
+                    " on '" + r.hostObject + "': " + e.what());
             }
         }
         End(r);
@@ -106,24 +110,35 @@ void SequenceRunner::StopNamed(const Behaviour& host, const std::string& name) {
     }
 }
 
-bool SequenceRunner::IsRunning(uint64_t id) const { return byId_.count(id) != 0; }
+bool SequenceRunner::IsRunning(uint64_t id) const {
+    return byId_.count(id) != 0;
+}
 
 bool SequenceRunner::Due(const SequenceRecord& r, bool endOfFrame) const {
     if (r.finished || r.running || r.kind == WaitKind::None) return false;
     if (endOfFrame) return r.kind == WaitKind::EndOfFrame;
     if (r.waitFrame >= time_.frameCount) return false;
     switch (r.kind) {
-        case WaitKind::NextFrame: return true;
-        case WaitKind::Seconds: return time_.time >= r.wake;
-        case WaitKind::RealSeconds: return time_.realtimeSinceStartup >= r.wake;
-        case WaitKind::Completion: return !r.completion || r.completion->Done();
-        default: return false;
+        case WaitKind::NextFrame:
+            return true;
+        case WaitKind::Seconds:
+            return time_.time >= r.wake;
+        case WaitKind::RealSeconds:
+            return time_.realtimeSinceStartup >= r.wake;
+        case WaitKind::Completion:
+            return !r.completion || r.completion->Done();
+        default:
+            return false;
     }
 }
 
-void SequenceRunner::ResumeWaiting() { ResumeDue(false); }
+void SequenceRunner::ResumeWaiting() {
+    ResumeDue(false);
+}
 
-void SequenceRunner::ResumeEndOfFrame() { ResumeDue(true); }
+void SequenceRunner::ResumeEndOfFrame() {
+    ResumeDue(true);
+}
 
 void SequenceRunner::ResumeDue(bool endOfFrame) {
     activeRunner = this;

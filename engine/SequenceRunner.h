@@ -34,7 +34,7 @@ struct SequenceRecord {
 };
 
 class SequenceRunner {
-public:
+  public:
     explicit SequenceRunner(const TimeState& time) : time_(time) {}
     ~SequenceRunner();
 
@@ -55,7 +55,7 @@ public:
     static SequenceRecord* Current();
     const TimeState& Time() const { return time_; }
 
-private:
+  private:
     void Resume(SequenceRecord& r, std::coroutine_handle<> h);
     void End(SequenceRecord& r);
     bool Due(const SequenceRecord& r, bool endOfFrame) const;

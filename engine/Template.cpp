@@ -15,7 +15,9 @@ TemplateRef LoadTemplate(const std::string& path) {
     return Loader()(path);
 }
 
-void SetTemplateLoader(std::function<TemplateRef(const std::string&)> loader) { Loader() = std::move(loader); }
+void SetTemplateLoader(std::function<TemplateRef(const std::string&)> loader) {
+    Loader() = std::move(loader);
+}
 
 SceneObject* Instantiate(const TemplateRef& t, Vec3 position, Quat rotation) {
     if (!t) throw Error("Instantiate: the template is not set");

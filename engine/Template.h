@@ -12,7 +12,7 @@ namespace qv {
 class SceneObject;
 
 class Template {
-public:
+  public:
     virtual ~Template() = default;
     virtual const std::string& Name() const = 0;
     /// Creates the tree at a world position and rotation (under `parent` when given). Every

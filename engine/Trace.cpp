@@ -14,11 +14,15 @@ std::set<std::string, std::less<>>& Channels() {
 }  // namespace
 
 void Trace::Enable(const std::string& channel, bool on) {
-    if (on) Channels().insert(channel);
-    else Channels().erase(channel);
+    if (on)
+        Channels().insert(channel);
+    else
+        Channels().erase(channel);
 }
 
-bool Trace::On(std::string_view channel) { return !Channels().empty() && Channels().count(channel) != 0; }
+bool Trace::On(std::string_view channel) {
+    return !Channels().empty() && Channels().count(channel) != 0;
+}
 
 void Trace::Line(std::string_view channel, std::string_view text) {
     if (!On(channel)) return;

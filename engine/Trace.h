@@ -7,7 +7,7 @@
 namespace qv {
 
 class Trace {
-public:
+  public:
     static void Enable(const std::string& channel, bool on = true);
     static bool On(std::string_view channel);
     /// Writes "frame N channel: text" when the channel is on.

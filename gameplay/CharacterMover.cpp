@@ -29,7 +29,9 @@ qv::AudioSource& CharacterMover::Audio() const {
     return *a;
 }
 
-bool CharacterMover::PointerRuns() { return qv::Input().pointerHeld && InGameScript::CanClick(); }
+bool CharacterMover::PointerRuns() {
+    return qv::Input().pointerHeld && InGameScript::CanClick();
+}
 
 void CharacterMover::StopFootsteps() {
     qv::AudioSource& audio = Audio();
@@ -114,7 +116,8 @@ void CharacterMover::Attack() {
 
 void CharacterMover::Kill() {
     Invoke("OnDeath", kDeathDelay);
-    qv::SceneObject* effect = qv::Instantiate(qv::LoadTemplate("Particles"), Owner().Position(), qv::Quat::Identity());
+    qv::SceneObject* effect =
+        qv::Instantiate(qv::LoadTemplate("Particles"), Owner().Position(), qv::Quat::Identity());
     if (auto* particles = effect->GetComponent<qv::ParticleSystem>()) particles->Play();
     if (auto* audio = effect->GetComponent<qv::AudioSource>()) audio->PlayOneShot(death);
     for (qv::SceneObject* o : GetEngine().FindAllWithTag("skeletton")) {

@@ -20,7 +20,7 @@ class EnemyDeath;
 class MovingPlatform;
 
 class CharacterMover : public qv::Behaviour {
-public:
+  public:
     using Clip = std::shared_ptr<const qv::AudioClip>;
 
     /// Normal y at or below which gravity applies (slopes steeper than floors, and the air).
@@ -34,28 +34,28 @@ public:
     static constexpr float kDeathDelay = 2.0f;
 
     // Level data.
-    float gravity = 10;       ///< growth of downVelocity per second while gravity applies
-    float speed = 1;          ///< scale of the whole displacement of a frame, vertical part included
-    float jumpImpulse = 1;    ///< vertical velocity at the start of a jump
-    float maxFallSpeed = 5;   ///< jumpVelocity never goes below its negative
-    Clip step;                ///< footstep loop while running
-    Clip jump;                ///< once, when a jump starts
-    Clip land;                ///< once, when the knight lands after falling
-    Clip attack;              ///< once, when a strike starts
-    Clip death;               ///< once, by the death effect
+    float gravity = 10;                ///< growth of downVelocity per second while gravity applies
+    float speed = 1;                   ///< scale of the whole displacement of a frame, vertical part included
+    float jumpImpulse = 1;             ///< vertical velocity at the start of a jump
+    float maxFallSpeed = 5;            ///< jumpVelocity never goes below its negative
+    Clip step;                         ///< footstep loop while running
+    Clip jump;                         ///< once, when a jump starts
+    Clip land;                         ///< once, when the knight lands after falling
+    Clip attack;                       ///< once, when a strike starts
+    Clip death;                        ///< once, by the death effect
     qv::Ref<qv::SceneObject> Godrays;  ///< effect object, inactive until the victory
     qv::Ref<EnemyDeath> enemyDeath;    ///< the sword volume; its object is active only during a strike
 
     // State.
-    qv::Vec3 groundNormal{0, 1, 0};  ///< normal of the last contact; zero right after a jump starts
-    bool victory = false;            ///< freezes the controller
-    float jumpVelocity = 0;          ///< vertical velocity, positive upward
-    float downVelocity = 0;          ///< gravity gathered since the last landing or jump start
+    qv::Vec3 groundNormal{0, 1, 0};    ///< normal of the last contact; zero right after a jump starts
+    bool victory = false;              ///< freezes the controller
+    float jumpVelocity = 0;            ///< vertical velocity, positive upward
+    float downVelocity = 0;            ///< gravity gathered since the last landing or jump start
     qv::Ref<MovingPlatform> platform;  ///< the platform touched last, or none
-    float previousHAxis = 0;         ///< 1 when last frame's pointer ran the knight, else 0
-    float previousJumpVelocity = 0;  ///< jumpVelocity at the end of the previous frame
+    float previousHAxis = 0;           ///< 1 when last frame's pointer ran the knight, else 0
+    float previousJumpVelocity = 0;    ///< jumpVelocity at the end of the previous frame
     qv::Ref<qv::CharacterController> controller;  ///< own capsule mover, looked up when started
-    bool attacking = false;          ///< a strike animation is running
+    bool attacking = false;                       ///< a strike animation is running
 
     /// Starts a jump; refused during a strike and before any contact since the last jump.
     void Jump();
@@ -78,7 +78,7 @@ public:
 
     static void Describe(qv::ClassInfo<CharacterMover>& c);
 
-private:
+  private:
     qv::Animation& Anim() const;
     qv::AudioSource& Audio() const;
     /// Whether the pointer runs the knight this frame: held with the input gate open.

@@ -24,4 +24,6 @@ void Checkpoint::SetChecked() {
     if (qv::SceneObject* s = Owner().FindChild("shine")) s->SetActive(true);
 }
 
-void Checkpoint::Describe(qv::ClassInfo<Checkpoint>& c) { c.Method("SetChecked", &Checkpoint::SetChecked); }
+void Checkpoint::Describe(qv::ClassInfo<Checkpoint>& c) {
+    c.Method("SetChecked", &Checkpoint::SetChecked);
+}

@@ -11,7 +11,7 @@ class ParticleSystem;
 }  // namespace qv
 
 class Checkpoint : public qv::Behaviour {
-public:
+  public:
     qv::Ref<qv::AudioSource> audio;        ///< the statue's own audio player
     qv::Ref<qv::ParticleSystem> particle;  ///< the effect of the child "particle"
     qv::Ref<qv::SceneObject> shine;        ///< the child "shine"; active once the statue is reached

@@ -4,7 +4,7 @@
 #include "engine/Component.h"
 
 class Death : public qv::Behaviour {
-public:
+  public:
     /// Calls Kill() on the entering body's CharacterMover, when it has one.
     void OnTriggerEnter(qv::Collider& other) override;
 

@@ -5,6 +5,6 @@
 #include "engine/Component.h"
 
 class EnemyDeath : public qv::Behaviour {
-public:
+  public:
     static void Describe(qv::ClassInfo<EnemyDeath>& c);
 };

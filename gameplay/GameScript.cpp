@@ -7,4 +7,6 @@ void GameScript::Awake() {
     hud->SetName("InGameHUD");
 }
 
-void GameScript::Describe(qv::ClassInfo<GameScript>& c) { c.Field("inGameHud", &GameScript::inGameHud); }
+void GameScript::Describe(qv::ClassInfo<GameScript>& c) {
+    c.Field("inGameHud", &GameScript::inGameHud);
+}

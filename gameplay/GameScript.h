@@ -5,7 +5,7 @@
 #include "engine/Template.h"
 
 class GameScript : public qv::Behaviour {
-public:
+  public:
     qv::TemplateRef inGameHud;  ///< the HUD template (carries InGameScript)
 
     /// Instantiates `inGameHud` at the origin with no rotation, named "InGameHUD".

@@ -1,3 +1,5 @@
 #include "gameplay/MovingPlatform.h"
 
-void MovingPlatform::Describe(qv::ClassInfo<MovingPlatform>& c) { c.Field("speed", &MovingPlatform::speed); }
+void MovingPlatform::Describe(qv::ClassInfo<MovingPlatform>& c) {
+    c.Field("speed", &MovingPlatform::speed);
+}

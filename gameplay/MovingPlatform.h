@@ -6,9 +6,9 @@
 #include "engine/Math.h"
 
 class MovingPlatform : public qv::Behaviour {
-public:
-    float speed = 1;         ///< units per second along the path
-    qv::Vec3 direction;      ///< unit vector of travel
+  public:
+    float speed = 1;     ///< units per second along the path
+    qv::Vec3 direction;  ///< unit vector of travel
 
     /// The unit vector of travel.
     qv::Vec3 Direction() const { return direction; }

@@ -8,4 +8,6 @@ void NextLevel::OnTriggerEnter(qv::Collider& other) {
     if (other.Owner().GetComponent<CharacterMover>()) GetEngine().RequestLoad(nextLevelName);
 }
 
-void NextLevel::Describe(qv::ClassInfo<NextLevel>& c) { c.Field("nextLevelName", &NextLevel::nextLevelName); }
+void NextLevel::Describe(qv::ClassInfo<NextLevel>& c) {
+    c.Field("nextLevelName", &NextLevel::nextLevelName);
+}

@@ -6,7 +6,7 @@
 #include "engine/Component.h"
 
 class NextLevel : public qv::Behaviour {
-public:
+  public:
     std::string nextLevelName;  ///< name of the level to load
 
     void OnTriggerEnter(qv::Collider& other) override;

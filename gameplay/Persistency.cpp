@@ -42,7 +42,8 @@ void Persistency::OnDeath() {
 
 void Persistency::Respawn() {
     const qv::Vec3 at = checkpointStatue->Position();
-    qv::SceneObject* implosion = qv::Instantiate(qv::LoadTemplate("Particles_implode"), at, qv::Quat::Identity());
+    qv::SceneObject* implosion =
+        qv::Instantiate(qv::LoadTemplate("Particles_implode"), at, qv::Quat::Identity());
     particles = implosion;
     implosion->Translate({0, 1, -implosion->Position().z}, qv::Space::World);
     instance->Invoke("SpawnPlayer", kSpawnDelay);
@@ -90,4 +91,6 @@ void Persistency::ForgetCheckpoint() {
     checkpointForgotten = true;
 }
 
-void Persistency::Describe(qv::ClassInfo<Persistency>& c) { c.Method("SpawnPlayer", &Persistency::SpawnPlayer); }
+void Persistency::Describe(qv::ClassInfo<Persistency>& c) {
+    c.Method("SpawnPlayer", &Persistency::SpawnPlayer);
+}

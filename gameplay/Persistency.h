@@ -8,18 +8,18 @@
 #include "engine/Ref.h"
 
 class Persistency : public qv::Behaviour {
-public:
+  public:
     /// Scaled seconds between the implosion and the new knight.
     static constexpr float kSpawnDelay = 0.8f;
     /// Real seconds between a respawn and the interstitial it asks for.
     static constexpr float kInterstitialDelay = 1.0f;
 
-    inline static int checkpointLevel = 0;                   ///< build index of the checkpoint's level
-    inline static qv::Ref<qv::SceneObject> checkpointStatue; ///< the current checkpoint statue
-    inline static int deaths = 0;                            ///< mirror of the stored "deaths"
-    inline static qv::Ref<Persistency> instance;             ///< the surviving instance
-    inline static qv::Ref<qv::SceneObject> particles;        ///< the implosion until the new knight exists
-    inline static bool spawnPlayer = false;                  ///< a respawn waits for a level load
+    inline static int checkpointLevel = 0;                    ///< build index of the checkpoint's level
+    inline static qv::Ref<qv::SceneObject> checkpointStatue;  ///< the current checkpoint statue
+    inline static int deaths = 0;                             ///< mirror of the stored "deaths"
+    inline static qv::Ref<Persistency> instance;              ///< the surviving instance
+    inline static qv::Ref<qv::SceneObject> particles;         ///< the implosion until the new knight exists
+    inline static bool spawnPlayer = false;                   ///< a respawn waits for a level load
 
     /// Counts a completed death in "deaths" and starts the respawn.
     static void OnDeath();
@@ -37,7 +37,7 @@ public:
 
     static void Describe(qv::ClassInfo<Persistency>& c);
 
-private:
+  private:
     /// Implosion at the statue, the delayed "SpawnPlayer" and the interstitial request.
     static void Respawn();
     /// Takes the loaded level and its "Checkpoint" statue as the current checkpoint.

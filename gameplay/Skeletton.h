@@ -5,7 +5,7 @@
 #include "engine/Component.h"
 
 class Skeletton : public qv::Behaviour {
-public:
+  public:
     bool resetFlag = false;  ///< set by the knight's death; the skeleton returns to patrolling
 
     static void Describe(qv::ClassInfo<Skeletton>& c);

@@ -4,9 +4,15 @@
 #include "interface/UiTrace.h"
 
 namespace {
-float Now() { return static_cast<float>(qv::Time().realtimeSinceStartup); }
-qv::Vec3 Flat(qv::Vec2 v) { return {v.x, v.y, 0}; }
-qv::Vec2 Planar(qv::Vec3 v) { return {v.x, v.y}; }
+float Now() {
+    return static_cast<float>(qv::Time().realtimeSinceStartup);
+}
+qv::Vec3 Flat(qv::Vec2 v) {
+    return {v.x, v.y, 0};
+}
+qv::Vec2 Planar(qv::Vec3 v) {
+    return {v.x, v.y};
+}
 }  // namespace
 
 void Button2D::Resolve() {
@@ -69,7 +75,9 @@ void Button2D::Locked(bool state) {
     SetState(state);
 }
 
-void Button2D::PlayLocked(bool state) { playLocked = state; }
+void Button2D::PlayLocked(bool state) {
+    playLocked = state;
+}
 
 void Button2D::PushTo(bool state) {
     targetPos = state ? startPosition + Direction(startPosition) * kPushDistance : startPosition;
@@ -87,7 +95,9 @@ void Button2D::PushNow(bool state) {
     PushTo(state);
 }
 
-void Button2D::SetMainColor(qv::Color c) { mainColor = c; }
+void Button2D::SetMainColor(qv::Color c) {
+    mainColor = c;
+}
 
 void Button2D::Start() {
     Resolve();

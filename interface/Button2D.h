@@ -13,7 +13,7 @@
 #include "engine/ui/RectTransform.h"
 
 class Button2D : public qv::Behaviour {
-public:
+  public:
     static constexpr float kSlideDistance = 200;  ///< canvas units, show and hide
     static constexpr float kPushDistance = 100;   ///< canvas units, push
     static constexpr float kSlideSpeed = 4;       ///< slides take 1 / kSlideSpeed real seconds
@@ -24,28 +24,28 @@ public:
     float normalAlpha = 0.6f;
     qv::PictureRef pressedSpr;
     float pressedAlpha = 1;
-    qv::Ref<qv::Image> uiImage;               ///< may be absent
-    qv::Ref<qv::Text> uiText;                 ///< may be absent
-    qv::Ref<qv::Outline> uiTextGlow;          ///< glow of the pressed look; may be absent
-    qv::Ref<qv::RectTransform> uiRect;        ///< the rectangle that moves and scales
-    bool disableSwitchColors = false;         ///< set with the scene; no operation reads it
-    qv::Ref<qv::RectTransform> vector;        ///< direction marker; needed by show, hide and push
-    float scaleFactor = 1.2f;                 ///< pressed scale relative to startScale
-    bool locked = false;                      ///< held in the pressed look
-    qv::Vec3 targetPos;                       ///< where the rectangle goes
-    float startTimeHide = 0;                  ///< real time the current slide began
-    qv::Vec3 startScale;                      ///< the rectangle's scale when started
-    bool action = false;                      ///< a show or hide slide is in progress
-    bool push = false;                        ///< last argument of Push; nothing reads it
+    qv::Ref<qv::Image> uiImage;         ///< may be absent
+    qv::Ref<qv::Text> uiText;           ///< may be absent
+    qv::Ref<qv::Outline> uiTextGlow;    ///< glow of the pressed look; may be absent
+    qv::Ref<qv::RectTransform> uiRect;  ///< the rectangle that moves and scales
+    bool disableSwitchColors = false;   ///< set with the scene; no operation reads it
+    qv::Ref<qv::RectTransform> vector;  ///< direction marker; needed by show, hide and push
+    float scaleFactor = 1.2f;           ///< pressed scale relative to startScale
+    bool locked = false;                ///< held in the pressed look
+    qv::Vec3 targetPos;                 ///< where the rectangle goes
+    float startTimeHide = 0;            ///< real time the current slide began
+    qv::Vec3 startScale;                ///< the rectangle's scale when started
+    bool action = false;                ///< a show or hide slide is in progress
+    bool push = false;                  ///< last argument of Push; nothing reads it
     /// Class-wide: Push(true) moves buttons only while set; any Hide clears it.
     inline static bool playLocked = false;
-    qv::Color oldColor;                       ///< no operation touches it
-    qv::Vec3 maxScale;                        ///< the scale the rectangle eases towards
+    qv::Color oldColor;  ///< no operation touches it
+    qv::Vec3 maxScale;   ///< the scale the rectangle eases towards
     /// Class-wide colour stored by SetMainColor; nothing reads it.
     inline static qv::Color mainColor;
-    bool isInit = false;                      ///< rectangle and resting place resolved
-    qv::Vec3 currentPos;                      ///< where the current slide starts
-    qv::Vec3 startPosition;                   ///< resting place: uiRect's anchored position
+    bool isInit = false;     ///< rectangle and resting place resolved
+    qv::Vec3 currentPos;     ///< where the current slide starts
+    qv::Vec3 startPosition;  ///< resting place: uiRect's anchored position
 
     /// Slides in from 200 units along the marker's direction (from the origin) to rest.
     void Show();
@@ -70,7 +70,7 @@ public:
 
     static void Describe(qv::ClassInfo<Button2D>& c);
 
-private:
+  private:
     /// Finds the moving rectangle (the label's wins over the image's) and its resting place.
     void Resolve();
     /// The marker's direction; `from` is subtracted first (zero when the difference is zero).

@@ -5,7 +5,7 @@
 #include "engine/Component.h"
 
 class Button2DVector : public qv::Behaviour {
-public:
+  public:
     void Update() override;
 
     static void Describe(qv::ClassInfo<Button2DVector>& c);

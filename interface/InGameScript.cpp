@@ -9,11 +9,17 @@ bool InGameScript::CanClick() {
     return hud && hud->clickable && hud->m_type == PlayHud;
 }
 
-void InGameScript::SetHudType(int type) { m_type = type; }
+void InGameScript::SetHudType(int type) {
+    m_type = type;
+}
 
-void InGameScript::ShowScreen(UiElement* scr) { ScreenProcedures::ShowScreen(scr, ClickGate{clickableTimer, clickable}); }
+void InGameScript::ShowScreen(UiElement* scr) {
+    ScreenProcedures::ShowScreen(scr, ClickGate{clickableTimer, clickable});
+}
 
-void InGameScript::HideScreen(UiElement* scr) { ScreenProcedures::HideScreen(scr, ClickGate{clickableTimer, clickable}); }
+void InGameScript::HideScreen(UiElement* scr) {
+    ScreenProcedures::HideScreen(scr, ClickGate{clickableTimer, clickable});
+}
 
 void InGameScript::Awake() {
     // Registered before the localisation loads, so a missing table cannot leave the level
@@ -31,7 +37,9 @@ void InGameScript::Update() {
     ClickGate{clickableTimer, clickable}.Step(kClickDelay);
 }
 
-void InGameScript::OnDestroy() { Instance = nullptr; }
+void InGameScript::OnDestroy() {
+    Instance = nullptr;
+}
 
 void InGameScript::Describe(qv::ClassInfo<InGameScript>& c) {
     c.Field("inGameHud", &InGameScript::inGameHud);

@@ -9,7 +9,7 @@
 #include "interface/UiElement.h"
 
 class InGameScript : public qv::Behaviour {
-public:
+  public:
     /// Which HUD screen is up.
     enum HudType { PlayHud = 0, PauseHud = 1 };
 

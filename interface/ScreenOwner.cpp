@@ -2,13 +2,21 @@
 
 #include "interface/ScreenProcedures.h"
 
-void ScreenOwner::ShowScreen(UiElement* scr) { ScreenProcedures::ShowScreen(scr, ClickGate{clickableTimer, clickable}); }
+void ScreenOwner::ShowScreen(UiElement* scr) {
+    ScreenProcedures::ShowScreen(scr, ClickGate{clickableTimer, clickable});
+}
 
-void ScreenOwner::HideScreen(UiElement* scr) { ScreenProcedures::HideScreen(scr, ClickGate{clickableTimer, clickable}); }
+void ScreenOwner::HideScreen(UiElement* scr) {
+    ScreenProcedures::HideScreen(scr, ClickGate{clickableTimer, clickable});
+}
 
-void ScreenOwner::Start() { ShowScreen(startScreen.Get()); }
+void ScreenOwner::Start() {
+    ShowScreen(startScreen.Get());
+}
 
-void ScreenOwner::Update() { ClickGate{clickableTimer, clickable}.Step(clickDelay); }
+void ScreenOwner::Update() {
+    ClickGate{clickableTimer, clickable}.Step(clickDelay);
+}
 
 void ScreenOwner::Describe(qv::ClassInfo<ScreenOwner>& c) {
     c.Field("clickableTimer", &ScreenOwner::clickableTimer);

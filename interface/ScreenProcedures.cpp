@@ -9,8 +9,10 @@ void ForEachSlidingChild(const UiElement& scr, ElementFn element, ButtonFn butto
     const qv::SceneObject& o = scr.Owner();
     for (size_t i = 0; i < o.ChildCount(); ++i) {
         qv::SceneObject* child = o.Child(i);
-        if (UiElement* e = child->GetComponent<UiElement>()) element(*e);
-        else if (Button2D* b = child->GetComponent<Button2D>()) button(*b);
+        if (UiElement* e = child->GetComponent<UiElement>())
+            element(*e);
+        else if (Button2D* b = child->GetComponent<Button2D>())
+            button(*b);
     }
 }
 }  // namespace
@@ -23,7 +25,8 @@ void ScreenProcedures::OpenScreen(UiElement& scr, const ClickGate& gate) {
 
 void ScreenProcedures::RevealScreen(UiElement& scr) {
     scr.StartSequence(scr.CanvasGroupAlpha(1, kFadeSeconds));
-    ForEachSlidingChild(scr, [](UiElement& e) { e.Show(); }, [](Button2D& b) { b.Show(); });
+    ForEachSlidingChild(
+        scr, [](UiElement& e) { e.Show(); }, [](Button2D& b) { b.Show(); });
 }
 
 void ScreenProcedures::ShowScreen(UiElement* scr, const ClickGate& gate) {
@@ -37,6 +40,7 @@ void ScreenProcedures::HideScreen(UiElement* scr, const ClickGate& gate) {
     scr->StopAllSequences();
     scr->StartSequence(scr->CanvasGroupAlpha(0, kFadeSeconds));
     gate.Restart();
-    ForEachSlidingChild(*scr, [](UiElement& e) { e.Hide(); }, [](Button2D& b) { b.Hide(); });
+    ForEachSlidingChild(
+        *scr, [](UiElement& e) { e.Hide(); }, [](Button2D& b) { b.Hide(); });
     scr->StartSequence(scr->DisableDelay(kFadeSeconds));
 }

@@ -12,7 +12,7 @@
 #include "interface/UiElement.h"
 
 class ScreenProcedures {
-public:
+  public:
     /// Seconds of real time of a screen's fade and of its deactivation delay.
     static constexpr float kFadeSeconds = 0.25f;
 

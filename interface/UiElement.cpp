@@ -1,13 +1,16 @@
 #include "interface/UiElement.h"
 
-
 #include "engine/Engine.h"
 #include "engine/ui/CanvasGroup.h"
 #include "interface/UiTrace.h"
 
 namespace {
-float Now() { return static_cast<float>(qv::Time().realtimeSinceStartup); }
-qv::Vec3 Flat(qv::Vec2 v) { return {v.x, v.y, 0}; }
+float Now() {
+    return static_cast<float>(qv::Time().realtimeSinceStartup);
+}
+qv::Vec3 Flat(qv::Vec2 v) {
+    return {v.x, v.y, 0};
+}
 }  // namespace
 
 qv::RectTransform& UiElement::Rect() const {
@@ -83,20 +86,24 @@ qv::Sequence UiElement::DisableDelay(float delay) {
     }
 }
 
-void UiElement::DisableDelayUI(float delay) { StartSequence(DisableDelay(delay)); }
+void UiElement::DisableDelayUI(float delay) {
+    StartSequence(DisableDelay(delay));
+}
 
 qv::Sequence UiElement::FreezeInput(float delay) {
     Owner().SetActive(true);
     co_await DisableDelay(delay);
 }
 
-void UiElement::Start() { Init(); }
+void UiElement::Start() {
+    Init();
+}
 
 void UiElement::Update() {
     if (action) {
         const float t = (Now() - startTimeHide) * kSlideSpeed;
-        Rect().anchoredPosition = qv::Lerp(qv::Vec2{currentPos.x, currentPos.y}, qv::Vec2{targetPos.x, targetPos.y},
-                                           qv::Clamp01(t));
+        Rect().anchoredPosition = qv::Lerp(qv::Vec2{currentPos.x, currentPos.y},
+                                           qv::Vec2{targetPos.x, targetPos.y}, qv::Clamp01(t));
         if (t > 1) action = false;
     }
     TraceUiMotion(*this, selfTransform.Get());

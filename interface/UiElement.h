@@ -11,22 +11,22 @@
 #include "engine/ui/RectTransform.h"
 
 class UiElement : public qv::Behaviour {
-public:
+  public:
     /// Canvas units between the resting place and the slid-out point.
     static constexpr float kSlideDistance = 200;
     /// Slides take 1 / kSlideSpeed seconds of real time.
     static constexpr float kSlideSpeed = 4;
 
-    qv::Ref<qv::Image> uiImage;             ///< set with the scene; no operation reads it
-    qv::Ref<qv::Text> uiText;               ///< set with the scene; no operation reads it
-    qv::Ref<qv::RectTransform> vector;      ///< direction marker; may be absent
-    bool action = false;                    ///< a slide is in progress
-    qv::Vec3 currentPos;                    ///< where the current slide starts
-    bool init = false;                      ///< Init has run
+    qv::Ref<qv::Image> uiImage;                ///< set with the scene; no operation reads it
+    qv::Ref<qv::Text> uiText;                  ///< set with the scene; no operation reads it
+    qv::Ref<qv::RectTransform> vector;         ///< direction marker; may be absent
+    bool action = false;                       ///< a slide is in progress
+    qv::Vec3 currentPos;                       ///< where the current slide starts
+    bool init = false;                         ///< Init has run
     qv::Ref<qv::RectTransform> selfTransform;  ///< own rectangle, cached by Init
-    qv::Vec3 startPosition;                 ///< resting place: the anchored position at Init
-    float startTimeHide = 0;                ///< real time the current slide began
-    qv::Vec3 targetPos;                     ///< where the current slide ends
+    qv::Vec3 startPosition;                    ///< resting place: the anchored position at Init
+    float startTimeHide = 0;                   ///< real time the current slide began
+    qv::Vec3 targetPos;                        ///< where the current slide ends
 
     /// Once per element: caches the own rectangle and takes the resting place from it.
     void Init();
@@ -49,7 +49,7 @@ public:
 
     static void Describe(qv::ClassInfo<UiElement>& c);
 
-private:
+  private:
     qv::Vec3 Offset() const;
     qv::RectTransform& Rect() const;
 };

@@ -11,6 +11,7 @@ void TraceUiMotion(const qv::Component& element, const qv::RectTransform* rect) 
     const qv::Vec2 p = rect->anchoredPosition;
     char buf[96];
     std::snprintf(buf, sizeof buf, " pos (%.2f, %.2f) alpha %.2f", static_cast<double>(p.x),
-                  static_cast<double>(p.y), static_cast<double>(qv::CanvasGroup::EffectiveAlpha(element.Owner())));
+                  static_cast<double>(p.y),
+                  static_cast<double>(qv::CanvasGroup::EffectiveAlpha(element.Owner())));
     qv::Trace::Line("ui", element.Owner().Name() + buf);
 }

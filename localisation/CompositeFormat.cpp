@@ -18,7 +18,9 @@ struct Item {
                     "\": " + std::string(cause));
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Walks `format`, calling `literal(text)` for literal pieces and `item(Item, offset)` for each
 // placeholder. Mirrors .NET's parser: digits right after '{', spaces allowed before ',' ':' '}'.
@@ -46,7 +48,8 @@ void Parse(std::string_view f, Literal&& literal, OnItem&& item) {
                 continue;
             }
             const std::size_t start = pos++;
-            if (pos >= n || !IsDigit(f[pos])) Fail(f, start, "'{' not followed by an argument index (write '{{' for a literal brace)");
+            if (pos >= n || !IsDigit(f[pos]))
+                Fail(f, start, "'{' not followed by an argument index (write '{{' for a literal brace)");
             Item it;
             while (pos < n && IsDigit(f[pos])) {
                 it.index = it.index * 10 + (f[pos++] - '0');
@@ -192,9 +195,8 @@ std::string FormatInteger(int64_t value, std::string_view fmt, std::string_view 
 }
 
 std::size_t CodePoints(std::string_view text) {
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
+    return static_cast<std::size_t>(std::count_if(
+        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 }  // namespace
@@ -206,8 +208,9 @@ std::string CompositeFormat::Format(std::string_view format, std::span<const For
         format, [&](std::string_view text) { out.append(text); },
         [&](const Item& it, std::size_t offset) {
             if (static_cast<std::size_t>(it.index) >= args.size()) {
-                Fail(format, offset, "argument index " + std::to_string(it.index) + " but " +
-                                         std::to_string(args.size()) + " argument(s) given");
+                Fail(format, offset,
+                     "argument index " + std::to_string(it.index) + " but " + std::to_string(args.size()) +
+                         " argument(s) given");
             }
             const FormatArg& arg = args[static_cast<std::size_t>(it.index)];
             std::string text;
@@ -229,8 +232,7 @@ std::string CompositeFormat::Format(std::string_view format, std::span<const For
 std::vector<int> CompositeFormat::Placeholders(std::string_view format) {
     std::vector<int> indices;
     Parse(
-        format, [](std::string_view) {},
-        [&](const Item& it, std::size_t) { indices.push_back(it.index); });
+        format, [](std::string_view) {}, [&](const Item& it, std::size_t) { indices.push_back(it.index); });
     std::sort(indices.begin(), indices.end());
     indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
     return indices;

@@ -18,7 +18,7 @@ using FormatArg = std::variant<std::int64_t, std::string>;
 using FormatArgs = std::vector<FormatArg>;
 
 class CompositeFormat {
-public:
+  public:
     /// `format` with every placeholder replaced by its argument and doubled braces undoubled.
     static std::string Format(std::string_view format, std::span<const FormatArg> args);
 

@@ -2,6 +2,8 @@
 
 namespace g::txt {
 
-std::unique_ptr<GTXT> GTXT::Clone() const { return std::make_unique<GTXT>(*this); }
+std::unique_ptr<GTXT> GTXT::Clone() const {
+    return std::make_unique<GTXT>(*this);
+}
 
 }  // namespace g::txt

@@ -7,7 +7,7 @@
 namespace g::txt {
 
 class GTXT {
-public:
+  public:
     GTXT() = default;
     GTXT(const GTXT&) = default;
     GTXT& operator=(const GTXT&) = default;

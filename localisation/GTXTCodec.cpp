@@ -131,8 +131,8 @@ std::vector<uint8_t> GTXTCodec::Pack(std::span<const uint8_t> payload, uint8_t k
 
 std::vector<uint8_t> GTXTCodec::Unpack(std::span<const uint8_t> fileData, std::string_view tableName) {
     if (fileData.size() > static_cast<std::size_t>(INT32_MAX)) {
-        throw qv::Error(TableError(tableName, "length " + std::to_string(fileData.size()) +
-                                                  " overflows a 32-bit count"));
+        throw qv::Error(
+            TableError(tableName, "length " + std::to_string(fileData.size()) + " overflows a 32-bit count"));
     }
     if (fileData.size() < kMinFileSize) {
         throw qv::Error(TableError(tableName, "read error: " + std::to_string(fileData.size()) +
@@ -161,8 +161,8 @@ std::vector<uint8_t> GTXTCodec::ReadFile(const std::filesystem::path& path) {
     const std::streamoff length = in.tellg();
     if (length < 0) throw qv::Error(TableError(path.string(), "cannot read the file's length"));
     if (length > static_cast<std::streamoff>(INT32_MAX)) {
-        throw qv::Error(TableError(path.string(), "length " + std::to_string(length) +
-                                                      " overflows a 32-bit count"));
+        throw qv::Error(
+            TableError(path.string(), "length " + std::to_string(length) + " overflows a 32-bit count"));
     }
     std::vector<uint8_t> bytes(static_cast<std::size_t>(length));
     in.seekg(0);

@@ -15,7 +15,7 @@
 namespace g::txt {
 
 class GTXTCodec {
-public:
+  public:
     /// Masks, or unmasks (the step is its own inverse), the head and tail words of the gzip
     /// member `member` in place: head with `k0`, then tail with `k1`. Needs at least 4 bytes.
     static void ApplyMask(std::span<uint8_t> member, uint8_t k0, uint8_t k1);

@@ -11,7 +11,7 @@
 #include "localisation/GTXTStorage.h"
 
 class GTXTManager {
-public:
+  public:
     /// File extension of packed text tables; resource paths are written without it.
     inline static const std::string TXT_EXTENSION = ".xtxt";
 
@@ -28,7 +28,7 @@ public:
     /// as initialised.
     std::optional<std::unordered_map<std::type_index, std::unique_ptr<g::txt::GTXTStorage>>> mDataDic;
 
-private:
+  private:
     GTXTManager() = default;
     inline static std::unique_ptr<GTXTManager> mInstance;
 };

@@ -25,7 +25,8 @@ const char* NextDelimiter(const char* p, const char* end) {
     const __m128i lfs = _mm_set1_epi8('\n');
     while (end - p >= 16) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, tabs), _mm_cmpeq_epi8(block, lfs)));
+        const int hits =
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, tabs), _mm_cmpeq_epi8(block, lfs)));
         if (hits != 0) return p + std::countr_zero(static_cast<unsigned>(hits));
         p += 16;
     }

@@ -22,7 +22,7 @@
 namespace g::txt {
 
 class GTXTStorage {
-public:
+  public:
     GTXTStorage() = default;
     GTXTStorage(const GTXTStorage&) = delete;
     GTXTStorage& operator=(const GTXTStorage&) = delete;

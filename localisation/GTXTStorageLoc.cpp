@@ -19,19 +19,30 @@ GTXTStorageLoc::ELanguage GTXTStorageLoc::InitLanguage() {
     return languageType;
 }
 
-GTXTStorageLoc::ELanguage GTXTStorageLoc::GetLanguage() { return languageType; }
+GTXTStorageLoc::ELanguage GTXTStorageLoc::GetLanguage() {
+    return languageType;
+}
 
 std::string_view GTXTStorageLoc::LanguageName(ELanguage language) {
     switch (language) {
-        case ELanguage::en: return "en";
-        case ELanguage::zh: return "zh";
-        case ELanguage::zh_tw: return "zh_tw";
-        case ELanguage::jp: return "jp";
-        case ELanguage::ko: return "ko";
-        case ELanguage::fr: return "fr";
-        case ELanguage::ru: return "ru";
-        case ELanguage::de: return "de";
-        case ELanguage::ar: return "ar";
+        case ELanguage::en:
+            return "en";
+        case ELanguage::zh:
+            return "zh";
+        case ELanguage::zh_tw:
+            return "zh_tw";
+        case ELanguage::jp:
+            return "jp";
+        case ELanguage::ko:
+            return "ko";
+        case ELanguage::fr:
+            return "fr";
+        case ELanguage::ru:
+            return "ru";
+        case ELanguage::de:
+            return "de";
+        case ELanguage::ar:
+            return "ar";
     }
     throw qv::Error("Unknown language value " + std::to_string(static_cast<int>(language)));
 }

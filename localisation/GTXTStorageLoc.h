@@ -15,7 +15,7 @@
 #include "localisation/TXTFactory.h"
 
 class GTXTStorageLoc : public g::txt::GTXTStorage {
-public:
+  public:
     /// The languages a table can exist for; the name is part of the resource path "loc/loc_" + name.
     enum class ELanguage { en = 0, zh = 1, zh_tw = 2, jp = 3, ko = 4, fr = 5, ru = 6, de = 7, ar = 8 };
 
@@ -24,12 +24,12 @@ public:
     /// The chosen language; `en` until `InitLanguage` runs.
     inline static ELanguage languageType = ELanguage::en;
 
-private:
+  private:
     // The dictionary's nodes come from one arena: a table is written once and read for the rest of
     // the process, so there is nothing to free before the store goes.
     std::pmr::monotonic_buffer_resource arena_;
 
-public:
+  public:
     /// id -> row, first occurrence in the table wins.
     std::pmr::unordered_map<std::string, std::unique_ptr<g::txt::TXTFactory::TXTloc>> mDataDic{&arena_};
 
@@ -55,7 +55,7 @@ public:
     /// occurrence, keeping the first), then becomes `Instance`.
     void TxtComplete(std::vector<std::unique_ptr<g::txt::GTXT>> dataList) override;
 
-private:
+  private:
     /// Restores line breaks written as backslash + 'n' in the table; nothing else changes.
     static std::string CleanStr(std::string_view str);
 };

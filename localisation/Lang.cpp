@@ -17,4 +17,6 @@ void Lang::Start() {
     label->text = Lookup(locID);
 }
 
-void Lang::Describe(qv::ClassInfo<Lang>& c) { c.Field("locID", &Lang::locID); }
+void Lang::Describe(qv::ClassInfo<Lang>& c) {
+    c.Field("locID", &Lang::locID);
+}

@@ -8,7 +8,7 @@
 #include "engine/Component.h"
 
 class Lang : public qv::Behaviour {
-public:
+  public:
     std::string locID;
 
     // Message texts the menu passes on; nothing fills them, so they stay empty.

@@ -11,4 +11,6 @@ void LangGuiText::Start() {
     label->text = Lang::Lookup(locID);
 }
 
-void LangGuiText::Describe(qv::ClassInfo<LangGuiText>& c) { c.Field("locID", &LangGuiText::locID); }
+void LangGuiText::Describe(qv::ClassInfo<LangGuiText>& c) {
+    c.Field("locID", &LangGuiText::locID);
+}

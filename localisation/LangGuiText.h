@@ -7,7 +7,7 @@
 #include "engine/Component.h"
 
 class LangGuiText : public qv::Behaviour {
-public:
+  public:
     std::string locID;
 
     void Start() override;

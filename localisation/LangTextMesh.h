@@ -9,7 +9,7 @@
 #include "engine/ui/TextLabels.h"
 
 class LangTextMesh : public qv::Behaviour {
-public:
+  public:
     std::string locID;
     qv::Ref<qv::TextMesh> textMesh;
 

@@ -24,7 +24,9 @@ ReadRowExecuter MakeLocExecuter() {
 
 }  // namespace
 
-std::unique_ptr<GTXT> TXTFactory::TXTloc::Clone() const { return std::make_unique<TXTloc>(*this); }
+std::unique_ptr<GTXT> TXTFactory::TXTloc::Clone() const {
+    return std::make_unique<TXTloc>(*this);
+}
 
 const ReadRowExecuter& TXTFactory::LoadExecuter() {
     static const ReadRowExecuter executer = MakeLocExecuter();
@@ -40,8 +42,7 @@ void TXTFactory::Load(const std::filesystem::path& path, GTXTStorage& storage, c
     GTXTStorage::ReadTXT(path, storage, gtxt, LoadExecuter());
 }
 
-void TXTFactory::ResourcesLoad(const std::string& resourcePath, GTXTStorage& storage,
-                               const TXTloc& gtxt) {
+void TXTFactory::ResourcesLoad(const std::string& resourcePath, GTXTStorage& storage, const TXTloc& gtxt) {
     const std::vector<uint8_t> bytes = qv::Resources::LoadBytes(resourcePath);
     ReadBytes(bytes, resourcePath, storage, gtxt);
 }

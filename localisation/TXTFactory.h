@@ -16,10 +16,10 @@
 namespace g::txt {
 
 class TXTFactory {
-public:
+  public:
     /// One localisation row.
     class TXTloc : public GTXT {
-    public:
+      public:
         std::string id;   ///< the string id
         std::string val;  ///< the localised text, as written in the table
         std::unique_ptr<GTXT> Clone() const override;
@@ -34,10 +34,10 @@ public:
 
     /// What `ResourcesLoad` does once it holds the bytes: reads the table file in `fileData`.
     /// `tableName` names the table in error messages.
-    static void ReadBytes(std::span<const uint8_t> fileData, std::string_view tableName,
-                          GTXTStorage& storage, const TXTloc& gtxt);
+    static void ReadBytes(std::span<const uint8_t> fileData, std::string_view tableName, GTXTStorage& storage,
+                          const TXTloc& gtxt);
 
-private:
+  private:
     // One cached row callback per entry point, made on first use and kept for the process.
     static const ReadRowExecuter& LoadExecuter();
     static const ReadRowExecuter& ResourcesExecuter();

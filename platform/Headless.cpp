@@ -5,7 +5,9 @@
 
 namespace qv {
 
-void UseHeadlessClock(double fps) { Engine::Get().SetClock(std::make_unique<SimulatedClock>(1.0 / fps)); }
+void UseHeadlessClock(double fps) {
+    Engine::Get().SetClock(std::make_unique<SimulatedClock>(1.0 / fps));
+}
 
 HeadlessSummary RunHeadless(const HeadlessOptions& options) {
     Engine& engine = Engine::Get();
@@ -15,7 +17,8 @@ HeadlessSummary RunHeadless(const HeadlessOptions& options) {
     HeadlessSummary summary;
     for (long long f = 1; f <= options.frames; ++f) {
         // Frame f ends at f frame lengths of simulated time; its input is queued before it latches.
-        if (options.input) options.input->Feed(f, static_cast<double>(f) * frameSeconds, engine.PendingInput());
+        if (options.input)
+            options.input->Feed(f, static_cast<double>(f) * frameSeconds, engine.PendingInput());
         engine.Step();
         ++summary.frames;
     }

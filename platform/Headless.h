@@ -9,10 +9,10 @@
 namespace qv {
 
 struct HeadlessOptions {
-    long long frames = 600;       ///< frames to run
-    double fps = 60;              ///< simulated frames per second
-    InputScript* input = nullptr; ///< fed before each frame when set
-    bool holdPointer = false;     ///< the pointer is held down throughout (`--hold`)
+    long long frames = 600;        ///< frames to run
+    double fps = 60;               ///< simulated frames per second
+    InputScript* input = nullptr;  ///< fed before each frame when set
+    bool holdPointer = false;      ///< the pointer is held down throughout (`--hold`)
 };
 
 struct HeadlessSummary {

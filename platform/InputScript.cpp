@@ -63,7 +63,8 @@ InputScript InputScript::Parse(std::string_view text, const std::string& name) {
             if (!ToFrame(w[1], e.frame)) fail("expected a frame number from 1, got \"" + w[1] + "\"");
         } else if (w[0] == "time") {
             e.when = InputEvent::When::Time;
-            if (!ToDouble(w[1], e.seconds) || e.seconds < 0) fail("expected seconds from 0, got \"" + w[1] + "\"");
+            if (!ToDouble(w[1], e.seconds) || e.seconds < 0)
+                fail("expected seconds from 0, got \"" + w[1] + "\"");
         } else {
             fail("a line starts with \"frame\" or \"time\", not \"" + w[0] + "\"");
         }
@@ -78,7 +79,8 @@ InputScript InputScript::Parse(std::string_view text, const std::string& name) {
             if (args == 2) {
                 double x = 0, y = 0;
                 constexpr double kFloatMax = std::numeric_limits<float>::max();
-                if (!ToDouble(w[3], x) || !ToDouble(w[4], y) || std::fabs(x) > kFloatMax || std::fabs(y) > kFloatMax)
+                if (!ToDouble(w[3], x) || !ToDouble(w[4], y) || std::fabs(x) > kFloatMax ||
+                    std::fabs(y) > kFloatMax)
                     fail("expected a position X Y in pixels");
                 e.hasPosition = true;
                 e.position = {static_cast<float>(x), static_cast<float>(y)};
@@ -120,11 +122,21 @@ void InputScript::Feed(long long frame, double seconds, InputQueue& queue) {
         const Vec2 at = e.hasPosition ? e.position : lastPosition_;
         lastPosition_ = at;
         switch (e.kind) {
-            case InputEvent::Kind::Down: queue.PointerDown(at); break;
-            case InputEvent::Kind::Up: queue.PointerUp(at); break;
-            case InputEvent::Kind::Move: queue.PointerMove(at); break;
-            case InputEvent::Kind::Axis: queue.SetAxis(e.axis); break;
-            case InputEvent::Kind::Key: queue.PressKey(e.key); break;
+            case InputEvent::Kind::Down:
+                queue.PointerDown(at);
+                break;
+            case InputEvent::Kind::Up:
+                queue.PointerUp(at);
+                break;
+            case InputEvent::Kind::Move:
+                queue.PointerMove(at);
+                break;
+            case InputEvent::Kind::Axis:
+                queue.SetAxis(e.axis);
+                break;
+            case InputEvent::Kind::Key:
+                queue.PressKey(e.key);
+                break;
         }
     }
     while (firstUnfed_ < events_.size() && fed_[firstUnfed_]) ++firstUnfed_;

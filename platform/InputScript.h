@@ -19,18 +19,18 @@ struct InputEvent {
     enum class When { Frame, Time };
     enum class Kind { Down, Up, Move, Axis, Key };
     When when = When::Frame;
-    long long frame = 0;   ///< 1-based frame, for When::Frame
-    double seconds = 0;    ///< simulated seconds since start, for When::Time
+    long long frame = 0;  ///< 1-based frame, for When::Frame
+    double seconds = 0;   ///< simulated seconds since start, for When::Time
     Kind kind = Kind::Down;
     bool hasPosition = false;
     Vec2 position;
     float axis = 0;
     std::string key;
-    int line = 0;          ///< source line, for messages
+    int line = 0;  ///< source line, for messages
 };
 
 class InputScript {
-public:
+  public:
     /// Parses `text`; a bad line throws qv::Error "NAME:LINE: cause".
     static InputScript Parse(std::string_view text, const std::string& name);
     /// Reads and parses a file; an unreadable file throws qv::Error.
@@ -41,7 +41,7 @@ public:
     void Feed(long long frame, double seconds, InputQueue& queue);
     const std::vector<InputEvent>& Events() const { return events_; }
 
-private:
+  private:
     std::vector<InputEvent> events_;
     std::vector<bool> fed_;
     size_t firstUnfed_ = 0;

@@ -20,6 +20,8 @@ std::string SystemLanguage::Get() {
     return "C";
 }
 
-void SystemLanguage::SetLanguageOverride(std::string language) { Override() = std::move(language); }
+void SystemLanguage::SetLanguageOverride(std::string language) {
+    Override() = std::move(language);
+}
 
 }  // namespace qv

@@ -7,7 +7,7 @@
 namespace qv {
 
 class SystemLanguage {
-public:
+  public:
     /// The current system language text (never empty).
     static std::string Get();
     /// Makes `Get` return `language` from now on; an empty text removes the override.

@@ -7,7 +7,7 @@
 #include "engine/Ref.h"
 
 class AdsScript : public qv::Behaviour {
-public:
+  public:
     /// The registered adverts behaviour, or none.
     inline static qv::Ref<AdsScript> Instance;
 
@@ -21,7 +21,7 @@ public:
 
     static void Describe(qv::ClassInfo<AdsScript>& c);
 
-private:
+  private:
     /// The advertising SDK's interstitial display; nothing to show until the SDK bridge exists.
     void ShowInterstitial() {}
 };

@@ -7,7 +7,9 @@
 
 using ELanguage = GTXTStorageLoc::ELanguage;
 
-ELanguage PluginScript::GetLanguage() { return LanguageFromLocale(qv::SystemLanguage::Get()); }
+ELanguage PluginScript::GetLanguage() {
+    return LanguageFromLocale(qv::SystemLanguage::Get());
+}
 
 ELanguage PluginScript::LanguageFromLocale(std::string_view locale) {
     // Drop the codeset and modifier ("zh_CN.UTF-8@x"), then split "zh-Hant-TW" / "zh_Hans_CN".

@@ -5,7 +5,7 @@
 #include "localisation/GTXTStorageLoc.h"
 
 class PluginScript {
-public:
+  public:
     /// The game's language from the system language: Simplified Chinese (zh_CN, zh_SG, zh-Hans,
     /// zh_Hans_CN, with any encoding or modifier) -> zh; Traditional Chinese (zh_TW, zh_HK,
     /// zh_MO, zh-Hant) -> zh_tw; everything else, a bare "zh" included, -> en.

@@ -11,25 +11,41 @@ AtomicInteger::AtomicInteger() : value(0) {}
 
 AtomicInteger::AtomicInteger(int32_t initialValue) : value(initialValue) {}
 
-int32_t AtomicInteger::Get() const { return value.load(std::memory_order_relaxed); }
+int32_t AtomicInteger::Get() const {
+    return value.load(std::memory_order_relaxed);
+}
 
-void AtomicInteger::Set(int32_t newValue) { value.store(newValue, std::memory_order_relaxed); }
+void AtomicInteger::Set(int32_t newValue) {
+    value.store(newValue, std::memory_order_relaxed);
+}
 
-int32_t AtomicInteger::GetAndSet(int32_t newValue) { return value.exchange(newValue); }
+int32_t AtomicInteger::GetAndSet(int32_t newValue) {
+    return value.exchange(newValue);
+}
 
 bool AtomicInteger::CompareAndSet(int32_t expect, int32_t update) {
     return value.compare_exchange_strong(expect, update);
 }
 
-int32_t AtomicInteger::GetAndIncrement() { return value.fetch_add(1); }
+int32_t AtomicInteger::GetAndIncrement() {
+    return value.fetch_add(1);
+}
 
-int32_t AtomicInteger::GetAndDecrement() { return value.fetch_sub(1); }
+int32_t AtomicInteger::GetAndDecrement() {
+    return value.fetch_sub(1);
+}
 
-int32_t AtomicInteger::GetAndAdd(int32_t delta) { return value.fetch_add(delta); }
+int32_t AtomicInteger::GetAndAdd(int32_t delta) {
+    return value.fetch_add(delta);
+}
 
-int32_t AtomicInteger::IncrementAndGet() { return AddAndGet(1); }
+int32_t AtomicInteger::IncrementAndGet() {
+    return AddAndGet(1);
+}
 
-int32_t AtomicInteger::DecrementAndGet() { return AddAndGet(-1); }
+int32_t AtomicInteger::DecrementAndGet() {
+    return AddAndGet(-1);
+}
 
 int32_t AtomicInteger::AddAndGet(int32_t delta) {
     // The new value is the previous one plus delta, wrapped; unsigned arithmetic avoids UB.
@@ -37,6 +53,8 @@ int32_t AtomicInteger::AddAndGet(int32_t delta) {
     return static_cast<int32_t>(static_cast<uint32_t>(previous) + static_cast<uint32_t>(delta));
 }
 
-std::string AtomicInteger::ToString() const { return std::to_string(Get()); }
+std::string AtomicInteger::ToString() const {
+    return std::to_string(Get());
+}
 
 }  // namespace g::utils

@@ -11,7 +11,7 @@
 namespace g::utils {
 
 class AtomicInteger {
-public:
+  public:
     /// Holds 0.
     AtomicInteger();
     explicit AtomicInteger(int32_t initialValue);
@@ -36,7 +36,7 @@ public:
     /// The value as decimal text, "-12" for -12.
     std::string ToString() const;
 
-private:
+  private:
     std::atomic<int32_t> value;
 };
 

@@ -18,7 +18,9 @@ int32_t WrapAdd(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
 }
 
-int32_t Capacity(const std::vector<uint8_t>& v) { return static_cast<int32_t>(v.size()); }
+int32_t Capacity(const std::vector<uint8_t>& v) {
+    return static_cast<int32_t>(v.size());
+}
 
 [[noreturn, gnu::cold, gnu::noinline]] void Fail(const std::string& what) {
     throw UtilsError("GByteBuf::" + what);
@@ -26,7 +28,9 @@ int32_t Capacity(const std::vector<uint8_t>& v) { return static_cast<int32_t>(v.
 
 }  // namespace
 
-GByteBuf::GByteBuf() { bytes = std::make_shared<std::vector<uint8_t>>(autoLength); }
+GByteBuf::GByteBuf() {
+    bytes = std::make_shared<std::vector<uint8_t>>(autoLength);
+}
 
 GByteBuf::GByteBuf(int32_t length) {
     if (length < 0) Fail("GByteBuf: negative length " + std::to_string(length));
@@ -52,9 +56,13 @@ int32_t GByteBuf::ReadableBytes() const {
     return static_cast<int32_t>(static_cast<uint32_t>(writeOffset) - static_cast<uint32_t>(readOffset));
 }
 
-void GByteBuf::SkipRead(int32_t num) { readOffset = WrapAdd(readOffset, num); }
+void GByteBuf::SkipRead(int32_t num) {
+    readOffset = WrapAdd(readOffset, num);
+}
 
-void GByteBuf::SkipWrite(int32_t num) { writeOffset = WrapAdd(writeOffset, num); }
+void GByteBuf::SkipWrite(int32_t num) {
+    writeOffset = WrapAdd(writeOffset, num);
+}
 
 // ----------------------------------------------------------------------------- storage access --
 
@@ -89,8 +97,8 @@ void GByteBuf::WriteString(const std::optional<std::string>& s) {
     }
     if (s->size() > static_cast<size_t>(kMaxStringBytes)) {
         Fail("WriteString: a string of " + std::to_string(s->size()) +
-             " UTF-8 bytes does not fit the 16-bit length field (at most " +
-             std::to_string(kMaxStringBytes) + "); nothing was written");
+             " UTF-8 bytes does not fit the 16-bit length field (at most " + std::to_string(kMaxStringBytes) +
+             "); nothing was written");
     }
     const auto n = static_cast<int32_t>(s->size());
     // Two appends, length then text: the growth after the length short may differ

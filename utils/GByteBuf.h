@@ -24,7 +24,7 @@
 namespace g::utils {
 
 class GByteBuf {
-public:
+  public:
     /// Capacity `autoLength` (128), all positions 0, big-endian.
     GByteBuf();
     /// Capacity `length` (>= 0, else an error), all positions 0, big-endian.
@@ -107,7 +107,7 @@ public:
     /// A new array holding exactly the first `writeOffset` bytes.
     std::vector<uint8_t> GetCopy() const;
 
-private:
+  private:
     /// Makes room for `n` bytes at `writeOffset` (the growth rule) and returns where they go;
     /// the caller copies them and then advances `writeOffset`.
     uint8_t* Reserve(int32_t n, const char* op);
@@ -181,21 +181,51 @@ inline U GByteBuf::ReadUnsigned(const char* op) {
     return detail::ToByteOrder(v, isBigEndian);
 }
 
-inline void GByteBuf::WriteBool(bool b) { WriteUnsigned(static_cast<uint8_t>(b ? 1 : 0), "WriteBool"); }
-inline void GByteBuf::WriteByte(uint8_t b) { WriteUnsigned(b, "WriteByte"); }
-inline void GByteBuf::WriteByte(int8_t b) { WriteUnsigned(static_cast<uint8_t>(b), "WriteByte"); }
-inline void GByteBuf::WriteShort(int16_t s) { WriteUnsigned(static_cast<uint16_t>(s), "WriteShort"); }
-inline void GByteBuf::WriteInt(int32_t i) { WriteUnsigned(static_cast<uint32_t>(i), "WriteInt"); }
-inline void GByteBuf::WriteLong(int64_t i) { WriteUnsigned(static_cast<uint64_t>(i), "WriteLong"); }
-inline void GByteBuf::WriteFloat(float f) { WriteUnsigned(std::bit_cast<uint32_t>(f), "WriteFloat"); }
-inline void GByteBuf::WriteDouble(double lf) { WriteUnsigned(std::bit_cast<uint64_t>(lf), "WriteDouble"); }
+inline void GByteBuf::WriteBool(bool b) {
+    WriteUnsigned(static_cast<uint8_t>(b ? 1 : 0), "WriteBool");
+}
+inline void GByteBuf::WriteByte(uint8_t b) {
+    WriteUnsigned(b, "WriteByte");
+}
+inline void GByteBuf::WriteByte(int8_t b) {
+    WriteUnsigned(static_cast<uint8_t>(b), "WriteByte");
+}
+inline void GByteBuf::WriteShort(int16_t s) {
+    WriteUnsigned(static_cast<uint16_t>(s), "WriteShort");
+}
+inline void GByteBuf::WriteInt(int32_t i) {
+    WriteUnsigned(static_cast<uint32_t>(i), "WriteInt");
+}
+inline void GByteBuf::WriteLong(int64_t i) {
+    WriteUnsigned(static_cast<uint64_t>(i), "WriteLong");
+}
+inline void GByteBuf::WriteFloat(float f) {
+    WriteUnsigned(std::bit_cast<uint32_t>(f), "WriteFloat");
+}
+inline void GByteBuf::WriteDouble(double lf) {
+    WriteUnsigned(std::bit_cast<uint64_t>(lf), "WriteDouble");
+}
 
-inline uint8_t GByteBuf::ReadByte() { return ReadUnsigned<uint8_t>("ReadByte"); }
-inline bool GByteBuf::ReadBool() { return ReadUnsigned<uint8_t>("ReadBool") == 1; }
-inline int16_t GByteBuf::ReadShort() { return static_cast<int16_t>(ReadUnsigned<uint16_t>("ReadShort")); }
-inline int32_t GByteBuf::ReadInt() { return static_cast<int32_t>(ReadUnsigned<uint32_t>("ReadInt")); }
-inline int64_t GByteBuf::ReadLong() { return static_cast<int64_t>(ReadUnsigned<uint64_t>("ReadLong")); }
-inline float GByteBuf::ReadFloat() { return std::bit_cast<float>(ReadUnsigned<uint32_t>("ReadFloat")); }
-inline double GByteBuf::ReadDouble() { return std::bit_cast<double>(ReadUnsigned<uint64_t>("ReadDouble")); }
+inline uint8_t GByteBuf::ReadByte() {
+    return ReadUnsigned<uint8_t>("ReadByte");
+}
+inline bool GByteBuf::ReadBool() {
+    return ReadUnsigned<uint8_t>("ReadBool") == 1;
+}
+inline int16_t GByteBuf::ReadShort() {
+    return static_cast<int16_t>(ReadUnsigned<uint16_t>("ReadShort"));
+}
+inline int32_t GByteBuf::ReadInt() {
+    return static_cast<int32_t>(ReadUnsigned<uint32_t>("ReadInt"));
+}
+inline int64_t GByteBuf::ReadLong() {
+    return static_cast<int64_t>(ReadUnsigned<uint64_t>("ReadLong"));
+}
+inline float GByteBuf::ReadFloat() {
+    return std::bit_cast<float>(ReadUnsigned<uint32_t>("ReadFloat"));
+}
+inline double GByteBuf::ReadDouble() {
+    return std::bit_cast<double>(ReadUnsigned<uint64_t>("ReadDouble"));
+}
 
 }  // namespace g::utils

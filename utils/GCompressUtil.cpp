@@ -25,8 +25,8 @@ std::span<const uint8_t> Slice(std::span<const uint8_t> input, std::size_t offse
                                const char* what) {
     if (offset > input.size() || count > input.size() - offset) {
         throw UtilsError(std::string(what) + ": slice [" + std::to_string(offset) + ", +" +
-                         std::to_string(count) + ") outside an input of " +
-                         std::to_string(input.size()) + " bytes");
+                         std::to_string(count) + ") outside an input of " + std::to_string(input.size()) +
+                         " bytes");
     }
     return input.subspan(offset, count);
 }
@@ -40,14 +40,14 @@ std::string ZlibMessage(const z_stream& s, int code) {
 std::size_t SizeHint(std::span<const uint8_t> input) {
     if (input.size() < 18) return 0;
     const uint8_t* t = input.data() + input.size() - 4;
-    const std::size_t isize = std::size_t{t[0]} | std::size_t{t[1]} << 8 | std::size_t{t[2]} << 16 |
-                              std::size_t{t[3]} << 24;
+    const std::size_t isize =
+        std::size_t{t[0]} | std::size_t{t[1]} << 8 | std::size_t{t[2]} << 16 | std::size_t{t[3]} << 24;
     // Deflate cannot expand more than about 1032:1, so a larger claim is a lie.
     return std::min({isize, input.size() * 1032, kMaxReserve});
 }
 
 class Inflater {
-public:
+  public:
     Inflater() {
         const int rc = inflateInit2(&s_, kGzipWindowBits);
         if (rc != Z_OK) throw UtilsError("gzip: cannot start decompression: " + ZlibMessage(s_, rc));
@@ -57,15 +57,15 @@ public:
     Inflater& operator=(const Inflater&) = delete;
     z_stream& Stream() { return s_; }
 
-private:
+  private:
     z_stream s_{};
 };
 
 class Deflater {
-public:
+  public:
     Deflater() {
-        const int rc = deflateInit2(&s_, Z_BEST_COMPRESSION, Z_DEFLATED, kGzipWindowBits, 8,
-                                    Z_DEFAULT_STRATEGY);
+        const int rc =
+            deflateInit2(&s_, Z_BEST_COMPRESSION, Z_DEFLATED, kGzipWindowBits, 8, Z_DEFAULT_STRATEGY);
         if (rc != Z_OK) throw UtilsError("gzip: cannot start compression: " + ZlibMessage(s_, rc));
     }
     ~Deflater() { deflateEnd(&s_); }
@@ -73,7 +73,7 @@ public:
     Deflater& operator=(const Deflater&) = delete;
     z_stream& Stream() { return s_; }
 
-private:
+  private:
     z_stream s_{};
 };
 
@@ -131,8 +131,7 @@ std::vector<uint8_t> GCompressUtil::DecompressBytes(std::span<const uint8_t> inp
         }
         if (produced == out.size()) {
             if (out.size() >= kMaxOutput) {
-                throw UtilsError("gzip: decompressed data exceeds " + std::to_string(kMaxOutput) +
-                                 " bytes");
+                throw UtilsError("gzip: decompressed data exceeds " + std::to_string(kMaxOutput) + " bytes");
             }
             out.resize(std::min(out.size() * 2, kMaxOutput));
         }
@@ -164,8 +163,8 @@ std::vector<uint8_t> GCompressUtil::DecompressBytes(std::span<const uint8_t> inp
     return out;
 }
 
-std::vector<uint8_t> GCompressUtil::DecompressBytes(std::span<const uint8_t> inputBytes,
-                                                    std::size_t offset, std::size_t count) {
+std::vector<uint8_t> GCompressUtil::DecompressBytes(std::span<const uint8_t> inputBytes, std::size_t offset,
+                                                    std::size_t count) {
     return DecompressBytes(Slice(inputBytes, offset, count, "gzip decompress"));
 }
 

@@ -10,7 +10,7 @@
 namespace g::utils {
 
 class GCompressUtil {
-public:
+  public:
     /// One complete gzip member (header, deflate data, CRC-32 and size trailer) of all of
     /// `inputBytes`. The header carries no name and no time, so equal input gives equal output.
     static std::vector<uint8_t> Compress(std::span<const uint8_t> inputBytes);
@@ -23,8 +23,8 @@ public:
     /// member, a truncated member and a CRC or size mismatch all throw.
     static std::vector<uint8_t> DecompressBytes(std::span<const uint8_t> inputBytes);
     /// As above, over the `count` bytes starting at `offset`; a slice outside the input throws.
-    static std::vector<uint8_t> DecompressBytes(std::span<const uint8_t> inputBytes,
-                                                std::size_t offset, std::size_t count);
+    static std::vector<uint8_t> DecompressBytes(std::span<const uint8_t> inputBytes, std::size_t offset,
+                                                std::size_t count);
 
     /// The smallest output buffer decompression starts with; it doubles as needed.
     static constexpr std::size_t kBufferSize = 4096;

@@ -14,7 +14,9 @@ void GRandom::setSeed(int64_t seedValue) {
     haveNextNextGaussian = false;
 }
 
-int64_t GRandom::initialScramble(int64_t seedValue) { return (seedValue ^ multiplier) & mask; }
+int64_t GRandom::initialScramble(int64_t seedValue) {
+    return (seedValue ^ multiplier) & mask;
+}
 
 int64_t GRandom::seedUniquifier() {
     return static_cast<int64_t>(static_cast<uint64_t>(seedUnique) * 181783497276652981ULL);
@@ -38,15 +40,16 @@ int32_t GRandom::nextInt(int32_t n) {
     }
     // Reject draws in the incomplete last block of 2^31: u - r + m overflows to negative there.
     // The sum is computed unsigned and reinterpreted, which is Java's wrapping int arithmetic.
-    for (int32_t u = r;
-         static_cast<int32_t>(static_cast<uint32_t>(u) - static_cast<uint32_t>(r = u % n) +
-                              static_cast<uint32_t>(m)) < 0;
+    for (int32_t u = r; static_cast<int32_t>(static_cast<uint32_t>(u) - static_cast<uint32_t>(r = u % n) +
+                                             static_cast<uint32_t>(m)) < 0;
          u = next31()) {
     }
     return r;
 }
 
-bool GRandom::nextBoolean() { return (Step() >> 47) != 0; }
+bool GRandom::nextBoolean() {
+    return (Step() >> 47) != 0;
+}
 
 float GRandom::nextFloat() {
     // Exact: a 24-bit integer times a power of two.

@@ -10,7 +10,7 @@
 namespace g::utils {
 
 class GRandom {
-public:
+  public:
     /// Generator with state `initialScramble(seed)`.
     explicit GRandom(int64_t seedValue);
     /// Restarts the sequence `GRandom(seed)` produces.
@@ -28,13 +28,13 @@ public:
     /// discards the rest of its draw.
     void nextBytes(std::vector<uint8_t>& bytes);
 
-protected:
+  protected:
     /// For derived classes to call: one step, then the top `bits` bits (1 <= bits <= 32, else an
     /// error) of the new state. Not virtual, so it cannot change what the draws above return; that
     /// keeps `nextInt()` a few inlined instructions.
     int32_t next(int32_t bits);
 
-private:
+  private:
     friend struct GRandomTestPeer;  // tests read and set `seed` to check the state after each draw
 
     /// One step of the generator; returns the new 48-bit state. Unsigned: wraps without UB.

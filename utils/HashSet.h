@@ -32,7 +32,9 @@ template <typename T>
 bool IsAbsent(const T& t) {
     if constexpr (IsOptional<T>::value) {
         return !t.has_value();
-    } else if constexpr (requires { { t == nullptr } -> std::convertible_to<bool>; }) {
+    } else if constexpr (requires {
+                             { t == nullptr } -> std::convertible_to<bool>;
+                         }) {
         return t == nullptr;
     } else {
         return false;
@@ -45,7 +47,7 @@ template <typename T, typename Hash = std::hash<T>, typename KeyEqual = std::equ
 class HashSet {
     struct Fill {};
 
-public:
+  public:
     /// One plain object per element type; the value stored for every key.
     static inline const Fill FillObject{};
 
@@ -87,7 +89,7 @@ public:
     /// The live key collection (see KeyCollection).
     KeyCollection Values() const { return KeyCollection(dictionary); }
 
-private:
+  private:
     static void RefuseAbsent(const T& t, const char* op) {
         if (detail::IsAbsent(t)) {
             throw UtilsError(std::string("HashSet::") + op + ": the element is absent (null)");
@@ -101,9 +103,9 @@ private:
 /// cannot compile libstdc++ 12's std::views::keys).
 template <typename T, typename Hash, typename KeyEqual>
 class HashSet<T, Hash, KeyEqual>::KeyCollection {
-public:
+  public:
     class Iterator {
-    public:
+      public:
         using iterator_category = std::forward_iterator_tag;
         using value_type = T;
         using difference_type = std::ptrdiff_t;
@@ -124,7 +126,7 @@ public:
         }
         friend bool operator==(const Iterator& a, const Iterator& b) { return a.at == b.at; }
 
-    private:
+      private:
         friend class KeyCollection;
         explicit Iterator(typename Dictionary::const_iterator it) : at(it) {}
         typename Dictionary::const_iterator at;
@@ -136,7 +138,7 @@ public:
     size_t size() const { return dictionary->size(); }
     bool empty() const { return dictionary->empty(); }
 
-private:
+  private:
     const Dictionary* dictionary;
 };
 

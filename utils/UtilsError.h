@@ -9,7 +9,7 @@
 namespace g::utils {
 
 class UtilsError : public std::runtime_error {
-public:
+  public:
     explicit UtilsError(const std::string& what) : std::runtime_error(what) {}
 };
 

@@ -13,15 +13,16 @@ namespace fs = std::filesystem;
 
 // A file store in a fresh temp folder for the life of one benchmark, removed afterwards.
 class TempStore {
-public:
+  public:
     explicit TempStore(const char* name)
         : dir_(fs::temp_directory_path() / ("quorvel-bench-prefs-" + std::to_string(getpid()) + "-" + name)) {
         fs::remove_all(dir_);
         qv::Prefs::OpenFile(dir_ / "prefs.db");
         qv::Prefs& p = qv::Prefs::Get();
-        for (const char* key : {"deaths", "checkpointLevel", "counter", "Gold", "NameChanged",
-                                "PlayerLastSendedScore", "SystemCounter", "RateCounter", "rate_game_icon",
-                                "more_game_icon", "isPaidVersion", "showAdBar", "showInterstitial", "noAdCount"}) {
+        for (const char* key :
+             {"deaths", "checkpointLevel", "counter", "Gold", "NameChanged", "PlayerLastSendedScore",
+              "SystemCounter", "RateCounter", "rate_game_icon", "more_game_icon", "isPaidVersion",
+              "showAdBar", "showInterstitial", "noAdCount"}) {
             p.SetInt(key, 3);
         }
         p.SetString("PlayerName", "Player");
@@ -37,7 +38,7 @@ public:
     TempStore(const TempStore&) = delete;
     TempStore& operator=(const TempStore&) = delete;
 
-private:
+  private:
     fs::path dir_;
 };
 

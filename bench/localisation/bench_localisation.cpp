@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <stdexcept>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -146,7 +146,11 @@ void BM_ReadTableFreshMemory(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.text.size()));
 }
-BENCHMARK(BM_ReadTableFreshMemory)->Arg(kEnglish)->Arg(kChinese)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ReadTableFreshMemory)
+    ->Arg(kEnglish)
+    ->Arg(kChinese)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 // The goal itself, robust to a busy machine: bare inflate and the whole read alternate, and the
 // best time of each over all iterations gives the ratio (goal: at most 1.5).

@@ -16,12 +16,16 @@ using g::utils::GByteBuf;
 constexpr int32_t kMiB = 1 << 20;
 constexpr int32_t kInts = kMiB / 4;
 constexpr int32_t kStrings = kMiB / 16;        // 1 MiB of string text ...
-constexpr int32_t kStringRecord = 2 + 16;       // ... plus its 2-byte length fields
+constexpr int32_t kStringRecord = 2 + 16;      // ... plus its 2-byte length fields
 const std::string kText = "0123456789abcdef";  // 16 bytes
 
-bool BigEndian(const benchmark::State& state) { return state.range(0) != 0; }
+bool BigEndian(const benchmark::State& state) {
+    return state.range(0) != 0;
+}
 
-void SetLabel(benchmark::State& state) { state.SetLabel(BigEndian(state) ? "big-endian" : "little-endian"); }
+void SetLabel(benchmark::State& state) {
+    state.SetLabel(BigEndian(state) ? "big-endian" : "little-endian");
+}
 
 void BM_GByteBuf_WriteInts(benchmark::State& state) {
     GByteBuf buf(kMiB);  // sized once: measures the writes, not the growth

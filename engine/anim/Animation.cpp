@@ -31,7 +31,8 @@ void Animation::Describe(ClassInfo<Animation>& c) {
         auto add = [&](const ClipRef& cl, const std::string& field) {
             if (!cl) return;
             for (size_t j = 0; j < cl->events.size(); ++j) {
-                out.push_back({&a.Owner(), nullptr, cl->events[j].method, field + ".events[" + std::to_string(j) + "]"});
+                out.push_back({&a.Owner(), nullptr, cl->events[j].method,
+                               field + ".events[" + std::to_string(j) + "]"});
             }
         };
         for (size_t i = 0; i < a.clips.size(); ++i) add(a.clips[i], "clips[" + std::to_string(i) + "]");
@@ -171,8 +172,10 @@ float Animation::GetNormalizedTime(const std::string& name) const {
 void Animation::SetNormalizedTime(const std::string& name, float normalizedTime) {
     State& s = StateOrThrow(name);
     double t = normalizedTime >= 0 ? normalizedTime : 0.0;  // NaN lands on 0 too
-    if (s.clip->wrap == WrapMode::Loop) t -= std::floor(t);
-    else t = std::min(t, 1.0);
+    if (s.clip->wrap == WrapMode::Loop)
+        t -= std::floor(t);
+    else
+        t = std::min(t, 1.0);
     s.time = t * std::max<double>(s.clip->length, kMinLength);
 }
 
@@ -189,7 +192,8 @@ void Animation::StepState(size_t index, double dt, std::vector<PendingEvent>& ev
 
     if (s.fading) {
         const double step = s.fadeSpeed * dt;
-        s.weight = s.weight < s.fadeTo ? std::min(s.fadeTo, s.weight + step) : std::max(s.fadeTo, s.weight - step);
+        s.weight =
+            s.weight < s.fadeTo ? std::min(s.fadeTo, s.weight + step) : std::max(s.fadeTo, s.weight - step);
         if (std::fabs(s.weight - s.fadeTo) <= 1e-6) {
             s.weight = s.fadeTo;
             s.fading = false;
@@ -266,7 +270,8 @@ void Animation::WritePose() {
             const TransformTrack& track = s.clip->tracks[k];
             SceneObject* o = Target(s, k);
             if (!o) continue;  // a missing child is not animated, as in the engines we mirror
-            auto it = std::find_if(blend_.begin(), blend_.end(), [o](const Blend& b) { return b.object == o; });
+            auto it =
+                std::find_if(blend_.begin(), blend_.end(), [o](const Blend& b) { return b.object == o; });
             if (it == blend_.end()) it = blend_.insert(blend_.end(), Blend{o, {}, {}, {}, 0, 0, 0});
             const double w = s.weight;
             if (!track.position.empty()) {
@@ -288,7 +293,8 @@ void Animation::WritePose() {
     }
     // Weights are normalised per channel: a channel only one clip animates follows that clip.
     for (const Blend& b : blend_) {
-        if (b.positionWeight > 0) b.object->SetLocalPosition(b.position / static_cast<float>(b.positionWeight));
+        if (b.positionWeight > 0)
+            b.object->SetLocalPosition(b.position / static_cast<float>(b.positionWeight));
         if (b.rotationWeight > 0) b.object->SetLocalRotation(b.rotation.Normalized());
         if (b.scaleWeight > 0) b.object->SetLocalScale(b.scale / static_cast<float>(b.scaleWeight));
     }

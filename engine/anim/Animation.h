@@ -20,13 +20,13 @@
 namespace qv {
 
 class Animation : public Component {
-public:
+  public:
     using ClipRef = std::shared_ptr<const AnimationClip>;
 
     // Level data.
-    std::vector<ClipRef> clips;    ///< clips by name (the first of a name wins)
-    ClipRef clip;                  ///< the default clip; counts as listed even when not in `clips`
-    bool playAutomatically = true; ///< plays the default clip when the component is created
+    std::vector<ClipRef> clips;     ///< clips by name (the first of a name wins)
+    ClipRef clip;                   ///< the default clip; counts as listed even when not in `clips`
+    bool playAutomatically = true;  ///< plays the default clip when the component is created
 
     static void Describe(ClassInfo<Animation>& c);
 
@@ -62,10 +62,10 @@ public:
 
     void Awake() override;
 
-private:
+  private:
     struct State {
         ClipRef clip;
-        double time = 0;       // seconds into the clip; loop clips stay within [0, length)
+        double time = 0;  // seconds into the clip; loop clips stay within [0, length)
         double weight = 0;
         bool playing = false;
         bool finished = false;  // reached its end this frame; stops once the pose is written
@@ -73,7 +73,7 @@ private:
         // for the same cross-fade every frame does not slow it down.
         bool fading = false;
         double fadeTo = 0, fadeSpeed = 0;
-        unsigned generation = 0;  // bumped on every start and stop, so stale events are dropped
+        unsigned generation = 0;                // bumped on every start and stop, so stale events are dropped
         std::vector<Ref<SceneObject>> targets;  // per track, resolved on first use
     };
     struct PendingEvent {
@@ -106,14 +106,14 @@ private:
 /// Every animation player of the engine, advanced in creation order at Stage::Animation.
 /// Made on first use by Engine::GetSubsystem<AnimationSystem>().
 class AnimationSystem final : public Subsystem {
-public:
+  public:
     std::vector<Stage> Stages() const override { return {Stage::Animation}; }
     void OnStage(Stage stage) override;
     /// Called by Animation when created; players made during a stage start the next frame.
     void Add(Animation& player) { players_.emplace_back(&player); }
     size_t Count() const { return players_.size(); }
 
-private:
+  private:
     std::vector<Ref<Animation>> players_;
 };
 

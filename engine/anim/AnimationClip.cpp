@@ -12,7 +12,8 @@ namespace {
 // Index of the last key at or before `time`; callers handle the ends.
 template <class V>
 size_t KeyBefore(const std::vector<Key<V>>& keys, float time) {
-    auto it = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Key<V>& k) { return t < k.time; });
+    auto it =
+        std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Key<V>& k) { return t < k.time; });
     return static_cast<size_t>(it - keys.begin()) - 1;
 }
 
@@ -53,11 +54,16 @@ TransformTrack ReadTrack(const nlohmann::json& v, LoadContext& ctx) {
     TransformTrack track;
     for (auto it = v.begin(); it != v.end(); ++it) {
         PathScope scope(ctx, "." + it.key());
-        if (it.key() == "path") FieldTraits<std::string>::Read(it.value(), track.path, ctx);
-        else if (it.key() == "position") ReadKeys(it.value(), track.position, ctx);
-        else if (it.key() == "rotation") ReadKeys(it.value(), track.rotation, ctx);
-        else if (it.key() == "scale") ReadKeys(it.value(), track.scale, ctx);
-        else ctx.Fail("unknown field \"" + it.key() + "\" (a track has path, position, rotation, scale)");
+        if (it.key() == "path")
+            FieldTraits<std::string>::Read(it.value(), track.path, ctx);
+        else if (it.key() == "position")
+            ReadKeys(it.value(), track.position, ctx);
+        else if (it.key() == "rotation")
+            ReadKeys(it.value(), track.rotation, ctx);
+        else if (it.key() == "scale")
+            ReadKeys(it.value(), track.scale, ctx);
+        else
+            ctx.Fail("unknown field \"" + it.key() + "\" (a track has path, position, rotation, scale)");
     }
     return track;
 }
@@ -75,11 +81,16 @@ ClipEvent ReadEvent(const nlohmann::json& v, LoadContext& ctx) {
         } else if (it.key() == "method") {
             FieldTraits<std::string>::Read(val, e.method, ctx);
         } else if (it.key() == "arg") {
-            if (val.is_boolean()) e.arg = Arg(val.get<bool>());
-            else if (val.is_number_integer()) e.arg = Arg(static_cast<int>(detail::ReadWhole(val, INT_MIN, INT_MAX, ctx)));
-            else if (val.is_number()) e.arg = Arg(detail::ReadFloat(val, ctx));
-            else if (val.is_string()) e.arg = Arg(val.get<std::string>());
-            else if (!val.is_null()) detail::FailType(ctx, "a bool, number or text", val);
+            if (val.is_boolean())
+                e.arg = Arg(val.get<bool>());
+            else if (val.is_number_integer())
+                e.arg = Arg(static_cast<int>(detail::ReadWhole(val, INT_MIN, INT_MAX, ctx)));
+            else if (val.is_number())
+                e.arg = Arg(detail::ReadFloat(val, ctx));
+            else if (val.is_string())
+                e.arg = Arg(val.get<std::string>());
+            else if (!val.is_null())
+                detail::FailType(ctx, "a bool, number or text", val);
         } else {
             ctx.Fail("unknown field \"" + it.key() + "\" (an event has time, method, arg)");
         }
@@ -140,7 +151,8 @@ std::shared_ptr<const AnimationClip> ReadAnimationClip(const nlohmann::json& v, 
             // An event outside the clip would never fire: that is a data mistake, not a choice.
             if (e.time < 0 || e.time > clip->length) {
                 PathScope t(ctx, ".time");
-                ctx.Fail("an event's time must lie within the clip (0 to " + std::to_string(clip->length) + ")");
+                ctx.Fail("an event's time must lie within the clip (0 to " + std::to_string(clip->length) +
+                         ")");
             }
             clip->events.push_back(std::move(e));
         }

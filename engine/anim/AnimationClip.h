@@ -11,9 +11,9 @@
 #include "engine/Arg.h"
 // FieldTraits.h needs the complete object and component types for its Arg constructors.
 #include "engine/Component.h"
-#include "engine/SceneObject.h"
 #include "engine/FieldTraits.h"
 #include "engine/Math.h"
+#include "engine/SceneObject.h"
 
 namespace qv {
 

@@ -25,10 +25,12 @@ struct FileFailure {
 // Reads one asset file. Its errors are reported against the file itself, then handed to the
 // level's context, so a designer sees both the scene field and the line of the clip file.
 class FileContext final : public LoadContext {
-public:
+  public:
     explicit FileContext(const char* kind) : kind_(kind) {}
     SceneObject* ResolveObject(const nlohmann::json&) override { Refuse(); }
-    Component* ResolveComponent(const nlohmann::json&, const char*, bool (*)(const Component*)) override { Refuse(); }
+    Component* ResolveComponent(const nlohmann::json&, const char*, bool (*)(const Component*)) override {
+        Refuse();
+    }
     TemplateRef ResolveTemplate(const nlohmann::json&) override { Refuse(); }
     std::shared_ptr<const void> ResolveAsset(const std::string&, const nlohmann::json&) override { Refuse(); }
     [[noreturn]] void Fail(const std::string& cause) override {
@@ -40,7 +42,7 @@ public:
     void PushPath(const std::string& segment) override { path_.push_back(segment); }
     void PopPath() override { path_.pop_back(); }
 
-private:
+  private:
     [[noreturn]] void Refuse() { Fail(std::string("a ") + kind_ + " file holds no references"); }
     const char* kind_;
     std::vector<std::string> path_;
@@ -74,13 +76,15 @@ std::shared_ptr<const void> LoadInlineOrFile(const char* kind, const nlohmann::j
         FileContext fileCtx(kind);
         asset = read(doc, fileCtx);
     } catch (const FileFailure& f) {
-        ctx.Fail(std::string(kind) + " file " + file.string() + (f.where.empty() ? "" : " at " + f.where) + ": " +
-                 f.cause);
+        ctx.Fail(std::string(kind) + " file " + file.string() + (f.where.empty() ? "" : " at " + f.where) +
+                 ": " + f.cause);
     }
     Cache().emplace(std::move(key), asset);
     return asset;
 }
 
-void ClearAssetFileCache() { Cache().clear(); }
+void ClearAssetFileCache() {
+    Cache().clear();
+}
 
 }  // namespace qv::anim

@@ -7,8 +7,8 @@
 
 // FieldTraits.h needs the complete object and component types for its Arg constructors.
 #include "engine/Component.h"
-#include "engine/SceneObject.h"
 #include "engine/FieldTraits.h"
+#include "engine/SceneObject.h"
 
 namespace qv::anim {
 

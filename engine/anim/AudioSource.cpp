@@ -13,8 +13,12 @@ namespace {
 // clip of 0.4 s from lasting one frame longer because either came out a hair off.
 constexpr double kEps = 1e-5;
 
-double Now() { return Engine::Get().Time().time; }
-AudioSystem& System() { return Engine::Get().GetSubsystem<AudioSystem>(); }
+double Now() {
+    return Engine::Get().Time().time;
+}
+AudioSystem& System() {
+    return Engine::Get().GetSubsystem<AudioSystem>();
+}
 }  // namespace
 
 void AudioSource::Describe(ClassInfo<AudioSource>& c) {
@@ -28,13 +32,17 @@ void AudioSource::Describe(ClassInfo<AudioSource>& c) {
     c.Method("PlayDelayed", &AudioSource::PlayDelayed);
 }
 
-void AudioSource::Awake() { System().Add(*this); }
+void AudioSource::Awake() {
+    System().Add(*this);
+}
 
 void AudioSource::OnEnable() {
     if (playOnAwake && clip) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
 bool AudioSource::CanPlay(const char* what) const {
     if (IsActiveAndEnabled()) return true;
@@ -100,7 +108,9 @@ void AudioSource::SetClip(ClipRef c) {
     clip = std::move(c);
 }
 
-double AudioSource::MainTime() const { return main_.id ? Now() - main_.start : 0.0; }
+double AudioSource::MainTime() const {
+    return main_.id ? Now() - main_.start : 0.0;
+}
 
 void AudioSource::Advance(double now) {
     if (scheduled_ && now >= scheduledAt_ - kEps) {
@@ -115,8 +125,10 @@ void AudioSource::Advance(double now) {
             EndVoice(main_);
         } else if (elapsed >= length - kEps) {
             // Passes are counted as they go, so clearing the loop flag ends the current pass.
-            if (loop) main_.start += length * std::floor((elapsed + kEps) / length);
-            else EndVoice(main_);
+            if (loop)
+                main_.start += length * std::floor((elapsed + kEps) / length);
+            else
+                EndVoice(main_);
         }
     }
     for (size_t i = 0; i < oneShots_.size();) {
@@ -146,8 +158,10 @@ void AudioSystem::OnStage(Stage) {
     bool gaps = false;
     for (size_t i = 0; i < sources_.size(); ++i) {
         AudioSource* s = sources_[i].Get();
-        if (!s) gaps = true;
-        else if (s->IsActiveAndEnabled()) s->Advance(time.time);
+        if (!s)
+            gaps = true;
+        else if (s->IsActiveAndEnabled())
+            s->Advance(time.time);
     }
     if (gaps) std::erase_if(sources_, [](const Ref<AudioSource>& r) { return !r.Get(); });
 }

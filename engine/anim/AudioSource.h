@@ -14,7 +14,7 @@
 namespace qv {
 
 class AudioSource : public Component {
-public:
+  public:
     using ClipRef = std::shared_ptr<const AudioClip>;
 
     // Level data.
@@ -54,7 +54,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     struct Voice {
         uint64_t id = 0;  // 0: none
         ClipRef clip;

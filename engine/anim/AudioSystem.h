@@ -19,15 +19,15 @@ struct AudioVoice {
     uint64_t id = 0;  ///< unique for the run; Stop names it
     std::shared_ptr<const AudioClip> clip;
     float volume = 1;
-    bool loop = false;        ///< main clip with the loop flag set (one-shots never loop)
+    bool loop = false;  ///< main clip with the loop flag set (one-shots never loop)
     bool oneShot = false;
-    float spatialBlend = 0;   ///< 0 fully non-spatial .. 1 fully positional
-    Vec3 position;            ///< the player's world position when the voice started
+    float spatialBlend = 0;  ///< 0 fully non-spatial .. 1 fully positional
+    Vec3 position;           ///< the player's world position when the voice started
 };
 
 /// Output of the timeline. Called on the frame loop; it must not call back into audio players.
 class AudioBackend {
-public:
+  public:
     virtual ~AudioBackend() = default;
     virtual void Start(const AudioVoice& voice) = 0;
     /// The voice ends: stopped by the game, or its clip ran out on the timeline (a looping main
@@ -38,14 +38,14 @@ public:
 };
 
 class NullAudioBackend final : public AudioBackend {
-public:
+  public:
     void Start(const AudioVoice&) override {}
     void Stop(uint64_t) override {}
 };
 
 /// Made on first use by Engine::GetSubsystem<AudioSystem>().
 class AudioSystem final : public Subsystem {
-public:
+  public:
     AudioSystem() : backend_(std::make_unique<NullAudioBackend>()) {}
     std::vector<Stage> Stages() const override { return {Stage::Audio}; }
     void OnStage(Stage stage) override;
@@ -57,7 +57,7 @@ public:
     void Add(AudioSource& source) { sources_.emplace_back(&source); }
     uint64_t NextVoiceId() { return ++lastVoice_; }
 
-private:
+  private:
     std::unique_ptr<AudioBackend> backend_;
     std::vector<Ref<AudioSource>> sources_;
     uint64_t lastVoice_ = 0;

@@ -5,7 +5,9 @@
 namespace qv {
 namespace {
 constexpr double kEps = 1e-5;  // as for the other timelines: float lengths against sums of frames
-double Now() { return Engine::Get().Time().time; }
+double Now() {
+    return Engine::Get().Time().time;
+}
 }  // namespace
 
 void ParticleSystem::Describe(ClassInfo<ParticleSystem>& c) {
@@ -27,7 +29,9 @@ void ParticleSystem::Play() {
     start_ = Now();
 }
 
-void ParticleSystem::Stop() { playing_ = false; }
+void ParticleSystem::Stop() {
+    playing_ = false;
+}
 
 // Derived from the clock rather than stepped, so it needs no stage and reads the same
 // anywhere in a frame.
@@ -35,12 +39,16 @@ bool ParticleSystem::IsPlaying() const {
     return playing_ && (loop || Now() - start_ < duration - kEps);
 }
 
-double ParticleSystem::Elapsed() const { return IsPlaying() ? Now() - start_ : 0.0; }
+double ParticleSystem::Elapsed() const {
+    return IsPlaying() ? Now() - start_ : 0.0;
+}
 
 void ParticleSystem::OnEnable() {
     if (playOnAwake) Play();
 }
 
-void ParticleSystem::OnDisable() { Stop(); }
+void ParticleSystem::OnDisable() {
+    Stop();
+}
 
 }  // namespace qv

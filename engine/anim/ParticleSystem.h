@@ -9,16 +9,16 @@
 namespace qv {
 
 class ParticleSystem : public Component {
-public:
+  public:
     // Level data.
-    float duration = 1;       ///< seconds of scaled time one play lasts (unless looping)
+    float duration = 1;  ///< seconds of scaled time one play lasts (unless looping)
     bool loop = false;
     bool playOnAwake = true;  ///< plays whenever the effect becomes active and enabled
     // Emission, for drawing.
-    float rate = 10;          ///< particles per second
-    float lifetime = 1;       ///< seconds a particle lives
-    float startSpeed = 1;     ///< units per second
-    float startSize = 0.1f;   ///< units
+    float rate = 10;         ///< particles per second
+    float lifetime = 1;      ///< seconds a particle lives
+    float startSpeed = 1;    ///< units per second
+    float startSize = 0.1f;  ///< units
     Color startColor;
 
     static void Describe(ClassInfo<ParticleSystem>& c);
@@ -33,7 +33,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     bool playing_ = false;
     double start_ = 0;
 };

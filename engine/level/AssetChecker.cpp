@@ -17,14 +17,14 @@ namespace {
 namespace fs = std::filesystem;
 
 class Problems {
-public:
+  public:
     explicit Problems(std::vector<std::string>& out) : out_(out) {}
     // A template placed in several scenes reports the same fault once.
     void Add(const std::string& line) {
         if (seen_.insert(line).second) out_.push_back(line);
     }
 
-private:
+  private:
     std::vector<std::string>& out_;
     std::set<std::string> seen_;
 };
@@ -59,8 +59,10 @@ void CheckWiring(const SceneBuilder& builder, Problems& problems) {
     std::vector<const PendingFill*> order;
     for (const PendingFill& p : builder.Components()) {
         auto [it, fresh] = last.try_emplace(p.component, &p);
-        if (fresh) order.push_back(&p);
-        else it->second = &p;
+        if (fresh)
+            order.push_back(&p);
+        else
+            it->second = &p;
     }
     std::vector<Wiring> wiring;
     for (const PendingFill* first : order) {
@@ -112,7 +114,8 @@ void CheckBuild(Build&& build, Problems& problems) {
 bool LooksLikeTemplate(const nlohmann::json& j) {
     if (!j.is_object()) return false;
     if (j.contains("components") || j.contains("children") || j.contains("template")) return true;
-    static const std::set<std::string> objectKeys = {"id", "name", "tag", "active", "position", "rotation", "scale"};
+    static const std::set<std::string> objectKeys = {"id",       "name",     "tag",  "active",
+                                                     "position", "rotation", "scale"};
     for (auto it = j.begin(); it != j.end(); ++it) {
         if (!objectKeys.count(it.key())) return false;
     }
@@ -147,8 +150,8 @@ CheckReport CheckAssets() {
     try {
         for (const std::string& name : ReadBuildList()) {
             if (!fs::is_regular_file(root / "scenes" / (name + ".json"))) {
-                problems.Add((root / "build.json").string() + ": the scene \"" + name + "\" has no file scenes/" + name +
-                             ".json");
+                problems.Add((root / "build.json").string() + ": the scene \"" + name +
+                             "\" has no file scenes/" + name + ".json");
             }
         }
     } catch (const std::exception& e) {

@@ -9,8 +9,8 @@
 namespace qv {
 
 struct CheckReport {
-    int scenes = 0;     ///< scene files read
-    int templates = 0;  ///< template resources read (inline templates are not counted)
+    int scenes = 0;                     ///< scene files read
+    int templates = 0;                  ///< template resources read (inline templates are not counted)
     std::vector<std::string> problems;  ///< one line each, "FILE: PATH: cause"
 };
 

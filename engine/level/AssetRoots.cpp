@@ -13,7 +13,8 @@ std::vector<std::filesystem::path> ChooseAssetRoots(const AssetSearch& search) {
             throw Error("The assets folder " + search.commandLine->string() + " does not exist");
         }
         main = *search.commandLine;
-    } else if (!search.besideExecutable.empty() && fs::is_regular_file(search.besideExecutable / "build.json", ec)) {
+    } else if (!search.besideExecutable.empty() &&
+               fs::is_regular_file(search.besideExecutable / "build.json", ec)) {
         // Only a complete assets folder counts: in a build tree the folder beside the program
         // holds just the generated tables.
         main = search.besideExecutable;

@@ -6,12 +6,16 @@
 
 namespace qv {
 
-void SceneBuilder::Context::Fail(const std::string& cause) { ThrowLoadError(*file_, path_, cause); }
+void SceneBuilder::Context::Fail(const std::string& cause) {
+    ThrowLoadError(*file_, path_, cause);
+}
 
 void SceneBuilder::Context::PushPath(const std::string& segment) {
     marks_.push_back(path_.size());
-    if (path_.empty() && !segment.empty() && segment.front() == '.') path_ += segment.substr(1);
-    else path_ += segment;
+    if (path_.empty() && !segment.empty() && segment.front() == '.')
+        path_ += segment.substr(1);
+    else
+        path_ += segment;
 }
 
 void SceneBuilder::Context::PopPath() {
@@ -22,8 +26,9 @@ void SceneBuilder::Context::PopPath() {
 
 SceneObject* SceneBuilder::Context::Lookup(const nlohmann::json& ref, bool allowComponent) {
     if (!ref.is_object() || !ref.contains("ref")) {
-        detail::FailType(*this, allowComponent ? "{\"ref\": id, \"component\": \"Type\"} or null" : "{\"ref\": id} or null",
-                         ref);
+        detail::FailType(
+            *this,
+            allowComponent ? "{\"ref\": id, \"component\": \"Type\"} or null" : "{\"ref\": id} or null", ref);
     }
     for (auto it = ref.begin(); it != ref.end(); ++it) {
         if (it.key() == "ref" || (allowComponent && it.key() == "component")) continue;
@@ -89,7 +94,8 @@ TemplateRef SceneBuilder::Context::ResolveTemplate(const nlohmann::json& value) 
             Fail("template \"" + path + "\": " + e.what());
         }
     }
-    if (!value.is_object()) detail::FailType(*this, "a template resource path or an inline template object", value);
+    if (!value.is_object())
+        detail::FailType(*this, "a template resource path or an inline template object", value);
     TemplateData data;
     const auto name = value.find("name");
     data.name = name != value.end() && name->is_string() ? name->get<std::string>() : "Template";
@@ -101,7 +107,8 @@ TemplateRef SceneBuilder::Context::ResolveTemplate(const nlohmann::json& value) 
     return t;
 }
 
-std::shared_ptr<const void> SceneBuilder::Context::ResolveAsset(const std::string& kind, const nlohmann::json& value) {
+std::shared_ptr<const void> SceneBuilder::Context::ResolveAsset(const std::string& kind,
+                                                                const nlohmann::json& value) {
     const Assets::Loader* loader = Assets::FindKind(kind);
     if (!loader) Fail("no loader is registered for assets of kind \"" + kind + "\"");
     return (*loader)(value, *this);

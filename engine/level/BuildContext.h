@@ -10,7 +10,7 @@
 namespace qv {
 
 class SceneBuilder::Context final : public LoadContext {
-public:
+  public:
     explicit Context(SceneBuilder& builder) : builder_(builder) {}
 
     /// Points the context at one place of one file.
@@ -32,7 +32,7 @@ public:
     void PushPath(const std::string& segment) override;
     void PopPath() override;
 
-private:
+  private:
     /// The object of {"ref": id, ...}; `allowComponent` permits the "component" key.
     SceneObject* Lookup(const nlohmann::json& ref, bool allowComponent);
 

@@ -32,7 +32,8 @@ std::shared_ptr<const JsonTemplate> TemplateStore::Load(const std::string& path)
     if (auto it = cache_.find(path); it != cache_.end()) return it->second;
     const std::filesystem::path file = Resources::Locate(path, ".json");
     auto json = std::make_shared<nlohmann::json>(ReadJsonFile(file));
-    if (!json->is_object()) ThrowLoadError(file.string(), "", "a template file holds one object {\"name\": ...}");
+    if (!json->is_object())
+        ThrowLoadError(file.string(), "", "a template file holds one object {\"name\": ...}");
     TemplateData data;
     const auto name = json->find("name");
     data.name = name != json->end() && name->is_string() ? name->get<std::string>() : file.stem().string();

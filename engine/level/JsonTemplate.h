@@ -21,19 +21,19 @@ struct TemplateData {
 };
 
 class JsonTemplate final : public Template {
-public:
+  public:
     explicit JsonTemplate(TemplateData data) : data_(std::move(data)) {}
     const std::string& Name() const override { return data_.name; }
     SceneObject* Instantiate(Vec3 position, Quat rotation, SceneObject* parent = nullptr) const override;
     const TemplateData& Data() const { return data_; }
 
-private:
+  private:
     TemplateData data_;
 };
 
 /// The cache of template resources: each file is parsed once per process (until Clear).
 class TemplateStore {
-public:
+  public:
     static TemplateStore& Get();
     /// The template at resource path `path` (`resources/<path>.json` in the first asset root
     /// that has it). Throws Error when missing, LoadError when the file is broken.
@@ -47,7 +47,7 @@ public:
     /// Forgets every cached template (asset roots changed, tests).
     void Clear() { cache_.clear(); }
 
-private:
+  private:
     std::map<std::string, std::shared_ptr<const JsonTemplate>, std::less<>> cache_;
 };
 

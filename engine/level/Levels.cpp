@@ -23,7 +23,8 @@ std::vector<std::string> ReadBuildList() {
             ThrowLoadError(f, "", "the build list holds {\"scenes\": [\"opening\", ...]}");
         }
         for (auto it = doc.begin(); it != doc.end(); ++it) {
-            if (it.key() != "scenes") ThrowLoadError(f, it.key(), "unknown key (the build list holds \"scenes\")");
+            if (it.key() != "scenes")
+                ThrowLoadError(f, it.key(), "unknown key (the build list holds \"scenes\")");
         }
         std::vector<std::string> names;
         const auto& scenes = doc["scenes"];
@@ -31,7 +32,8 @@ std::vector<std::string> ReadBuildList() {
             const std::string where = "scenes[" + std::to_string(i) + "]";
             if (!scenes[i].is_string()) ThrowLoadError(f, where, "expected a scene name");
             std::string name = scenes[i].get<std::string>();
-            if (!PlainName(name)) ThrowLoadError(f, where, "a scene name is a plain file name, got \"" + name + "\"");
+            if (!PlainName(name))
+                ThrowLoadError(f, where, "a scene name is a plain file name, got \"" + name + "\"");
             names.push_back(std::move(name));
         }
         return names;
@@ -64,8 +66,8 @@ LevelInfo JsonLevelLoader::Resolve(const LevelRequest& request) {
     LevelInfo info;
     if (request.index >= 0) {
         if (static_cast<size_t>(request.index) >= list.size()) {
-            throw Error("No scene has build index " + std::to_string(request.index) + " (the build list has " +
-                        std::to_string(list.size()) + ")");
+            throw Error("No scene has build index " + std::to_string(request.index) +
+                        " (the build list has " + std::to_string(list.size()) + ")");
         }
         info = {request.index, list[static_cast<size_t>(request.index)]};
     } else {

@@ -19,13 +19,13 @@ namespace qv {
 /// The engine's LevelLoader for JSON scenes. The build list and each scene file are read and
 /// parsed once per loader: a level that loads again (a respawn in an earlier level) only builds.
 class JsonLevelLoader final : public LevelLoader {
-public:
+  public:
     /// Known scene (by build index or name), readable and valid JSON; throws Error otherwise.
     LevelInfo Resolve(const LevelRequest& request) override;
     /// Builds every object of the scene (the engine holds the creation batch open).
     void Create(const LevelInfo& level) override;
 
-private:
+  private:
     struct Scene {
         std::string file;
         std::shared_ptr<const nlohmann::json> doc;

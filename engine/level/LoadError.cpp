@@ -38,7 +38,8 @@ nlohmann::json ReadJsonFile(const std::filesystem::path& file) {
         std::string why = e.what();
         if (auto colon = why.rfind(": "); colon != std::string::npos) why = why.substr(colon + 2);
         ThrowLoadError(file.string(), "",
-                       "invalid JSON at line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + why);
+                       "invalid JSON at line " + std::to_string(line) + ", column " + std::to_string(column) +
+                           ": " + why);
     }
 }
 

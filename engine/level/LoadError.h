@@ -10,7 +10,7 @@ namespace qv {
 
 /// A level-data error whose text already names the file and the JSON path ("FILE: PATH: cause").
 class LoadError : public Error {
-public:
+  public:
     using Error::Error;
 };
 

@@ -10,7 +10,8 @@
 namespace qv {
 namespace {
 constexpr const char* kObjectKeys = "id, name, tag, active, position, rotation, scale, components, children";
-constexpr const char* kPlacementKeys = "template, id, name, tag, active, position, rotation, scale, ids, overrides";
+constexpr const char* kPlacementKeys =
+    "template, id, name, tag, active, position, rotation, scale, ids, overrides";
 constexpr const char* kOverrideKeys = "path, name, tag, active, position, rotation, scale, components";
 
 std::string Indexed(const std::string& base, const char* member, size_t i) {
@@ -30,7 +31,8 @@ void SceneBuilder::BuildScene(const nlohmann::json& doc, const std::string& file
     const std::string& f = files_.emplace_back(file);
     if (!doc.is_object()) ThrowLoadError(f, "", "a scene file holds {\"objects\": [...]}");
     for (auto it = doc.begin(); it != doc.end(); ++it) {
-        if (it.key() != "objects") ThrowLoadError(f, it.key(), "unknown key (a scene file holds \"objects\")");
+        if (it.key() != "objects")
+            ThrowLoadError(f, it.key(), "unknown key (a scene file holds \"objects\")");
     }
     const nlohmann::json* objects = Member(doc, "objects");
     if (!objects) return;
@@ -49,7 +51,8 @@ SceneObject* SceneBuilder::BuildTemplate(const TemplateData& data, SceneObject* 
 }
 
 SceneObject* SceneBuilder::Expand(const TemplateData& data, SceneObject* parent) {
-    if (std::find(expanding_.begin(), expanding_.end(), data.file + "#" + data.basePath) != expanding_.end()) {
+    if (std::find(expanding_.begin(), expanding_.end(), data.file + "#" + data.basePath) !=
+        expanding_.end()) {
         ThrowLoadError(data.file, data.basePath, "the template \"" + data.name + "\" places itself");
     }
     expanding_.push_back(data.file + "#" + data.basePath);
@@ -87,19 +90,22 @@ bool ApplyObjectKey(const std::string& key, const nlohmann::json& v, SceneObject
 }
 }  // namespace
 
-void SceneBuilder::RegisterId(const nlohmann::json& id, SceneObject& obj, IdSpace& space, const std::string& file,
-                              const std::string& path) {
+void SceneBuilder::RegisterId(const nlohmann::json& id, SceneObject& obj, IdSpace& space,
+                              const std::string& file, const std::string& path) {
     if (!id.is_number_integer()) ThrowLoadError(file, path, "expected a whole number id, got " + id.dump());
     auto [it, fresh] = space.ids.try_emplace(id.get<long long>(), IdSpace::Entry{&obj, path});
-    if (!fresh) ThrowLoadError(file, path, "duplicate id " + id.dump() + " (also at " + it->second.path + ")");
+    if (!fresh)
+        ThrowLoadError(file, path, "duplicate id " + id.dump() + " (also at " + it->second.path + ")");
 }
 
 SceneObject* SceneBuilder::BuildObject(const nlohmann::json& o, SceneObject* parent, IdSpace& space,
                                        const std::string& file, const std::string& path) {
-    if (!o.is_object()) ThrowLoadError(file, path, "expected an object {\"name\": ...}, got " + o.dump().substr(0, 40));
+    if (!o.is_object())
+        ThrowLoadError(file, path, "expected an object {\"name\": ...}, got " + o.dump().substr(0, 40));
     if (Member(o, "template")) return PlaceTemplate(o, parent, space, file, path);
     const nlohmann::json* name = Member(o, "name");
-    if (name && !name->is_string()) ThrowLoadError(file, JoinPath(path, "name"), "expected a text, got " + name->dump());
+    if (name && !name->is_string())
+        ThrowLoadError(file, JoinPath(path, "name"), "expected a text, got " + name->dump());
     SceneObject* obj = Engine::Get().CreateObject(name ? name->get<std::string>() : "Object", parent);
     if (depth_ == 0) created_.emplace_back(obj);
     Context& ctx = *ctx_;
@@ -112,15 +118,18 @@ SceneObject* SceneBuilder::BuildObject(const nlohmann::json& o, SceneObject* par
         if (key == "id") {
             RegisterId(v, *obj, space, file, ctx.Path());
         } else if (!ApplyObjectKey(key, v, *obj, ctx)) {
-            ctx.Fail("unknown key \"" + key + "\" (an object has " + kObjectKeys + ", or is a placed template)");
+            ctx.Fail("unknown key \"" + key + "\" (an object has " + kObjectKeys +
+                     ", or is a placed template)");
         }
     }
     // Components before children, so created hooks follow the order the file is read in.
     if (const nlohmann::json* comps = Member(o, "components")) AddComponents(*comps, *obj, space, file, path);
     if (const nlohmann::json* children = Member(o, "children")) {
-        if (!children->is_array()) ThrowLoadError(file, JoinPath(path, "children"), "expected an array of objects");
+        if (!children->is_array())
+            ThrowLoadError(file, JoinPath(path, "children"), "expected an array of objects");
         // Deep enough for any level; a deeper tree is damaged data, not a reason to overflow the stack.
-        if (++depth_ > 512) ThrowLoadError(file, JoinPath(path, "children"), "objects nest deeper than 512 levels");
+        if (++depth_ > 512)
+            ThrowLoadError(file, JoinPath(path, "children"), "objects nest deeper than 512 levels");
         for (size_t i = 0; i < children->size(); ++i) {
             BuildObject((*children)[i], obj, space, file, Indexed(path, "children", i));
         }
@@ -136,16 +145,21 @@ void SceneBuilder::AddComponents(const nlohmann::json& list, SceneObject& obj, c
     for (size_t i = 0; i < list.size(); ++i) {
         const nlohmann::json& c = list[i];
         const std::string cpath = Indexed(path, "components", i);
-        if (!c.is_object()) ThrowLoadError(file, cpath, "expected a component {\"type\": \"ClassName\", ...}");
+        if (!c.is_object())
+            ThrowLoadError(file, cpath, "expected a component {\"type\": \"ClassName\", ...}");
         const nlohmann::json* type = Member(c, "type");
-        if (!type || !type->is_string()) ThrowLoadError(file, cpath, "a component needs \"type\": \"ClassName\"");
+        if (!type || !type->is_string())
+            ThrowLoadError(file, cpath, "a component needs \"type\": \"ClassName\"");
         const std::string typeName = type->get<std::string>();
         const ClassDesc* desc = ClassRegistry::Get().Find(typeName);
-        if (!desc) ThrowLoadError(file, JoinPath(cpath, "type"), "unknown component type \"" + typeName + "\"");
-        if (!desc->create) ThrowLoadError(file, JoinPath(cpath, "type"), typeName + " cannot be created from level data");
+        if (!desc)
+            ThrowLoadError(file, JoinPath(cpath, "type"), "unknown component type \"" + typeName + "\"");
+        if (!desc->create)
+            ThrowLoadError(file, JoinPath(cpath, "type"), typeName + " cannot be created from level data");
         Component* comp = obj.AddComponent(*desc);
         if (const nlohmann::json* enabled = Member(c, "enabled")) {
-            if (!enabled->is_boolean()) ThrowLoadError(file, JoinPath(cpath, "enabled"), "expected true or false");
+            if (!enabled->is_boolean())
+                ThrowLoadError(file, JoinPath(cpath, "enabled"), "expected true or false");
             comp->SetEnabled(enabled->get<bool>());
         }
         pending_.push_back({comp, &c, &space, &file, cpath});
@@ -156,7 +170,8 @@ SceneObject* SceneBuilder::PlaceTemplate(const nlohmann::json& o, SceneObject* p
                                          const std::string& file, const std::string& path) {
     const nlohmann::json& which = o["template"];
     const std::string tpath = JoinPath(path, "template");
-    if (!which.is_string()) ThrowLoadError(file, tpath, "expected a template resource path, got " + which.dump());
+    if (!which.is_string())
+        ThrowLoadError(file, tpath, "expected a template resource path, got " + which.dump());
     std::shared_ptr<const JsonTemplate> t;
     try {
         t = TemplateStore::Get().Load(which.get<std::string>());
@@ -173,11 +188,14 @@ SceneObject* SceneBuilder::PlaceTemplate(const nlohmann::json& o, SceneObject* p
         const std::string& key = it.key();
         const std::string kpath = JoinPath(path, key);
         if (key == "template" || key == "overrides" || key == "ids") continue;
-        if (key == "id") RegisterId(it.value(), *root, space, file, kpath);
+        if (key == "id")
+            RegisterId(it.value(), *root, space, file, kpath);
         else if (key == "name" || key == "tag" || key == "active" || key == "position" || key == "rotation" ||
                  key == "scale")
             rootOverride[key] = it.value();
-        else ThrowLoadError(file, kpath, "unknown key \"" + key + "\" (a placed template has " + kPlacementKeys + ")");
+        else
+            ThrowLoadError(file, kpath,
+                           "unknown key \"" + key + "\" (a placed template has " + kPlacementKeys + ")");
     }
     // The override copy only carries plain values; errors still name the placement's path.
     ApplyOverride(rootOverride, *root, space, file, path);
@@ -203,15 +221,16 @@ SceneObject* SceneBuilder::PlaceTemplate(const nlohmann::json& o, SceneObject* p
     return root;
 }
 
-void SceneBuilder::ApplyOverride(const nlohmann::json& ov, SceneObject& root, IdSpace& space, const std::string& file,
-                                 const std::string& path) {
+void SceneBuilder::ApplyOverride(const nlohmann::json& ov, SceneObject& root, IdSpace& space,
+                                 const std::string& file, const std::string& path) {
     if (!ov.is_object()) ThrowLoadError(file, path, "expected an override {\"path\": \"Child/Name\", ...}");
     SceneObject* target = &root;
     if (const nlohmann::json* p = Member(ov, "path")) {
         if (!p->is_string()) ThrowLoadError(file, JoinPath(path, "path"), "expected a child path text");
         const std::string childPath = p->get<std::string>();
         if (!childPath.empty()) target = root.FindChild(childPath);
-        if (!target) ThrowLoadError(file, JoinPath(path, "path"), "the template has no child \"" + childPath + "\"");
+        if (!target)
+            ThrowLoadError(file, JoinPath(path, "path"), "the template has no child \"" + childPath + "\"");
     }
     Context& ctx = *ctx_;
     ctx.At(file, path, &space);
@@ -228,9 +247,11 @@ void SceneBuilder::ApplyOverride(const nlohmann::json& ov, SceneObject& root, Id
                 const nlohmann::json& c = v[i];
                 const std::string cpath = Indexed(path, "components", i);
                 const nlohmann::json* type = c.is_object() ? Member(c, "type") : nullptr;
-                if (!type || !type->is_string()) ThrowLoadError(file, cpath, "an override needs \"type\": \"ClassName\"");
+                if (!type || !type->is_string())
+                    ThrowLoadError(file, cpath, "an override needs \"type\": \"ClassName\"");
                 const ClassDesc* desc = ClassRegistry::Get().Find(type->get<std::string>());
-                if (!desc) ThrowLoadError(file, JoinPath(cpath, "type"), "unknown component type " + type->dump());
+                if (!desc)
+                    ThrowLoadError(file, JoinPath(cpath, "type"), "unknown component type " + type->dump());
                 Component* found = nullptr;
                 for (const auto& comp : target->Components()) {
                     if (comp->Class() && comp->Class()->IsA(desc)) {
@@ -239,7 +260,9 @@ void SceneBuilder::ApplyOverride(const nlohmann::json& ov, SceneObject& root, Id
                     }
                 }
                 if (!found) {
-                    ThrowLoadError(file, cpath, "\"" + target->Name() + "\" has no " + desc->name + " component to override");
+                    ThrowLoadError(
+                        file, cpath,
+                        "\"" + target->Name() + "\" has no " + desc->name + " component to override");
                 }
                 pending_.push_back({found, &c, &space, &file, cpath});
             }

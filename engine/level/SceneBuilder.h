@@ -35,11 +35,11 @@ struct PendingFill {
     const nlohmann::json* data = nullptr;  ///< the component's JSON object
     const IdSpace* space = nullptr;        ///< where its references are looked up
     const std::string* file = nullptr;
-    std::string path;                      ///< JSON path of the component object
+    std::string path;  ///< JSON path of the component object
 };
 
 class SceneBuilder {
-public:
+  public:
     SceneBuilder();
     ~SceneBuilder();
     SceneBuilder(const SceneBuilder&) = delete;
@@ -62,27 +62,27 @@ public:
     const std::vector<std::shared_ptr<const JsonTemplate>>& InlineTemplates() const { return inline_; }
     void AddInlineTemplate(std::shared_ptr<const JsonTemplate> t) { inline_.push_back(std::move(t)); }
 
-private:
+  private:
     class Context;
-    SceneObject* BuildObject(const nlohmann::json& o, SceneObject* parent, IdSpace& space, const std::string& file,
-                             const std::string& path);
-    SceneObject* PlaceTemplate(const nlohmann::json& o, SceneObject* parent, IdSpace& space, const std::string& file,
-                               const std::string& path);
+    SceneObject* BuildObject(const nlohmann::json& o, SceneObject* parent, IdSpace& space,
+                             const std::string& file, const std::string& path);
+    SceneObject* PlaceTemplate(const nlohmann::json& o, SceneObject* parent, IdSpace& space,
+                               const std::string& file, const std::string& path);
     SceneObject* Expand(const TemplateData& data, SceneObject* parent);
     void ApplyOverride(const nlohmann::json& ov, SceneObject& root, IdSpace& space, const std::string& file,
                        const std::string& path);
-    void AddComponents(const nlohmann::json& list, SceneObject& obj, const IdSpace& space, const std::string& file,
-                       const std::string& path);
+    void AddComponents(const nlohmann::json& list, SceneObject& obj, const IdSpace& space,
+                       const std::string& file, const std::string& path);
     void RegisterId(const nlohmann::json& id, SceneObject& obj, IdSpace& space, const std::string& file,
                     const std::string& path);
 
     std::unique_ptr<Context> ctx_;
-    std::deque<IdSpace> spaces_;                                   // stable addresses
-    std::deque<std::string> files_;                                // template file names, stable
-    std::vector<std::shared_ptr<const JsonTemplate>> keepAlive_;   // their JSON outlives Fill
-    std::vector<std::string> expanding_;                           // template cycle guard
+    std::deque<IdSpace> spaces_;                                  // stable addresses
+    std::deque<std::string> files_;                               // template file names, stable
+    std::vector<std::shared_ptr<const JsonTemplate>> keepAlive_;  // their JSON outlives Fill
+    std::vector<std::string> expanding_;                          // template cycle guard
     std::vector<SceneObject*> roots_;
-    std::vector<Ref<SceneObject>> created_;                        // top objects, for Discard
+    std::vector<Ref<SceneObject>> created_;  // top objects, for Discard
     int depth_ = 0;
     std::vector<PendingFill> pending_;
     std::vector<std::shared_ptr<const JsonTemplate>> inline_;

@@ -15,12 +15,12 @@ namespace qv {
 enum CollisionFlags : unsigned { CollidedNone = 0, CollidedSides = 1, CollidedAbove = 2, CollidedBelow = 4 };
 
 class CharacterController final : public Collider {
-public:
+  public:
     float radius = 0.5f;
-    float height = 2.0f;        ///< end to end, radius included
-    float skinWidth = 0.02f;    ///< gap kept between the capsule and what it touches
-    float slopeLimit = 45.0f;   ///< degrees: steeper surfaces stop a sliding climb like a wall
-    float stepOffset = 0.3f;    ///< reach of the downward probe that keeps it on floors and slopes
+    float height = 2.0f;       ///< end to end, radius included
+    float skinWidth = 0.02f;   ///< gap kept between the capsule and what it touches
+    float slopeLimit = 45.0f;  ///< degrees: steeper surfaces stop a sliding climb like a wall
+    float stepOffset = 0.3f;   ///< reach of the downward probe that keeps it on floors and slopes
 
     /// Moves by `displacement` (world units; z is ignored) and returns the CollisionFlags of the
     /// move. Hooks of this object's behaviours run inside, once per contact, after the capsule
@@ -35,7 +35,7 @@ public:
 
     LocalShape Shape() const override;
 
-private:
+  private:
     friend struct physics_detail::WorldImpl;
     unsigned flags_ = CollidedNone;
     Vec3 velocity_;

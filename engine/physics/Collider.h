@@ -19,12 +19,12 @@ namespace physics_detail {
 struct ColliderProxy;
 struct WorldImpl;
 struct Side;
-}
+}  // namespace physics_detail
 
 class Collider : public Component {
-public:
-    Vec3 center;            ///< shape centre in the object's own space
-    bool isTrigger = false; ///< reports overlaps, blocks nothing
+  public:
+    Vec3 center;             ///< shape centre in the object's own space
+    bool isTrigger = false;  ///< reports overlaps, blocks nothing
 
     ~Collider() override;
     void OnEnable() override;
@@ -37,14 +37,14 @@ public:
     struct LocalShape {
         enum class Kind { Box, Circle, Capsule } kind = Kind::Box;
         Vec2 center;
-        Vec2 halfExtents;   ///< box
-        float radius = 0;   ///< circle, capsule
-        Vec2 segment;       ///< capsule: half segment from the centre (axis direction)
-        bool alongZ = false; ///< capsule lying along depth: seen as a circle
+        Vec2 halfExtents;     ///< box
+        float radius = 0;     ///< circle, capsule
+        Vec2 segment;         ///< capsule: half segment from the centre (axis direction)
+        bool alongZ = false;  ///< capsule lying along depth: seen as a circle
     };
     virtual LocalShape Shape() const = 0;
 
-private:
+  private:
     friend struct physics_detail::WorldImpl;
     friend struct physics_detail::Side;
     physics_detail::ColliderProxy* proxy_ = nullptr;  // owned by the world
@@ -52,14 +52,14 @@ private:
 
 /// An axis-aligned box in its object's space; `size` is the full size (z ignored).
 class BoxCollider final : public Collider {
-public:
+  public:
     Vec3 size = Vec3::One();
     LocalShape Shape() const override;
 };
 
 /// A sphere, seen in the plane as a circle of `radius`.
 class SphereCollider final : public Collider {
-public:
+  public:
     float radius = 0.5f;
     LocalShape Shape() const override;
 };
@@ -67,7 +67,7 @@ public:
 /// A capsule of total `height` (end to end) and `radius` along its object's axis `direction`
 /// (0 = x, 1 = y, 2 = z; along z it is seen as a circle).
 class CapsuleCollider final : public Collider {
-public:
+  public:
     float radius = 0.5f;
     float height = 2.0f;
     int direction = 1;

@@ -10,18 +10,28 @@
 namespace qv {
 
 namespace {
-PhysicsWorld* WorldIfAny(const Component& c) { return c.GetEngine().FindSubsystem<PhysicsWorld>(); }
-b2Vec2 B2(Vec3 v) { return {v.x, v.y}; }
-Vec3 V3(b2Vec2 v) { return {v.x, v.y, 0}; }
+PhysicsWorld* WorldIfAny(const Component& c) {
+    return c.GetEngine().FindSubsystem<PhysicsWorld>();
+}
+b2Vec2 B2(Vec3 v) {
+    return {v.x, v.y};
+}
+Vec3 V3(b2Vec2 v) {
+    return {v.x, v.y, 0};
+}
 }  // namespace
 
 // ---- Colliders ---------------------------------------------------------------------------
 
 Collider::~Collider() = default;
 
-bool Collider::InWorld() const { return proxy_ && proxy_->built; }
+bool Collider::InWorld() const {
+    return proxy_ && proxy_->built;
+}
 
-void Collider::OnEnable() { GetEngine().GetSubsystem<PhysicsWorld>().Impl().AddCollider(*this); }
+void Collider::OnEnable() {
+    GetEngine().GetSubsystem<PhysicsWorld>().Impl().AddCollider(*this);
+}
 
 void Collider::OnDisable() {
     if (PhysicsWorld* w = WorldIfAny(*this)) w->Impl().RemoveCollider(*this);
@@ -49,9 +59,12 @@ Collider::LocalShape CapsuleCollider::Shape() const {
     s.center = {center.x, center.y};
     s.radius = std::abs(radius);
     const float half = std::max(0.0f, std::abs(height) * 0.5f - s.radius);
-    if (direction == 0) s.segment = {half, 0};
-    else if (direction == 1) s.segment = {0, half};
-    else s.alongZ = true;
+    if (direction == 0)
+        s.segment = {half, 0};
+    else if (direction == 1)
+        s.segment = {0, half};
+    else
+        s.alongZ = true;
     return s;
 }
 
@@ -77,13 +90,17 @@ unsigned CharacterController::Move(Vec3 displacement) {
 
 Rigidbody::~Rigidbody() = default;
 
-void Rigidbody::OnEnable() { GetEngine().GetSubsystem<PhysicsWorld>().Impl().AddBody(*this); }
+void Rigidbody::OnEnable() {
+    GetEngine().GetSubsystem<PhysicsWorld>().Impl().AddBody(*this);
+}
 
 void Rigidbody::OnDisable() {
     if (PhysicsWorld* w = WorldIfAny(*this)) w->Impl().RemoveBody(*this);
 }
 
-Vec3 Rigidbody::Velocity() const { return record_ ? V3(record_->body->GetLinearVelocity()) : velocity_; }
+Vec3 Rigidbody::Velocity() const {
+    return record_ ? V3(record_->body->GetLinearVelocity()) : velocity_;
+}
 
 void Rigidbody::SetVelocity(Vec3 v) {
     velocity_ = {v.x, v.y, 0};
@@ -107,7 +124,9 @@ void Rigidbody::AddForce(Vec3 force) {
 
 HingeJoint::~HingeJoint() = default;
 
-void HingeJoint::OnEnable() { GetEngine().GetSubsystem<PhysicsWorld>().Impl().AddJoint(*this); }
+void HingeJoint::OnEnable() {
+    GetEngine().GetSubsystem<PhysicsWorld>().Impl().AddJoint(*this);
+}
 
 void HingeJoint::OnDisable() {
     if (PhysicsWorld* w = WorldIfAny(*this)) w->Impl().RemoveJoint(*this);

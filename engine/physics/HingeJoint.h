@@ -12,7 +12,7 @@ class Rigidbody;
 namespace physics_detail {
 struct JointRecord;
 struct WorldImpl;
-}
+}  // namespace physics_detail
 
 /// The hinge's spring: each step it applies the torque spring x error - damper x angular speed,
 /// the error in radians toward `targetPosition` and the speed in radians per second.
@@ -32,12 +32,12 @@ struct StructFields<JointSpring> {
 };
 
 class HingeJoint final : public Component {
-public:
-    Vec3 anchor;                     ///< pivot in the object's own space
-    Vec3 axis = Vec3::Forward();     ///< must be along z; (0,0,-1) turns the angle's sign
-    Ref<Rigidbody> connectedBody;    ///< none: hinged to the world
+  public:
+    Vec3 anchor;                   ///< pivot in the object's own space
+    Vec3 axis = Vec3::Forward();   ///< must be along z; (0,0,-1) turns the angle's sign
+    Ref<Rigidbody> connectedBody;  ///< none: hinged to the world
     bool useSpring = false;
-    JointSpring spring;              ///< read every step: may be replaced at run time
+    JointSpring spring;  ///< read every step: may be replaced at run time
 
     ~HingeJoint() override;
     void OnEnable() override;
@@ -48,7 +48,7 @@ public:
     /// Current angular speed of the hinge in degrees per second.
     float Velocity() const;
 
-private:
+  private:
     friend struct physics_detail::WorldImpl;
     physics_detail::JointRecord* record_ = nullptr;  // owned by the world
 };

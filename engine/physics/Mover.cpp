@@ -22,7 +22,7 @@ constexpr int kAdvanceIterations = 24;
 
 struct Capsule {
     b2Vec2 center;
-    float half = 0;     // half segment, vertical
+    float half = 0;  // half segment, vertical
     float radius = 0;
     Shape2D At(b2Vec2 c) const {
         Shape2D s;
@@ -107,7 +107,9 @@ unsigned WorldImpl::Move(CharacterController& cc, b2Vec2 d) {
     b2Vec2 pos = start;
     const Side selfSide{Ref<Collider>(&cc), self->serial, self->order};
 
-    auto solid = [&](const ColliderProxy& p) { return p.built && !p.isTrigger && p.bodyKey != self->bodyKey; };
+    auto solid = [&](const ColliderProxy& p) {
+        return p.built && !p.isTrigger && p.bodyKey != self->bodyKey;
+    };
 
     // Push out of whatever has come inside the skin since the last move (a platform, a gate).
     for (int round = 0; round < 4; ++round) {
@@ -216,7 +218,8 @@ unsigned WorldImpl::Move(CharacterController& cc, b2Vec2 d) {
     const float length = d.Length();
     const Vec3 dir = length > 0 ? Vec3(d.x / length, d.y / length, 0) : Vec3{};
     std::vector<Side> touched;
-    for (const Contact& c : contacts) touched.push_back(Side{Ref<Collider>(c.proxy->collider), c.proxy->serial, c.proxy->order});
+    for (const Contact& c : contacts)
+        touched.push_back(Side{Ref<Collider>(c.proxy->collider), c.proxy->serial, c.proxy->order});
     std::vector<Ref<Behaviour>> receivers;
     for (Behaviour* b : obj.GetComponents<Behaviour>()) receivers.emplace_back(b);
     Engine& engine = Engine::Get();
@@ -234,7 +237,8 @@ unsigned WorldImpl::Move(CharacterController& cc, b2Vec2 d) {
             char text[64];
             // A component that rounds to zero prints as 0.000, not -0.000.
             auto shown = [](float v) { return std::fabs(v) < 0.0005f ? 0.0f : v; };
-            std::snprintf(text, sizeof text, " normal (%.3f, %.3f)", shown(hit.normal.x), shown(hit.normal.y));
+            std::snprintf(text, sizeof text, " normal (%.3f, %.3f)", shown(hit.normal.x),
+                          shown(hit.normal.y));
             Trace::Line("physics", "'" + obj.Name() + "' hit '" + other.Owner().Name() + "'" + text);
         }
         for (auto& r : receivers) {

@@ -40,21 +40,29 @@ Vec3 PhysicsWorld::Gravity() const {
     return {g.x, g.y, 0};
 }
 
-void PhysicsWorld::SetGravity(Vec3 g) { impl_->world.SetGravity({g.x, g.y}); }
+void PhysicsWorld::SetGravity(Vec3 g) {
+    impl_->world.SetGravity({g.x, g.y});
+}
 
-size_t PhysicsWorld::ColliderCount() const { return impl_->proxies.size(); }
+size_t PhysicsWorld::ColliderCount() const {
+    return impl_->proxies.size();
+}
 
 namespace physics_detail {
 
 // ---- Helpers -----------------------------------------------------------------------------
 
-float PlanePose::Angle() const { return mirrored ? std::atan2(-ex.y, -ex.x) : std::atan2(ex.y, ex.x); }
+float PlanePose::Angle() const {
+    return mirrored ? std::atan2(-ex.y, -ex.x) : std::atan2(ex.y, ex.x);
+}
 
 bool PlanePose::SamePlace(const PlanePose& o) const {
     return p == o.p && ex == o.ex && mirrored == o.mirrored;
 }
 
-bool PlanePose::SameShape(const PlanePose& o) const { return mirrored == o.mirrored && scale == o.scale; }
+bool PlanePose::SameShape(const PlanePose& o) const {
+    return mirrored == o.mirrored && scale == o.scale;
+}
 
 PlanePose PlanePoseOf(const SceneObject& o) {
     const Quat q = o.Rotation();
@@ -144,7 +152,8 @@ void WorldImpl::RemoveCollider(Collider& c) {
     Unbuild(*p);
     // It leaves without leave hooks: its pairs simply stop existing.
     const uint64_t serial = p->serial;
-    std::erase_if(pairs, [&](const Pair& x) { return x.first.serial == serial || x.second.serial == serial; });
+    std::erase_if(pairs,
+                  [&](const Pair& x) { return x.first.serial == serial || x.second.serial == serial; });
     c.proxy_ = nullptr;
     const size_t i = p->index;
     if (i + 1 != proxies.size()) {

@@ -28,9 +28,9 @@ struct WorldImpl;
 }
 
 class PhysicsWorld final : public Subsystem {
-public:
-    static constexpr double kFixedStep = 0.02;  ///< seconds of scaled time per step
-    static constexpr int kMaxStepsPerFrame = 20; ///< a longer frame drops the surplus time
+  public:
+    static constexpr double kFixedStep = 0.02;    ///< seconds of scaled time per step
+    static constexpr int kMaxStepsPerFrame = 20;  ///< a longer frame drops the surplus time
 
     PhysicsWorld();
     ~PhysicsWorld() override;
@@ -47,7 +47,7 @@ public:
     /// Number of colliders in the world (controllers included).
     size_t ColliderCount() const;
 
-private:
+  private:
     friend class Collider;
     friend class Rigidbody;
     friend class HingeJoint;

@@ -20,7 +20,8 @@ void TriggerField(ClassInfo<T>& c) {
 }  // namespace
 
 void RegisterPhysicsClasses() {
-    EnsureClass<Collider, void>("Collider", [](ClassInfo<Collider>& c) { c.Field("center", &Collider::center); });
+    EnsureClass<Collider, void>("Collider",
+                                [](ClassInfo<Collider>& c) { c.Field("center", &Collider::center); });
     EnsureClass<BoxCollider, Collider>("BoxCollider", [](ClassInfo<BoxCollider>& c) {
         c.Field("size", &BoxCollider::size);
         TriggerField(c);

@@ -11,12 +11,12 @@ namespace qv {
 namespace physics_detail {
 struct BodyRecord;
 struct WorldImpl;
-}
+}  // namespace physics_detail
 
 class Rigidbody final : public Component {
-public:
+  public:
     bool isKinematic = false;
-    float mass = 1.0f;       ///< kilograms; the body's colliders share it
+    float mass = 1.0f;  ///< kilograms; the body's colliders share it
     bool useGravity = true;
 
     ~Rigidbody() override;
@@ -32,10 +32,10 @@ public:
     /// A force in newtons at the centre of mass for the next step.
     void AddForce(Vec3 force);
 
-private:
+  private:
     friend struct physics_detail::WorldImpl;
     physics_detail::BodyRecord* record_ = nullptr;  // owned by the world
-    Vec3 velocity_;          // kept while the body is out of the world
+    Vec3 velocity_;                                 // kept while the body is out of the world
     float angularVelocity_ = 0;
 };
 

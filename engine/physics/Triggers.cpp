@@ -11,13 +11,18 @@
 namespace qv::physics_detail {
 namespace {
 
-Side SideOf(const ColliderProxy& p) { return Side{Ref<Collider>(p.collider), p.serial, p.order}; }
+Side SideOf(const ColliderProxy& p) {
+    return Side{Ref<Collider>(p.collider), p.serial, p.order};
+}
 
 const char* HookName(TriggerKind k) {
     switch (k) {
-        case TriggerKind::Enter: return "OnTriggerEnter";
-        case TriggerKind::Stay: return "OnTriggerStay";
-        case TriggerKind::Exit: return "OnTriggerExit";
+        case TriggerKind::Enter:
+            return "OnTriggerEnter";
+        case TriggerKind::Stay:
+            return "OnTriggerStay";
+        case TriggerKind::Exit:
+            return "OnTriggerExit";
     }
     return "";
 }
@@ -36,9 +41,15 @@ void Tell(const Side& self, const Side& other, TriggerKind kind) {
         Collider& o = *other.collider.Get();
         engine.Guarded(*b, HookName(kind), [&] {
             switch (kind) {
-                case TriggerKind::Enter: b->OnTriggerEnter(o); break;
-                case TriggerKind::Stay: b->OnTriggerStay(o); break;
-                case TriggerKind::Exit: b->OnTriggerExit(o); break;
+                case TriggerKind::Enter:
+                    b->OnTriggerEnter(o);
+                    break;
+                case TriggerKind::Stay:
+                    b->OnTriggerStay(o);
+                    break;
+                case TriggerKind::Exit:
+                    b->OnTriggerExit(o);
+                    break;
             }
         });
     }
@@ -61,7 +72,8 @@ void WorldImpl::ApplySprings() {
         if (!j->joint || !h.useSpring) continue;
         const float angle = j->sign * j->joint->GetJointAngle();
         const float speed = j->sign * j->joint->GetJointSpeed();
-        const float torque = h.spring.spring * (h.spring.targetPosition * kDegToRad - angle) - h.spring.damper * speed;
+        const float torque =
+            h.spring.spring * (h.spring.targetPosition * kDegToRad - angle) - h.spring.damper * speed;
         j->joint->GetBodyB()->ApplyTorque(j->sign * torque, true);
         j->joint->GetBodyA()->ApplyTorque(-j->sign * torque, true);
     }
@@ -107,9 +119,10 @@ void WorldImpl::DeliverEvents() {
     for (const TriggerEvent& e : batch) {
         if (!e.pair.first.Valid() || !e.pair.second.Valid()) continue;
         if (e.kind != TriggerKind::Stay && Trace::On("physics")) {
-            Trace::Line("physics", std::string(e.kind == TriggerKind::Enter ? "trigger enter '" : "trigger leave '") +
-                                       e.pair.first.collider->Owner().Name() + "' <- '" +
-                                       e.pair.second.collider->Owner().Name() + "'");
+            Trace::Line("physics",
+                        std::string(e.kind == TriggerKind::Enter ? "trigger enter '" : "trigger leave '") +
+                            e.pair.first.collider->Owner().Name() + "' <- '" +
+                            e.pair.second.collider->Owner().Name() + "'");
         }
         Tell(e.pair.first, e.pair.second, e.kind);
         Tell(e.pair.second, e.pair.first, e.kind);

@@ -46,28 +46,28 @@ PlanePose PlanePoseOf(const SceneObject& o);
 struct BodyRecord {
     Rigidbody* rb = nullptr;
     b2Body* body = nullptr;
-    PlanePose written;      // the pose last read from or written to the object
+    PlanePose written;  // the pose last read from or written to the object
     float appliedMass = -1;
 };
 
 struct ColliderProxy {
     Collider* collider = nullptr;
-    uint64_t order = 0;     // creation order of the collider
-    uint64_t serial = 0;    // this stay in the world; events of an earlier stay never match
-    size_t index = 0;       // in WorldImpl::proxies
+    uint64_t order = 0;   // creation order of the collider
+    uint64_t serial = 0;  // this stay in the world; events of an earlier stay never match
+    size_t index = 0;     // in WorldImpl::proxies
     bool built = false;
     bool isTrigger = false;
     bool isController = false;
-    BodyRecord* rb = nullptr;          // the rigid body it rides on, or none
-    b2Body* ownBody = nullptr;         // its own static (or controller's kinematic) body
+    BodyRecord* rb = nullptr;   // the rigid body it rides on, or none
+    b2Body* ownBody = nullptr;  // its own static (or controller's kinematic) body
     std::vector<b2Fixture*> fixtures;
-    Shape2D local;                     // in its body's frame
+    Shape2D local;  // in its body's frame
     Shape2D world;
     b2AABB aabb;
     const SceneObject* bodyKey = nullptr;  // colliders with the same key are one body
-    PlanePose pose;                    // where the own body was placed from
-    Collider::LocalShape shape;        // what the fixtures were made from
-    uint32_t stamp = 0;                // query de-duplication
+    PlanePose pose;                        // where the own body was placed from
+    Collider::LocalShape shape;            // what the fixtures were made from
+    uint32_t stamp = 0;                    // query de-duplication
     bool refusalLogged = false;
     bool Reports() const { return isController || rb != nullptr; }
 };
@@ -88,7 +88,7 @@ struct Side {
 };
 
 struct Pair {
-    Side first;   // the trigger (both triggers: the older one)
+    Side first;  // the trigger (both triggers: the older one)
     Side second;
     bool operator<(const Pair& o) const {
         if (first.order != o.first.order) return first.order < o.first.order;
@@ -121,11 +121,11 @@ struct WorldImpl {
     std::vector<std::unique_ptr<BodyRecord>> bodies;
     std::vector<std::unique_ptr<JointRecord>> joints;
     uint64_t syncedEpoch = ~uint64_t{0};
-    bool dirty = true;       // builds or re-attachments are waiting
-    bool reattach = false;   // a rigid body came or went: colliders may change bodies
+    bool dirty = true;      // builds or re-attachments are waiting
+    bool reattach = false;  // a rigid body came or went: colliders may change bodies
     uint64_t nextSerial = 1;
     uint32_t stamp = 0;
-    std::vector<Pair> pairs; // overlapping now, sorted
+    std::vector<Pair> pairs;  // overlapping now, sorted
     std::vector<TriggerEvent> events;
 
     // Membership (WorldImpl.cpp).

@@ -13,8 +13,8 @@ namespace qv::physics_detail {
 namespace {
 
 bool SameLocalShape(const Collider::LocalShape& a, const Collider::LocalShape& b) {
-    return a.kind == b.kind && a.center == b.center && a.halfExtents == b.halfExtents && a.radius == b.radius &&
-           a.segment == b.segment && a.alongZ == b.alongZ;
+    return a.kind == b.kind && a.center == b.center && a.halfExtents == b.halfExtents &&
+           a.radius == b.radius && a.segment == b.segment && a.alongZ == b.alongZ;
 }
 
 /// The shape in the object's plane frame: scaled and mirrored, not yet turned or placed.
@@ -80,7 +80,8 @@ void AddFixtures(ColliderProxy& p, b2Body* body) {
         b2Vec2 axis = s.v[1] - s.v[0];
         const float length = axis.Normalize();
         b2PolygonShape poly;
-        poly.SetAsBox(std::max(0.5f * length, b2_linearSlop), b2_linearSlop, 0.5f * (s.v[0] + s.v[1]), std::atan2(axis.y, axis.x));
+        poly.SetAsBox(std::max(0.5f * length, b2_linearSlop), b2_linearSlop, 0.5f * (s.v[0] + s.v[1]),
+                      std::atan2(axis.y, axis.x));
         poly.m_radius = std::max(s.radius, b2_linearSlop);
         fd.shape = &poly;
         p.fixtures.push_back(body->CreateFixture(&fd));
@@ -94,7 +95,8 @@ void AddFixtures(ColliderProxy& p, b2Body* body) {
 
 BodyRecord* RigidbodyOf(const SceneObject& o) {
     for (const SceneObject* x = &o; x; x = x->Parent()) {
-        if (auto* rb = x->GetComponent<Rigidbody>(); rb && WorldImpl::RecordOf(*rb)) return WorldImpl::RecordOf(*rb);
+        if (auto* rb = x->GetComponent<Rigidbody>(); rb && WorldImpl::RecordOf(*rb))
+            return WorldImpl::RecordOf(*rb);
     }
     return nullptr;
 }
@@ -124,8 +126,8 @@ void WorldImpl::Build(ColliderProxy& p) {
     if (controller) {
         PlanePose upright;
         upright.p = ControllerCenter(o, c);
-        p.local = ShapeInPose(Collider::LocalShape{p.shape.kind, {}, {}, p.shape.radius, p.shape.segment, false},
-                              upright);
+        p.local = ShapeInPose(
+            Collider::LocalShape{p.shape.kind, {}, {}, p.shape.radius, p.shape.segment, false}, upright);
         b2BodyDef def;
         def.type = b2_kinematicBody;
         def.position = upright.p;
@@ -213,7 +215,8 @@ void WorldImpl::SyncProxy(ColliderProxy& p) {
 
 void WorldImpl::SyncSubtree(const SceneObject& o) {
     for (const auto& comp : o.Components()) {
-        if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->proxy_ && c->proxy_->built) SyncProxy(*c->proxy_);
+        if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->proxy_ && c->proxy_->built)
+            SyncProxy(*c->proxy_);
     }
     for (size_t i = 0; i < o.ChildCount(); ++i) SyncSubtree(*o.Child(i));
 }
@@ -276,7 +279,8 @@ void WorldImpl::Sync(bool force) {
         }
         for (auto& b : bodies) {
             if (b->body->GetType() != (b->rb->isKinematic ? b2_kinematicBody : b2_dynamicBody) ||
-                b->rb->mass != b->appliedMass || b->body->GetGravityScale() != (b->rb->useGravity ? 1.0f : 0.0f))
+                b->rb->mass != b->appliedMass ||
+                b->body->GetGravityScale() != (b->rb->useGravity ? 1.0f : 0.0f))
                 dirty = true;
         }
         if (!dirty) return;
@@ -299,8 +303,10 @@ void WorldImpl::Sync(bool force) {
     for (size_t i = 0; i < proxies.size(); ++i) {
         ColliderProxy& p = *proxies[i];
         try {
-            if (!p.built) Build(p);
-            else SyncProxy(p);
+            if (!p.built)
+                Build(p);
+            else
+                SyncProxy(p);
             if (p.rb) UpdateWorldShape(p);
         } catch (const Error& e) {
             Unbuild(p);

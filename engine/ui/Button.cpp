@@ -16,22 +16,32 @@ void Button::Describe(ClassInfo<Button>& c) {
 
 const std::vector<EventBinding>& EventTrigger::Bindings(PointerEvent e) const {
     switch (e) {
-        case PointerEvent::Down: return pointerDown;
-        case PointerEvent::Up: return pointerUp;
-        case PointerEvent::Click: return pointerClick;
-        case PointerEvent::Enter: return pointerEnter;
-        case PointerEvent::Exit: break;
+        case PointerEvent::Down:
+            return pointerDown;
+        case PointerEvent::Up:
+            return pointerUp;
+        case PointerEvent::Click:
+            return pointerClick;
+        case PointerEvent::Enter:
+            return pointerEnter;
+        case PointerEvent::Exit:
+            break;
     }
     return pointerExit;
 }
 
 const char* PointerEventName(PointerEvent e) {
     switch (e) {
-        case PointerEvent::Down: return "pointerDown";
-        case PointerEvent::Up: return "pointerUp";
-        case PointerEvent::Click: return "pointerClick";
-        case PointerEvent::Enter: return "pointerEnter";
-        case PointerEvent::Exit: break;
+        case PointerEvent::Down:
+            return "pointerDown";
+        case PointerEvent::Up:
+            return "pointerUp";
+        case PointerEvent::Click:
+            return "pointerClick";
+        case PointerEvent::Enter:
+            return "pointerEnter";
+        case PointerEvent::Exit:
+            break;
     }
     return "pointerExit";
 }

@@ -12,7 +12,7 @@
 namespace qv {
 
 class Button : public Component {
-public:
+  public:
     bool interactable = true;
     std::vector<EventBinding> onClick;
 
@@ -25,7 +25,7 @@ public:
 enum class PointerEvent { Down, Up, Click, Enter, Exit };
 
 class EventTrigger : public Component {
-public:
+  public:
     std::vector<EventBinding> pointerDown;
     std::vector<EventBinding> pointerUp;
     std::vector<EventBinding> pointerClick;

@@ -26,8 +26,12 @@ Canvas* Canvas::Of(const SceneObject& object) {
     return ParentCanvasOf(object);
 }
 
-void Canvas::Awake() { GetEngine().GetSubsystem<UiEventSystem>(); }
+void Canvas::Awake() {
+    GetEngine().GetSubsystem<UiEventSystem>();
+}
 
-void Canvas::Describe(ClassInfo<Canvas>& c) { c.Field("sortingOrder", &Canvas::sortingOrder); }
+void Canvas::Describe(ClassInfo<Canvas>& c) {
+    c.Field("sortingOrder", &Canvas::sortingOrder);
+}
 
 }  // namespace qv

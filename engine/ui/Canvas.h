@@ -10,7 +10,7 @@
 namespace qv {
 
 class Canvas : public Component {
-public:
+  public:
     static constexpr Vec2 kReferenceResolution{1280, 720};
     /// 0 matches the width, 1 the height; halfway between the two.
     static constexpr float kMatchWidthOrHeight = 0.5f;

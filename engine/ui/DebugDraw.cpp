@@ -13,7 +13,9 @@ void DebugDraw::Line(Vec3 from, Vec3 to, Color color, bool screenSpace, double s
 
 void DebugDraw::OnStage(Stage) {
     const TimeState& t = Engine::Get().Time();
-    std::erase_if(lines_, [&](const DebugLine& l) { return l.frame < t.frameCount && l.until < t.realtimeSinceStartup; });
+    std::erase_if(lines_, [&](const DebugLine& l) {
+        return l.frame < t.frameCount && l.until < t.realtimeSinceStartup;
+    });
 }
 
 }  // namespace qv

@@ -18,7 +18,7 @@ struct DebugLine {
 };
 
 class DebugDraw : public Subsystem {
-public:
+  public:
     /// Adds a line for this frame (and `seconds` of real time beyond it).
     static void Line(Vec3 from, Vec3 to, Color color, bool screenSpace = false, double seconds = 0);
 
@@ -28,7 +28,7 @@ public:
     /// Drops the lines of earlier frames whose time is up, before this frame's steps add new ones.
     void OnStage(Stage stage) override;
 
-private:
+  private:
     std::vector<DebugLine> lines_;
 };
 

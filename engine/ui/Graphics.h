@@ -14,50 +14,56 @@ namespace qv {
 
 /// Something the pointer can hit: its rectangle is the one of its object.
 class Graphic : public Component {
-public:
+  public:
     Color color;
     bool raycastTarget = true;
 };
 
 class Image : public Graphic {
-public:
+  public:
     PictureRef sprite;  ///< none draws a plain rectangle in `color`
 
     static void Describe(ClassInfo<Image>& c);
 };
 
 enum class TextAnchor {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight,
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
 };
 
 template <>
 struct EnumNames<TextAnchor> {
     static constexpr std::pair<const char*, TextAnchor> values[] = {
-        {"UpperLeft", TextAnchor::UpperLeft},     {"UpperCenter", TextAnchor::UpperCenter},
-        {"UpperRight", TextAnchor::UpperRight},   {"MiddleLeft", TextAnchor::MiddleLeft},
+        {"UpperLeft", TextAnchor::UpperLeft},       {"UpperCenter", TextAnchor::UpperCenter},
+        {"UpperRight", TextAnchor::UpperRight},     {"MiddleLeft", TextAnchor::MiddleLeft},
         {"MiddleCenter", TextAnchor::MiddleCenter}, {"MiddleRight", TextAnchor::MiddleRight},
-        {"LowerLeft", TextAnchor::LowerLeft},     {"LowerCenter", TextAnchor::LowerCenter},
+        {"LowerLeft", TextAnchor::LowerLeft},       {"LowerCenter", TextAnchor::LowerCenter},
         {"LowerRight", TextAnchor::LowerRight},
     };
 };
 
 class Text : public Graphic {
-public:
+  public:
     Text() { color = Color::FromBytes(50, 50, 50); }
 
     std::string text;
-    int fontSize = 14;                           ///< canvas units
+    int fontSize = 14;  ///< canvas units
     TextAnchor alignment = TextAnchor::UpperLeft;
-    std::string font;                            ///< empty: the renderer's default face
+    std::string font;  ///< empty: the renderer's default face
 
     static void Describe(ClassInfo<Text>& c);
 };
 
 /// Enabled or disabled through the component's enabled flag ("enabled" in level data).
 class Outline : public Component {
-public:
+  public:
     Color effectColor{0, 0, 0, 0.5f};
     Vec2 effectDistance{1, -1};  ///< canvas units
 

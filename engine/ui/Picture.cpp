@@ -11,6 +11,8 @@ std::shared_ptr<const void> LoadPictureAsset(const nlohmann::json& value, LoadCo
     return MakePicture(value.get<std::string>());
 }
 
-PictureRef MakePicture(std::string path) { return std::make_shared<const Picture>(Picture{std::move(path)}); }
+PictureRef MakePicture(std::string path) {
+    return std::make_shared<const Picture>(Picture{std::move(path)});
+}
 
 }  // namespace qv

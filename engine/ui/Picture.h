@@ -6,8 +6,8 @@
 #include <string>
 
 #include "engine/Component.h"
-#include "engine/SceneObject.h"
 #include "engine/FieldTraits.h"
+#include "engine/SceneObject.h"
 
 namespace qv {
 

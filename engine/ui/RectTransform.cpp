@@ -7,11 +7,17 @@
 
 namespace qv {
 namespace {
-Vec2 Mul(Vec2 a, Vec2 b) { return {a.x * b.x, a.y * b.y}; }
+Vec2 Mul(Vec2 a, Vec2 b) {
+    return {a.x * b.x, a.y * b.y};
+}
 }  // namespace
 
-Vec3 RectTransform::LocalScale() const { return Owner().LocalScale(); }
-void RectTransform::SetLocalScale(Vec3 scale) { Owner().SetLocalScale(scale); }
+Vec3 RectTransform::LocalScale() const {
+    return Owner().LocalScale();
+}
+void RectTransform::SetLocalScale(Vec3 scale) {
+    Owner().SetLocalScale(scale);
+}
 
 void RectTransform::Describe(ClassInfo<RectTransform>& c) {
     c.Field("anchorMin", &RectTransform::anchorMin);
@@ -35,7 +41,8 @@ UiLayout::Frame UiLayout::ChildFrame(const Frame& p, const SceneObject& child) {
     const Vec2 box = boxMax - boxMin;
     const Vec2 pivotLocal = boxMin + Mul(box, rt->pivot) + rt->anchoredPosition;
     const Vec3 scale = child.LocalScale();
-    return Frame{p.origin + Mul(p.unit, pivotLocal), Mul(p.unit, {scale.x, scale.y}), box + rt->sizeDelta, rt->pivot};
+    return Frame{p.origin + Mul(p.unit, pivotLocal), Mul(p.unit, {scale.x, scale.y}), box + rt->sizeDelta,
+                 rt->pivot};
 }
 
 std::optional<UiLayout::Frame> UiLayout::FrameOf(const SceneObject& object) const {

@@ -12,12 +12,12 @@
 namespace qv {
 
 class RectTransform : public Component {
-public:
-    Vec2 anchorMin{0.5f, 0.5f};   ///< parent-relative corner of the anchor box (0..1)
+  public:
+    Vec2 anchorMin{0.5f, 0.5f};  ///< parent-relative corner of the anchor box (0..1)
     Vec2 anchorMax{0.5f, 0.5f};
-    Vec2 pivot{0.5f, 0.5f};       ///< own-relative point that anchoredPosition places (0..1)
-    Vec2 anchoredPosition;        ///< pivot offset from the anchor reference point
-    Vec2 sizeDelta{100, 100};     ///< size minus the anchor box's size
+    Vec2 pivot{0.5f, 0.5f};    ///< own-relative point that anchoredPosition places (0..1)
+    Vec2 anchoredPosition;     ///< pivot offset from the anchor reference point
+    Vec2 sizeDelta{100, 100};  ///< size minus the anchor box's size
 
     /// The owner's local scale (x, y scale the rectangle; z is kept for 3D parents).
     Vec3 LocalScale() const;
@@ -37,7 +37,7 @@ struct ScreenRect {
 
 /// Layout of the canvas tree for one screen size.
 class UiLayout {
-public:
+  public:
     /// Screen pixels per canvas unit for `screen` pixels (see Canvas::ScaleFactor).
     explicit UiLayout(Vec2 screen) : screen_(screen) {}
 
@@ -64,7 +64,7 @@ public:
     static Frame ChildFrame(const Frame& parent, const SceneObject& child);
     static ScreenRect RectOf(const Frame& f);
 
-private:
+  private:
     std::optional<Frame> FrameOf(const SceneObject& object) const;
     Vec2 screen_;
 };

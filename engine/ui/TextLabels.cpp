@@ -2,7 +2,9 @@
 
 namespace qv {
 
-void InputField::Describe(ClassInfo<InputField>& c) { c.Field("text", &InputField::text); }
+void InputField::Describe(ClassInfo<InputField>& c) {
+    c.Field("text", &InputField::text);
+}
 
 void TextMesh::Describe(ClassInfo<TextMesh>& c) {
     c.Field("text", &TextMesh::text);

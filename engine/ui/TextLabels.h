@@ -11,24 +11,24 @@
 namespace qv {
 
 class InputField : public Component {
-public:
+  public:
     std::string text;
 
     static void Describe(ClassInfo<InputField>& c);
 };
 
 class TextMesh : public Component {
-public:
+  public:
     std::string text;
     Color color;
-    int fontSize = 0;          ///< 0: the font's own size
-    float characterSize = 1;   ///< world units per font unit
+    int fontSize = 0;         ///< 0: the font's own size
+    float characterSize = 1;  ///< world units per font unit
 
     static void Describe(ClassInfo<TextMesh>& c);
 };
 
 class GUIText : public Component {
-public:
+  public:
     std::string text;
     Color color;
     int fontSize = 0;  ///< 0: the font's own size

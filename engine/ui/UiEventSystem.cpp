@@ -33,7 +33,8 @@ void CollectCanvases(SceneObject& o, std::vector<Canvas*>& out) {
 }
 
 bool GroupsBlockRaycasts(const SceneObject& o) {
-    return !AnyComponent<CanvasGroup>(o, [](const CanvasGroup& g) { return g.Enabled() && !g.blocksRaycasts; });
+    return !AnyComponent<CanvasGroup>(o,
+                                      [](const CanvasGroup& g) { return g.Enabled() && !g.blocksRaycasts; });
 }
 
 /// Pre-order walk carrying the layout frame down: a later hit draws over an earlier one. A

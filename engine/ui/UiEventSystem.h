@@ -20,7 +20,7 @@
 namespace qv {
 
 class UiEventSystem : public Subsystem {
-public:
+  public:
     std::vector<Stage> Stages() const override { return {Stage::UiEvents}; }
     void OnStage(Stage stage) override;
 
@@ -38,7 +38,7 @@ public:
     SceneObject* Pressed() const { return pressed_.Get(); }
     SceneObject* Hovered() const { return hovered_.Get(); }
 
-private:
+  private:
     void UpdateHover(SceneObject* handler);
     void Press(SceneObject* handler);
     void Release(SceneObject* handler);

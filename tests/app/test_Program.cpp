@@ -1,11 +1,11 @@
 // The program: command line, headless runs, input scripts, preferences output and `check`.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/wait.h>
 
 #include "app/Program.h"
 #include "engine/Prefs.h"
@@ -25,17 +25,19 @@ struct InputProbe : Behaviour {
     void Update() override {
         const InputState& in = Input();
         const std::string frame = std::to_string(Time().frameCount);
-        if (in.pointerPressed) Seen().push_back(frame + " pressed " + std::to_string(int(in.pointerPosition.x)));
+        if (in.pointerPressed)
+            Seen().push_back(frame + " pressed " + std::to_string(int(in.pointerPosition.x)));
         if (in.pointerReleased) Seen().push_back(frame + " released");
         for (const auto& k : in.keysPressed) Seen().push_back(frame + " key " + k);
-        if (in.horizontal != lastAxis_) Seen().push_back(frame + " axis " + std::to_string(int(in.horizontal)));
+        if (in.horizontal != lastAxis_)
+            Seen().push_back(frame + " axis " + std::to_string(int(in.horizontal)));
         lastAxis_ = in.horizontal;
     }
     float lastAxis_ = 0;
 };
 
 class Program : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         RegisterTestClasses();
         ClassRegistry::Get().Ensure<InputProbe>("InputProbe");
@@ -61,7 +63,9 @@ protected:
         return text.substr(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
     }
     std::string DataDir() const { return (dir_ / "data").string(); }
-    static std::string Fixture(const std::string& name) { return std::string(QUORVEL_TEST_FIXTURES) + "/level/" + name; }
+    static std::string Fixture(const std::string& name) {
+        return std::string(QUORVEL_TEST_FIXTURES) + "/level/" + name;
+    }
 
     fs::path dir_;
     std::ostringstream out_, err_;
@@ -77,10 +81,15 @@ TEST_F(Program, HelpAndVersionPrintToStandardOutput) {
 }
 
 TEST_F(Program, BadArgumentsExitWithTwoAndOneLine) {
-    const std::vector<std::vector<std::string>> cases = {
-        {"--frames", "x"}, {"--bogus"}, {"--frames", "5"}, {"--headless", "--frames", "5", "--seconds", "1"},
-        {"--headless", "--fps", "0"}, {"--assets", "/no/such/folder"}, {"check", "a", "b"},
-        {"--headless", "--frames", "99999999999999999999"}, {"--headless", "--seconds", "1e300"}};
+    const std::vector<std::vector<std::string>> cases = {{"--frames", "x"},
+                                                         {"--bogus"},
+                                                         {"--frames", "5"},
+                                                         {"--headless", "--frames", "5", "--seconds", "1"},
+                                                         {"--headless", "--fps", "0"},
+                                                         {"--assets", "/no/such/folder"},
+                                                         {"check", "a", "b"},
+                                                         {"--headless", "--frames", "99999999999999999999"},
+                                                         {"--headless", "--seconds", "1e300"}};
     for (const auto& args : cases) {
         EXPECT_EQ(Run(args), 2) << args[0];
         const std::string e = err_.str();
@@ -97,11 +106,14 @@ TEST_F(Program, AMissingSceneIsALoadErrorExitingWithOne) {
 }
 
 TEST_F(Program, AHeadlessRunEndsWithItsSummary) {
-    ASSERT_EQ(Run({"--headless", "--frames", "120", "--scene", "example", "--data-dir", DataDir()}), 0) << err_.str();
+    ASSERT_EQ(Run({"--headless", "--frames", "120", "--scene", "example", "--data-dir", DataDir()}), 0)
+        << err_.str();
     EXPECT_EQ(LastLine().rfind("scene example (index ", 0), 0u) << LastLine();
     EXPECT_NE(LastLine().find("): 120 frames, 2.000 simulated seconds, "), std::string::npos) << LastLine();
-    ASSERT_EQ(Run({"--headless", "--seconds", "1.5", "--fps", "30", "--data-dir", DataDir()}), 0) << err_.str();
-    EXPECT_EQ(LastLine().rfind("scene opening (index 0): 45 frames, 1.500 simulated seconds, ", 0), 0u) << LastLine();
+    ASSERT_EQ(Run({"--headless", "--seconds", "1.5", "--fps", "30", "--data-dir", DataDir()}), 0)
+        << err_.str();
+    EXPECT_EQ(LastLine().rfind("scene opening (index 0): 45 frames, 1.500 simulated seconds, ", 0), 0u)
+        << LastLine();
     EXPECT_TRUE(fs::exists(dir_ / "data" / "prefs.db"));
 }
 
@@ -117,9 +129,11 @@ TEST_F(Program, PrintPrefsListsTheStoreSortedByKeyBeforeTheSummary) {
     Prefs::Get().SetString("PlayerName", "Ann Lee");
     Prefs::Get().SetFloat("volume", 0.5f);
     Prefs::OpenMemory();
-    ASSERT_EQ(Run({"--headless", "--frames", "1", "--print-prefs", "--data-dir", DataDir()}), 0) << err_.str();
+    ASSERT_EQ(Run({"--headless", "--frames", "1", "--print-prefs", "--data-dir", DataDir()}), 0)
+        << err_.str();
     const std::string text = out_.str();
-    EXPECT_EQ(text.substr(0, text.find("scene ")), "PlayerName text Ann Lee\ndeaths int 3\nvolume float 0.5\n");
+    EXPECT_EQ(text.substr(0, text.find("scene ")),
+              "PlayerName text Ann Lee\ndeaths int 3\nvolume float 0.5\n");
 }
 
 TEST_F(Program, AnInputScriptDrivesTheFramesInput) {
@@ -133,17 +147,22 @@ TEST_F(Program, AnInputScriptDrivesTheFramesInput) {
               0)
         << err_.str();
     // Frames are 1/60 s: 0.1 s ends frame 6, 0.2 s ends frame 12.
-    EXPECT_EQ((std::vector<std::string>{"3 pressed 100", "6 released", "8 key s", "12 axis -1"}), InputProbe::Seen());
+    EXPECT_EQ((std::vector<std::string>{"3 pressed 100", "6 released", "8 key s", "12 axis -1"}),
+              InputProbe::Seen());
 }
 
 TEST_F(Program, HoldKeepsThePointerDownFromTheFirstFrame) {
-    ASSERT_EQ(Run({"--headless", "--frames", "5", "--hold", "--assets", Fixture("program"), "--data-dir", DataDir()}), 0);
+    ASSERT_EQ(Run({"--headless", "--frames", "5", "--hold", "--assets", Fixture("program"), "--data-dir",
+                   DataDir()}),
+              0);
     EXPECT_EQ((std::vector<std::string>{"1 pressed 0"}), InputProbe::Seen());
 }
 
 TEST_F(Program, AnInputScriptWithASyntaxErrorNamesItsLine) {
     std::ofstream(dir_ / "input.txt") << "frame 1 down 1 1\n\nframe 2 jmup\n";
-    EXPECT_EQ(Run({"--headless", "--frames", "5", "--input", (dir_ / "input.txt").string(), "--data-dir", DataDir()}), 1);
+    EXPECT_EQ(Run({"--headless", "--frames", "5", "--input", (dir_ / "input.txt").string(), "--data-dir",
+                   DataDir()}),
+              1);
     EXPECT_NE(err_.str().find("input.txt:3: unknown event \"jmup\""), std::string::npos) << err_.str();
 }
 
@@ -176,11 +195,14 @@ TEST_F(Program, CheckPassesTheGamesAssetsAndReportsEachBrokenScene) {
     EXPECT_NE(LastLine().find("0 problems"), std::string::npos) << LastLine();
     EXPECT_EQ(Run({"check", Fixture("check_broken")}), 1);
     const std::string text = out_.str();
-    EXPECT_NE(text.find("scenes/dangling.json: objects[0].components[0].other: dangling reference: no object with id 2"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find(
+            "scenes/dangling.json: objects[0].components[0].other: dangling reference: no object with id 2"),
+        std::string::npos)
         << text;
-    EXPECT_NE(text.find("scenes/misspelled.json: objects[0].components[0].rnage: unknown field \"rnage\" of Sight"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find("scenes/misspelled.json: objects[0].components[0].rnage: unknown field \"rnage\" of Sight"),
+        std::string::npos)
         << text;
     EXPECT_NE(LastLine().find("2 scenes, 0 templates, 2 problems"), std::string::npos) << LastLine();
 }
@@ -204,14 +226,17 @@ TEST_F(Program, TheBuiltProgramRunsHeadlessAndChecks) {
     EXPECT_EQ(output.rfind("scene example (index ", 0), 0u) << output;
     std::tie(code, output) = Spawn("check " + Fixture("check_unknown_key"));
     EXPECT_EQ(code, 1) << output;
-    EXPECT_NE(output.find("scenes/level.json: objects[1].postion: unknown key \"postion\""), std::string::npos) << output;
+    EXPECT_NE(output.find("scenes/level.json: objects[1].postion: unknown key \"postion\""),
+              std::string::npos)
+        << output;
 }
 
 // The same level and input give the same run: every trigger and contact in the same frame.
 TEST_F(Program, TwoRunsOfTheSameLevelAndInputAreIdentical) {
     auto run = [&](const std::string& data) {
-        auto [code, output] = Spawn("--headless --scene level1 --hold --seconds 20 --trace-physics --print-prefs --data-dir " +
-                                    (dir_ / data).string());
+        auto [code, output] =
+            Spawn("--headless --scene level1 --hold --seconds 20 --trace-physics --print-prefs --data-dir " +
+                  (dir_ / data).string());
         EXPECT_EQ(code, 0) << output;
         return output.substr(0, output.rfind(" simulated seconds"));  // the wall time differs
     };

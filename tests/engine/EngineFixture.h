@@ -4,14 +4,14 @@
 
 #include "engine/ClassRegistry.h"
 #include "engine/DelayedCalls.h"
-#include "engine/SequenceRunner.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/SequenceRunner.h"
 
 namespace qv::test {
 
 class EngineTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Engine::Reset();
         Engine::Get().SetClock(std::make_unique<SimulatedClock>(frame_));

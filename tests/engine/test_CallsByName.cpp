@@ -72,7 +72,7 @@ struct StartsInUpdate : Behaviour {
 };
 
 class CallsTest : public EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         ClassRegistry::Get().Ensure<Target>("Target");

@@ -47,7 +47,8 @@ TEST_F(LifecycleTest, CreatedBeforeStartedBeforeFirstStep) {
     E().CreateObject("a")->AddComponent<Recorder>();
     EXPECT_EQ(journal, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
     Steps(1);
-    EXPECT_EQ(journal, (std::vector<std::string>{"r.Awake", "r.OnEnable", "r.Start", "r.Update", "r.LateUpdate"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"r.Awake", "r.OnEnable", "r.Start", "r.Update", "r.LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, BehaviourCreatedDuringAFrameStartsOnTheNext) {
@@ -68,7 +69,8 @@ TEST_F(LifecycleTest, CreationBatchDefersCreatedHooksUntilEveryObjectExists) {
         journal.push_back("between");
         E().CreateObject("b")->AddComponent<Recorder>()->label = "b";
     }
-    EXPECT_EQ(journal, (std::vector<std::string>{"between", "a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"between", "a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable"}));
 }
 
 TEST_F(LifecycleTest, InactiveObjectIsAwakenedOnFirstActivationAndSkipsSteps) {
@@ -84,7 +86,8 @@ TEST_F(LifecycleTest, InactiveObjectIsAwakenedOnFirstActivationAndSkipsSteps) {
     parent->SetActive(true);
     EXPECT_EQ(E().Find("child"), child);
     Steps(1);
-    EXPECT_EQ(journal, (std::vector<std::string>{"r.Awake", "r.OnEnable", "r.Start", "r.Update", "r.LateUpdate"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"r.Awake", "r.OnEnable", "r.Start", "r.Update", "r.LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, DeactivatedObjectDisappearsFromFindAtOnce) {
@@ -165,7 +168,9 @@ TEST_F(LifecycleTest, SimulatedClockAdvancesRealTimeWhateverTheScale) {
 
 TEST(WallClockTest, CapsAStalledFrame) {
     WallClock clock;
-    struct timespec ts{0, 400'000'000};
+    struct timespec ts {
+        0, 400'000'000
+    };
     nanosleep(&ts, nullptr);
     EXPECT_DOUBLE_EQ(clock.NextFrameSeconds(), WallClock::kMaxFrame);
 }

@@ -43,7 +43,7 @@ std::vector<fs::path> FilesStartingWith(const fs::path& dir, const std::string& 
 }
 
 class PrefsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string(info->test_suite_name()) + "-" + info->name();
@@ -63,7 +63,8 @@ protected:
     // A real store file holding a few keys, closed (its log folded into the main file).
     void MakeStore(int keys = 50) {
         Prefs::OpenFile(file);
-        for (int i = 0; i < keys; ++i) Prefs::Get().SetString("key" + std::to_string(i), std::string(40, 'v'));
+        for (int i = 0; i < keys; ++i)
+            Prefs::Get().SetString("key" + std::to_string(i), std::string(40, 'v'));
         Prefs::OpenMemory();
         ASSERT_FALSE(fs::exists(file.native() + "-wal"));
     }
@@ -75,7 +76,7 @@ protected:
 // ---- values, kinds, deletion: the same contract for the memory and the file store ----
 
 class PrefsValues : public PrefsTest, public ::testing::WithParamInterface<bool> {
-protected:
+  protected:
     void SetUp() override {
         PrefsTest::SetUp();
         if (GetParam()) {
@@ -167,7 +168,7 @@ TEST_F(PrefsTest, AllIsSortedAndEachEntryFormatsAsOneLine) {
     std::vector<std::string> lines;
     for (const auto& e : p.All()) lines.push_back(Prefs::FormatEntry(e));
     EXPECT_EQ(lines, (std::vector<std::string>{"a int -3", "b float 0.1", "c text two\\nlines \\\\ here",
-                                                "d float 1e+20"}));
+                                               "d float 1e+20"}));
 }
 
 TEST_F(PrefsTest, MemoryStoreIsFreshAfterOpenMemory) {
@@ -271,9 +272,9 @@ const Damage kDamages[] = {
      }},
     {"Truncated", true, [](const fs::path& f) { fs::resize_file(f, fs::file_size(f) / 2); }},
     {"TruncatedInsideTheHeader", true, [](const fs::path& f) { fs::resize_file(f, 50); }},
-    {"CorruptedPage", true,
-     [](const fs::path& f) { PatchBytes(f, 4096 + 10, std::string(200, '\x5a')); }},
-    {"ForeignSchemaVersion", true, [](const fs::path& f) { PatchBytes(f, 60, std::string("\0\0\0\x07", 4)); }},
+    {"CorruptedPage", true, [](const fs::path& f) { PatchBytes(f, 4096 + 10, std::string(200, '\x5a')); }},
+    {"ForeignSchemaVersion", true,
+     [](const fs::path& f) { PatchBytes(f, 60, std::string("\0\0\0\x07", 4)); }},
     {"WrongColumns", true,
      [](const fs::path& f) {
          // Rename a column inside the stored table definition, as another program's table would.

@@ -19,17 +19,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const unsigned op = (script + step * 7 + (step < bytes->size() ? (*bytes)[step] : 0)) % 11;
         try {
             switch (op) {
-                case 0: buf.ReadByte(); break;
-                case 1: buf.ReadBool(); break;
-                case 2: buf.ReadShort(); break;
-                case 3: buf.ReadInt(); break;
-                case 4: buf.ReadLong(); break;
-                case 5: buf.ReadFloat(); break;
-                case 6: buf.ReadDouble(); break;
-                case 7: buf.ReadString(); break;
-                case 8: buf.ReadBytes(static_cast<int32_t>(step * 3) - 8); break;
-                case 9: buf.SkipRead(static_cast<int32_t>(script) - 128); break;
-                default: buf.WriteInt(static_cast<int32_t>(step)); break;
+                case 0:
+                    buf.ReadByte();
+                    break;
+                case 1:
+                    buf.ReadBool();
+                    break;
+                case 2:
+                    buf.ReadShort();
+                    break;
+                case 3:
+                    buf.ReadInt();
+                    break;
+                case 4:
+                    buf.ReadLong();
+                    break;
+                case 5:
+                    buf.ReadFloat();
+                    break;
+                case 6:
+                    buf.ReadDouble();
+                    break;
+                case 7:
+                    buf.ReadString();
+                    break;
+                case 8:
+                    buf.ReadBytes(static_cast<int32_t>(step * 3) - 8);
+                    break;
+                case 9:
+                    buf.SkipRead(static_cast<int32_t>(script) - 128);
+                    break;
+                default:
+                    buf.WriteInt(static_cast<int32_t>(step));
+                    break;
             }
         } catch (const g::utils::UtilsError&) {
             buf.ResetReadOffset();

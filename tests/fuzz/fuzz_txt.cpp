@@ -20,7 +20,7 @@ namespace {
 using g::txt::TXTFactory;
 
 class FormattingStorage : public g::txt::GTXTStorage {
-public:
+  public:
     void TxtComplete(std::vector<std::unique_ptr<g::txt::GTXT>> dataList) override {
         const FormatArgs args{int64_t{-1234567}, std::string("\xE5\xA3\xAB"), int64_t{7}};
         for (const auto& row : dataList) {

@@ -28,7 +28,7 @@ namespace qv::test {
 
 /// A template whose tree is made by a function; instances get the requested pose.
 class CodeTemplate final : public Template {
-public:
+  public:
     CodeTemplate(std::string name, std::function<SceneObject*()> build)
         : name_(std::move(name)), build_(std::move(build)) {}
     const std::string& Name() const override { return name_; }
@@ -41,14 +41,14 @@ public:
         return o;
     }
 
-private:
+  private:
     std::string name_;
     std::function<SceneObject*()> build_;
 };
 
 /// Levels by build index, each made by a function.
 class CodeLevels final : public LevelLoader {
-public:
+  public:
     struct Level {
         std::string name;
         std::function<void()> build;
@@ -69,7 +69,7 @@ public:
 };
 
 class GameplayTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Engine::Reset();
         Engine::Get().SetClock(std::make_unique<SimulatedClock>(0.02));
@@ -115,9 +115,12 @@ protected:
         knight->SetPosition(at);
         knight->AddComponent<CharacterController>();
         auto* anim = knight->AddComponent<Animation>();
-        for (auto [name, length, wrap] : {std::tuple{"idle", 1.0f, WrapMode::Loop}, {"run", 0.5f, WrapMode::Loop},
-                                          {"jump", 0.3f, WrapMode::Once}, {"fall", 1.0f, WrapMode::Loop},
-                                          {"attack", 0.4f, WrapMode::Once}, {"ending", 1.0f, WrapMode::Clamp}}) {
+        for (auto [name, length, wrap] : {std::tuple{"idle", 1.0f, WrapMode::Loop},
+                                          {"run", 0.5f, WrapMode::Loop},
+                                          {"jump", 0.3f, WrapMode::Once},
+                                          {"fall", 1.0f, WrapMode::Loop},
+                                          {"attack", 0.4f, WrapMode::Once},
+                                          {"ending", 1.0f, WrapMode::Clamp}}) {
             auto clip = std::make_shared<AnimationClip>();
             clip->name = name;
             clip->length = length;
@@ -139,7 +142,7 @@ protected:
 
 /// A clock that ends each frame at the next of the given real times.
 class ScriptedClock final : public Clock {
-public:
+  public:
     explicit ScriptedClock(std::vector<double> times) : times_(std::move(times)) {}
     double NextFrameSeconds() override {
         const double t = next_ < times_.size() ? times_[next_++] : now_ + 0.02;
@@ -151,7 +154,7 @@ public:
         return dt;
     }
 
-private:
+  private:
     std::vector<double> times_;
     size_t next_ = 0;
     double now_ = 0;

@@ -13,7 +13,7 @@ namespace qv::test {
 namespace {
 
 class CharacterMoverTest : public GameplayTest {
-protected:
+  protected:
     void SetUp() override {
         GameplayTest::SetUp();
         knight = MakeKnight({0, 5, 0});
@@ -75,12 +75,12 @@ TEST_F(CharacterMoverTest, ContactResponseByNormal) {
         bool gravityNext;   // gravity applies in the next frame
     };
     const Case cases[] = {
-        {{0, 1, 0}, false, true, true, false},         // floor
-        {{0.66f, 0.75f, 0}, false, true, true, true},  // steep landing: still pulled down
+        {{0, 1, 0}, false, true, true, false},           // floor
+        {{0.66f, 0.75f, 0}, false, true, true, true},    // steep landing: still pulled down
         {{0.75f, 0.66f, 0}, false, false, false, true},  // too steep to land on
-        {{0, -1, 0}, true, true, false, true},         // ceiling while rising: keeps its gravity
-        {{0, -1, 0}, false, false, false, true},       // ceiling while falling changes nothing
-        {{1, 0, 0}, true, false, false, true},         // wall
+        {{0, -1, 0}, true, true, false, true},           // ceiling while rising: keeps its gravity
+        {{0, -1, 0}, false, false, false, true},         // ceiling while falling changes nothing
+        {{1, 0, 0}, true, false, false, true},           // wall
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "normal (" << c.normal.x << ", " << c.normal.y << ") "
@@ -136,10 +136,8 @@ TEST_F(CharacterMoverTest, RunInput) {
         float dx;  // over 10 frames
     };
     const Case cases[] = {
-        {"held pointer, gate open", true, true, 0, 0.2f},
-        {"held pointer, no HUD", false, true, 0, 0},
-        {"positive axis, no HUD", false, false, 1, 0.2f},
-        {"negative axis", true, false, -1, 0},
+        {"held pointer, gate open", true, true, 0, 0.2f}, {"held pointer, no HUD", false, true, 0, 0},
+        {"positive axis, no HUD", false, false, 1, 0.2f}, {"negative axis", true, false, -1, 0},
         {"half axis", false, false, 0.5f, 0.1f},
     };
     for (const Case& c : cases) {

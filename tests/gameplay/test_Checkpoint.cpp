@@ -8,7 +8,7 @@ namespace qv::test {
 namespace {
 
 class CheckpointTest : public GameplayTest {
-protected:
+  protected:
     void SetUp() override {
         GameplayTest::SetUp();
         AddLevel(3, "level3", [this] {

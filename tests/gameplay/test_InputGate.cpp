@@ -8,7 +8,7 @@ namespace qv::test {
 namespace {
 
 class InputGateTest : public GameplayTest {
-protected:
+  protected:
     InGameScript* MakeHud() {
         LogCapture quiet;  // the localisation tables are not part of these tests
         return E().CreateObject("InGameHUD")->AddComponent<InGameScript>();

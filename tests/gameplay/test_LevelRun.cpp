@@ -12,7 +12,7 @@ namespace qv::test {
 namespace {
 
 class LevelRunTest : public GameplayTest {
-protected:
+  protected:
     void SetUp() override {
         GameplayTest::SetUp();
         E().SetClock(std::make_unique<SimulatedClock>(1.0 / 60));
@@ -42,7 +42,8 @@ TEST_F(LevelRunTest, HoldingThePointerCrossesLevelOneAndComesBackAfterLevelTwosP
     EXPECT_EQ(Deaths(), 0) << "both gaps are jumped";
     EXPECT_EQ(Prefs::Get().GetInt("checkpointLevel", 0), 1);
 
-    ASSERT_TRUE(RunUntil(10, [&] { return E().LoadedLevel().index == 1; })) << "the pit kills, level 1 reloads";
+    ASSERT_TRUE(RunUntil(10, [&] { return E().LoadedLevel().index == 1; }))
+        << "the pit kills, level 1 reloads";
     EXPECT_EQ(Deaths(), 1);
     SceneObject* statue = E().Find("Checkpoint");
     ASSERT_NE(statue, nullptr);

@@ -22,7 +22,7 @@ int CountNamed(const std::string& name) {
 }
 
 class RespawnTest : public GameplayTest {
-protected:
+  protected:
     void SetUp() override {
         GameplayTest::SetUp();
         ClassRegistry::Get().Ensure<StatueProbe>("StatueProbe");

@@ -9,7 +9,7 @@ namespace qv::test {
 namespace {
 
 class VolumesTest : public GameplayTest {
-protected:
+  protected:
     void SetUp() override {
         GameplayTest::SetUp();
         AddLevel(1, "here", [] {});

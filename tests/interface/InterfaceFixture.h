@@ -17,7 +17,7 @@
 namespace qv::test {
 
 class InterfaceTest : public EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         SetFrame(1.0 / 16);

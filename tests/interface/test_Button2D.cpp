@@ -7,7 +7,7 @@ namespace qv::test {
 namespace {
 
 class Buttons : public InterfaceTest {
-protected:
+  protected:
     /// A button with an image and a glowing label on its own object, resting at `rest`.
     Button2D* MakeLabelled(Vec2 rest, Vec2 marker) {
         Button2D* b = MakeButton("Btn", nullptr, rest, marker);
@@ -63,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
                                },
                                "ui/normal", 0.6f, false, 1},
                       // Not locked: asking for the pressed look changes nothing.
-                      LookCase{"PressedWithoutLock", [](Button2D& b) { b.SetState(true); }, nullptr, 1, true, 1}),
+                      LookCase{"PressedWithoutLock", [](Button2D& b) { b.SetState(true); }, nullptr, 1, true,
+                               1}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(Buttons, TheLabelsRectangleAndGlowWinOverTheImages) {
@@ -132,32 +133,32 @@ TEST_P(Pushes, MoveTowardsTheMarkerOnlyWhenAllowed) {
     EXPECT_FLOAT_EQ(b->targetPos.x, GetParam().target);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Acts, Pushes,
-    ::testing::Values(PushCase{"WithoutPlayLock", [](Button2D& b) { b.Push(true); }, 10},
-                      PushCase{"WithPlayLock",
-                               [](Button2D& b) {
-                                   b.PlayLocked(true);
-                                   b.Push(true);
-                               },
-                               110},
-                      PushCase{"Released",
-                               [](Button2D& b) {
-                                   b.PlayLocked(true);
-                                   b.Push(true);
-                                   b.Push(false);
-                               },
-                               10},
-                      PushCase{"NowIgnoresThePlayLock", [](Button2D& b) { b.PushNow(true); }, 110},
-                      PushCase{"DuringASlide",
-                               [](Button2D& b) {
-                                   b.PlayLocked(true);
-                                   b.Show();
-                                   b.Push(true);
-                                   b.PushNow(true);
-                               },
-                               10}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Acts, Pushes,
+                         ::testing::Values(PushCase{"WithoutPlayLock", [](Button2D& b) { b.Push(true); }, 10},
+                                           PushCase{"WithPlayLock",
+                                                    [](Button2D& b) {
+                                                        b.PlayLocked(true);
+                                                        b.Push(true);
+                                                    },
+                                                    110},
+                                           PushCase{"Released",
+                                                    [](Button2D& b) {
+                                                        b.PlayLocked(true);
+                                                        b.Push(true);
+                                                        b.Push(false);
+                                                    },
+                                                    10},
+                                           PushCase{"NowIgnoresThePlayLock",
+                                                    [](Button2D& b) { b.PushNow(true); }, 110},
+                                           PushCase{"DuringASlide",
+                                                    [](Button2D& b) {
+                                                        b.PlayLocked(true);
+                                                        b.Show();
+                                                        b.Push(true);
+                                                        b.PushNow(true);
+                                                    },
+                                                    10}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(Buttons, APushEasesATenthOfTheRemainingWayEachFrame) {
     Button2D* b = MakeButton("Btn", nullptr, {10, 0}, {50, 0});

@@ -13,7 +13,7 @@ namespace qv::test {
 namespace {
 
 class LangLabels : public InterfaceTest {
-protected:
+  protected:
     void SetUp() override {
         InterfaceTest::SetUp();
         Row("title", "Knight {{run}}");
@@ -51,28 +51,27 @@ TEST_P(EachLabel, FillsItsLabelOnceWhenStarted) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, EachLabel,
-    ::testing::Values(
-        LabelCase{"Lang",
-                  [](SceneObject& o, const std::string& id) -> std::function<std::string()> {
-                      auto* label = o.AddComponent<Text>();
-                      o.AddComponent<Lang>()->locID = id;
-                      return [label] { return label->text; };
-                  }},
-        LabelCase{"LangGuiText",
-                  [](SceneObject& o, const std::string& id) -> std::function<std::string()> {
-                      auto* label = o.AddComponent<GUIText>();
-                      o.AddComponent<LangGuiText>()->locID = id;
-                      return [label] { return label->text; };
-                  }},
-        LabelCase{"LangTextMesh",
-                  [](SceneObject& o, const std::string& id) -> std::function<std::string()> {
-                      SceneObject* mesh = Engine::Get().CreateObject("Mesh");
-                      auto* label = mesh->AddComponent<TextMesh>();
-                      auto* l = o.AddComponent<LangTextMesh>();
-                      l->locID = id;
-                      l->textMesh = label;
-                      return [label] { return label->text; };
-                  }}),
+    ::testing::Values(LabelCase{"Lang",
+                                [](SceneObject& o, const std::string& id) -> std::function<std::string()> {
+                                    auto* label = o.AddComponent<Text>();
+                                    o.AddComponent<Lang>()->locID = id;
+                                    return [label] { return label->text; };
+                                }},
+                      LabelCase{"LangGuiText",
+                                [](SceneObject& o, const std::string& id) -> std::function<std::string()> {
+                                    auto* label = o.AddComponent<GUIText>();
+                                    o.AddComponent<LangGuiText>()->locID = id;
+                                    return [label] { return label->text; };
+                                }},
+                      LabelCase{"LangTextMesh",
+                                [](SceneObject& o, const std::string& id) -> std::function<std::string()> {
+                                    SceneObject* mesh = Engine::Get().CreateObject("Mesh");
+                                    auto* label = mesh->AddComponent<TextMesh>();
+                                    auto* l = o.AddComponent<LangTextMesh>();
+                                    l->locID = id;
+                                    l->textMesh = label;
+                                    return [label] { return label->text; };
+                                }}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(LangLabels, LineBreaksAreRestoredAndMissingIdsShowTheId) {

@@ -7,7 +7,7 @@ namespace qv::test {
 namespace {
 
 class Screens : public InterfaceTest {
-protected:
+  protected:
     void SetUp() override {
         InterfaceTest::SetUp();
         screen = MakeScreen("Screen");

@@ -7,11 +7,11 @@
 namespace qv::test {
 namespace {
 
-#define EXPECT_VEC2(actual, ex, ey)          \
-    do {                                     \
-        const Vec2 v_ = (actual);            \
-        EXPECT_NEAR(v_.x, (ex), 1e-4f);      \
-        EXPECT_NEAR(v_.y, (ey), 1e-4f);      \
+#define EXPECT_VEC2(actual, ex, ey)     \
+    do {                                \
+        const Vec2 v_ = (actual);       \
+        EXPECT_NEAR(v_.x, (ex), 1e-4f); \
+        EXPECT_NEAR(v_.y, (ey), 1e-4f); \
     } while (0)
 
 struct SlideCase {
@@ -30,7 +30,8 @@ TEST_P(ElementSlide, ShowSlidesInFromTheOffsetPointAndHideSlidesBackOut) {
     e->Show();
     EXPECT_VEC2(XY(e->currentPos), c.hidden.x, c.hidden.y);
     Steps(1);  // a quarter of the way
-    EXPECT_VEC2(Pos(*e), c.hidden.x + (c.rest.x - c.hidden.x) * 0.25f, c.hidden.y + (c.rest.y - c.hidden.y) * 0.25f);
+    EXPECT_VEC2(Pos(*e), c.hidden.x + (c.rest.x - c.hidden.x) * 0.25f,
+                c.hidden.y + (c.rest.y - c.hidden.y) * 0.25f);
     Steps(3);
     EXPECT_VEC2(Pos(*e), c.rest.x, c.rest.y);
     EXPECT_TRUE(e->action);  // t is exactly 1: the slide ends only once t passes 1
@@ -43,14 +44,13 @@ TEST_P(ElementSlide, ShowSlidesInFromTheOffsetPointAndHideSlidesBackOut) {
     EXPECT_FALSE(e->action);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Markers, ElementSlide,
-    ::testing::Values(SlideCase{"Right", {10, 20}, Vec2{35, 0}, {210, 20}},
-                      SlideCase{"Down", {10, 20}, Vec2{0, -5}, {10, -180}},
-                      SlideCase{"Diagonal", {0, 0}, Vec2{3, 4}, {120, 160}},
-                      SlideCase{"MarkerAtOrigin", {10, 20}, Vec2{0, 0}, {10, 20}},
-                      SlideCase{"NoMarker", {10, 20}, std::nullopt, {10, 20}}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Markers, ElementSlide,
+                         ::testing::Values(SlideCase{"Right", {10, 20}, Vec2{35, 0}, {210, 20}},
+                                           SlideCase{"Down", {10, 20}, Vec2{0, -5}, {10, -180}},
+                                           SlideCase{"Diagonal", {0, 0}, Vec2{3, 4}, {120, 160}},
+                                           SlideCase{"MarkerAtOrigin", {10, 20}, Vec2{0, 0}, {10, 20}},
+                                           SlideCase{"NoMarker", {10, 20}, std::nullopt, {10, 20}}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(InterfaceTest, WithoutMarkerShowJumpsToRestAndHideSlidesToRestFromAnywhere) {
     UiElement* e = MakeElement("E", nullptr, {10, 20});
@@ -120,7 +120,8 @@ TEST_P(Fade, RunsThroughTheFullRangeThenSetsTheTarget) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, Fade,
-                         ::testing::Values(FadeCase{"In", 1, 0, 0.5f, 0.75f}, FadeCase{"Out", 0, 1, 0.5f, 0.25f},
+                         ::testing::Values(FadeCase{"In", 1, 0, 0.5f, 0.75f},
+                                           FadeCase{"Out", 0, 1, 0.5f, 0.25f},
                                            FadeCase{"HalfFadesUp", 0.5f, 0, 0.5f, 0.75f},
                                            FadeCase{"LowFadesDown", 0.3f, 1, 0.5f, 0.25f}),
                          [](const auto& p) { return std::string(p.param.name); });

@@ -7,15 +7,15 @@
 #include "engine/Resources.h"
 #include "engine/Trace.h"
 #include "engine/level/Levels.h"
+#include "engine/ui/Ui.h"
 #include "interface/InterfaceClasses.h"
 #include "interface/UiElement.h"
-#include "engine/ui/Ui.h"
 
 namespace qv::test {
 namespace {
 
 class UiExampleScene : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Resources::SetRoots({std::filesystem::path(QUORVEL_SOURCE_DIR) / "assets"});
         Engine::Reset();

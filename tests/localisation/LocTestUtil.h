@@ -15,7 +15,9 @@ namespace loctest {
 
 using Bytes = std::vector<uint8_t>;
 
-inline Bytes ToBytes(std::string_view s) { return Bytes(s.begin(), s.end()); }
+inline Bytes ToBytes(std::string_view s) {
+    return Bytes(s.begin(), s.end());
+}
 
 /// A table file holding `text`, masked with `k0`, `k1`.
 inline Bytes Table(std::string_view text, uint8_t k0 = 0x5A, uint8_t k1 = 0xA7) {
@@ -24,7 +26,7 @@ inline Bytes Table(std::string_view text, uint8_t k0 = 0x5A, uint8_t k1 = 0xA7) 
 
 /// A row keeping the header and every field it was given, plus a value preset in the template.
 class AnyRow : public g::txt::GTXT {
-public:
+  public:
     std::vector<std::string> header;
     std::vector<std::string> fields;
     std::string preset;
@@ -40,7 +42,7 @@ inline void CopyAll(g::txt::GTXT& row, std::span<const std::string_view> names,
 
 /// Counts its TxtComplete calls and keeps the rows of the last one.
 class RecordingStorage : public g::txt::GTXTStorage {
-public:
+  public:
     int completions = 0;
     std::vector<std::unique_ptr<g::txt::GTXT>> rows;
     void TxtComplete(std::vector<std::unique_ptr<g::txt::GTXT>> dataList) override {
@@ -52,10 +54,11 @@ public:
 
 /// A fresh folder under the system's temp folder, removed with its content at the end.
 class TempDir {
-public:
+  public:
     TempDir() {
         std::random_device rd;
-        path_ = std::filesystem::temp_directory_path() / ("quorvel-loc-" + std::to_string(rd()) + std::to_string(rd()));
+        path_ = std::filesystem::temp_directory_path() /
+                ("quorvel-loc-" + std::to_string(rd()) + std::to_string(rd()));
         std::filesystem::create_directories(path_);
     }
     ~TempDir() {
@@ -74,7 +77,7 @@ public:
         return file;
     }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

@@ -6,7 +6,9 @@
 #include "engine/Error.h"
 
 namespace {
-FormatArg I(int64_t v) { return FormatArg{v}; }
+FormatArg I(int64_t v) {
+    return FormatArg{v};
+}
 }  // namespace
 
 TEST(CompositeFormat, ReplacesPlaceholders) {

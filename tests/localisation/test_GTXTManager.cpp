@@ -102,18 +102,40 @@ TEST(ShippedTables, EveryLanguageHoldsTheIdsTheGameAsksFor) {
     for (const char* language : {"en", "zh", "zh_tw"}) {
         SCOPED_TRACE(language);
         GTXTStorageLoc store;
-        g::txt::TXTFactory::ResourcesLoad(std::string("loc/loc_") + language, store, g::txt::TXTFactory::TXTloc{});
+        g::txt::TXTFactory::ResourcesLoad(std::string("loc/loc_") + language, store,
+                                          g::txt::TXTFactory::TXTloc{});
         qv::LogCapture log;
         EXPECT_NE(store.Get("dead_times", FormatArgs{int64_t{7}}).find('7'), std::string::npos);
-        const std::string share = store.Get("share_desc", FormatArgs{"12,345", store.Get("title", FormatArgs{})});
+        const std::string share =
+            store.Get("share_desc", FormatArgs{"12,345", store.Get("title", FormatArgs{})});
         EXPECT_NE(share.find("12,345"), std::string::npos);
         EXPECT_NE(share.find("Quorvel"), std::string::npos);
         EXPECT_EQ(store.Get("title", FormatArgs{}), "Quorvel");
-        for (const char* id : {"start", "pause", "resume", "main_menu", "quit_question", "yes", "no",
-                               "rate_question", "rate_now", "rate_later", "rate_never", "more_games",
-                               "score", "best_score", "send", "enter_name", "ok", "cancel", "uploading",
-                               "upload_complete", "upload_failed", "connection_failed",
-                               "tap_to_continue", "loading", "share"}) {
+        for (const char* id : {"start",
+                               "pause",
+                               "resume",
+                               "main_menu",
+                               "quit_question",
+                               "yes",
+                               "no",
+                               "rate_question",
+                               "rate_now",
+                               "rate_later",
+                               "rate_never",
+                               "more_games",
+                               "score",
+                               "best_score",
+                               "send",
+                               "enter_name",
+                               "ok",
+                               "cancel",
+                               "uploading",
+                               "upload_complete",
+                               "upload_failed",
+                               "connection_failed",
+                               "tap_to_continue",
+                               "loading",
+                               "share"}) {
             const std::string text = store.Get(id, FormatArgs{});  // as a label asks
             EXPECT_FALSE(text.empty()) << id;
             EXPECT_EQ(text.find('\r'), std::string::npos) << id;

@@ -93,7 +93,8 @@ TEST(GTXTStorageLoc, SkipsRowsThatAreNotLocalisationRowsAndClearsInstanceWhenGon
 
 TEST(GTXTStorageLoc, AFailedReadLeavesInstanceUnset) {
     GTXTStorageLoc store;
-    EXPECT_THROW(TXTFactory::ReadBytes(Table("id\ttext\nshort\n"), "t", store, TXTFactory::TXTloc{}), qv::Error);
+    EXPECT_THROW(TXTFactory::ReadBytes(Table("id\ttext\nshort\n"), "t", store, TXTFactory::TXTloc{}),
+                 qv::Error);
     EXPECT_EQ(GTXTStorageLoc::Instance, nullptr);
     EXPECT_TRUE(store.mDataDic.empty());
 }

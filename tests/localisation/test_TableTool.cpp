@@ -33,7 +33,9 @@ ToolRun Tool(const std::string& args) {
     return run;
 }
 
-std::string Q(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
+std::string Q(const std::filesystem::path& p) {
+    return "'" + p.string() + "'";
+}
 
 const std::filesystem::path kFixtures = std::filesystem::path(QUORVEL_TEST_FIXTURES) / "localisation";
 
@@ -87,7 +89,8 @@ TEST(TableTool, CheckReportsEachProblemOnOneLine) {
         "loc_en.tsv: missing id \"extra\" (present in loc_zh.tsv)\n",
         "9 problem(s) found\n",
     };
-    for (const std::string& line : expected) EXPECT_NE(run.out.find(line), std::string::npos) << line << "\nin:\n" << run.out;
+    for (const std::string& line : expected)
+        EXPECT_NE(run.out.find(line), std::string::npos) << line << "\nin:\n" << run.out;
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 10);
 }
 

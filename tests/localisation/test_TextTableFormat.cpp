@@ -40,7 +40,8 @@ Bytes HandMadeTable(Bytes member, uint8_t k0, uint8_t k1) {
     return file;
 }
 
-std::vector<std::vector<std::string>> ReadAllFields(const Bytes& file, std::vector<std::string>* header = nullptr) {
+std::vector<std::vector<std::string>> ReadAllFields(const Bytes& file,
+                                                    std::vector<std::string>* header = nullptr) {
     RecordingStorage storage;
     GTXTStorage::ReadTXT(file, storage, AnyRow{}, CopyAll, "test");
     EXPECT_EQ(storage.completions, 1);
@@ -57,7 +58,8 @@ std::vector<std::vector<std::string>> ReadAllFields(const Bytes& file, std::vect
 TEST(TextTableFormat, MaskBytesTransformTheHeadAndTailWordsOfAKnownMember) {
     const Bytes payload = ToBytes("id\ttext\nhello\tHello\n");
     const Bytes member = g::utils::GCompressUtil::Compress(payload);
-    for (auto [k0, k1] : std::vector<std::pair<uint8_t, uint8_t>>{{0x00, 0x00}, {0x7F, 0x7F}, {0x80, 0x80}, {0x5A, 0xA7}, {0xFF, 0x01}}) {
+    for (auto [k0, k1] : std::vector<std::pair<uint8_t, uint8_t>>{
+             {0x00, 0x00}, {0x7F, 0x7F}, {0x80, 0x80}, {0x5A, 0xA7}, {0xFF, 0x01}}) {
         SCOPED_TRACE(std::to_string(k0) + "/" + std::to_string(k1));
         const Bytes file = GTXTCodec::Pack(payload, k0, k1);
         EXPECT_EQ(file, HandMadeTable(member, k0, k1));
@@ -81,7 +83,8 @@ TEST(TextTableFormat, ReadsATableCompressedByTheGzipTool) {
         std::vector<std::string> header;
         const auto rows = ReadAllFields(HandMadeTable(member, k, static_cast<uint8_t>(~k)), &header);
         EXPECT_EQ(header, (std::vector<std::string>{"id", "text"}));
-        EXPECT_EQ(rows, (std::vector<std::vector<std::string>>{{"hello", "Hello, {0}!"}, {"bye", "Good{{bye}}"}}));
+        EXPECT_EQ(rows,
+                  (std::vector<std::vector<std::string>>{{"hello", "Hello, {0}!"}, {"bye", "Good{{bye}}"}}));
     }
 }
 
@@ -94,11 +97,23 @@ TEST(TextTableFormat, SplitsLinesAtLfAndFieldsAtTab) {
         {"one trailing LF ignored", "id\ttext\na\tb\n", {"id", "text"}, {{"a", "b"}}},
         {"no trailing LF", "id\ttext\na\tb", {"id", "text"}, {{"a", "b"}}},
         {"two trailing LFs give an empty row", "id\ttext\na\tb\n\n", {"id", "text"}, {{"a", "b"}, {""}}},
-        {"CR LF keeps the CR", "id\ttext\r\na\tb\r\nc\td\r\n", {"id", "text\r"}, {{"a", "b\r"}, {"c", "d\r"}}},
+        {"CR LF keeps the CR",
+         "id\ttext\r\na\tb\r\nc\td\r\n",
+         {"id", "text\r"},
+         {{"a", "b\r"}, {"c", "d\r"}}},
         {"adjacent tabs and extra fields", "h\na\t\tc\t\n", {"h"}, {{"a", "", "c", ""}}},
         {"empty header and inner empty line", "\n\na\tb\n", {""}, {{""}, {"a", "b"}}},
-        {"UTF-8 kept", "id\ttext\nk\t\xE6\xAD\xBB\xE4\xBA\xA1\n", {"id", "text"}, {{"k", "\xE6\xAD\xBB\xE4\xBA\xA1"}}},
-        {"invalid UTF-8 kept as it is", "id\ttext\nk\ta\xFF" "b\xE6\xAD\n", {"id", "text"}, {{"k", "a\xFF" "b\xE6\xAD"}}},
+        {"UTF-8 kept",
+         "id\ttext\nk\t\xE6\xAD\xBB\xE4\xBA\xA1\n",
+         {"id", "text"},
+         {{"k", "\xE6\xAD\xBB\xE4\xBA\xA1"}}},
+        {"invalid UTF-8 kept as it is",
+         "id\ttext\nk\ta\xFF"
+         "b\xE6\xAD\n",
+         {"id", "text"},
+         {{"k",
+           "a\xFF"
+           "b\xE6\xAD"}}},
     };
     for (const auto& [name, text, header, rows] : cases) {
         SCOPED_TRACE(name);
@@ -114,8 +129,9 @@ TEST(TextTableFormat, RowsStartAsCopiesOfTheTemplate) {
     AnyRow templateRow;
     templateRow.preset = "from template";
     RecordingStorage storage;
-    GTXTStorage::ReadTXT(Table("h\na\nb\n"), storage, templateRow,
-                         [](g::txt::GTXT& row, auto, auto data) { static_cast<AnyRow&>(row).fields.assign(data.begin(), data.end()); });
+    GTXTStorage::ReadTXT(Table("h\na\nb\n"), storage, templateRow, [](g::txt::GTXT& row, auto, auto data) {
+        static_cast<AnyRow&>(row).fields.assign(data.begin(), data.end());
+    });
     ASSERT_EQ(storage.rows.size(), 2u);
     EXPECT_EQ(storage.Row(0).preset, "from template");
     EXPECT_EQ(storage.Row(1).preset, "from template");
@@ -181,7 +197,8 @@ TEST(TextTableFormat, DamagedFilesNeverCrash) {
             EXPECT_EQ(storage.completions, 0);
         }
     };
-    for (std::size_t cut = 0; cut < good.size(); ++cut) attempt(Bytes(good.begin(), good.begin() + static_cast<long>(cut)));
+    for (std::size_t cut = 0; cut < good.size(); ++cut)
+        attempt(Bytes(good.begin(), good.begin() + static_cast<long>(cut)));
     for (std::size_t i = 0; i < good.size(); ++i) {
         for (int bit = 0; bit < 8; ++bit) {
             Bytes flipped = good;
@@ -232,14 +249,16 @@ TEST(TextTableFormat, FindsTheFirstInvalidUtf8Byte) {
         {"", 0},
         {"plain ascii, longer than eight bytes", 36},
         {"\xE6\xAD\xBB\xE4\xBA\xA1 \xC3\xA9 \xF0\x9F\x98\x80 \xEF\xBF\xBD", 18},
-        {"ab\xFF", 2},            // never a UTF-8 byte
-        {"ab\xC0\xAF", 2},        // overlong '/'
+        {"ab\xFF", 2},                // never a UTF-8 byte
+        {"ab\xC0\xAF", 2},            // overlong '/'
         {"abcdefgh\xE0\x80\xAF", 8},  // overlong, 3 bytes
-        {"\xED\xA0\x80", 0},      // a surrogate
-        {"\xF4\x90\x80\x80", 0},  // above U+10FFFF
-        {"x\xE6\xAD", 1},         // cut at the end
-        {"x\xE6" "a\xBB", 1},      // cut in the middle
-        {"\x80", 0},              // a lone continuation byte
+        {"\xED\xA0\x80", 0},          // a surrogate
+        {"\xF4\x90\x80\x80", 0},      // above U+10FFFF
+        {"x\xE6\xAD", 1},             // cut at the end
+        {"x\xE6"
+         "a\xBB",
+         1},          // cut in the middle
+        {"\x80", 0},  // a lone continuation byte
     };
     for (const auto& [text, valid] : cases) {
         EXPECT_EQ(GTXTCodec::ValidUtf8Prefix(ToBytes(text)), valid) << text;

@@ -19,9 +19,13 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes Copy(const GByteBuf& buf) { return buf.GetCopy(); }
+Bytes Copy(const GByteBuf& buf) {
+    return buf.GetCopy();
+}
 
-std::shared_ptr<Bytes> Shared(Bytes b) { return std::make_shared<Bytes>(std::move(b)); }
+std::shared_ptr<Bytes> Shared(Bytes b) {
+    return std::make_shared<Bytes>(std::move(b));
+}
 
 // ------------------------------------------------------------------------------ construction --
 
@@ -44,7 +48,9 @@ TEST(GByteBuf, LengthConstructorSetsCapacity) {
     EXPECT_THROW(GByteBuf(-1), UtilsError);
 }
 
-TEST(GByteBuf, NullArrayIsAnError) { EXPECT_THROW(GByteBuf(std::shared_ptr<Bytes>()), UtilsError); }
+TEST(GByteBuf, NullArrayIsAnError) {
+    EXPECT_THROW(GByteBuf(std::shared_ptr<Bytes>()), UtilsError);
+}
 
 TEST(GByteBuf, BufferOverCallersArrayReadsItAndGrowsAwayFromIt) {
     auto caller = Shared({1, 2, 3, 4});
@@ -105,12 +111,12 @@ TEST(GByteBuf, TypedValuesHaveTheirLayoutInBothOrders) {
                      {0x12, 0x34},
                      {0x12, 0x34, 0x56, 0x78},
                      {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF},
-                     {0x3F, 0x80, 0x00, 0x00},  // 1.0f
+                     {0x3F, 0x80, 0x00, 0x00},         // 1.0f
                      {0xC0, 0x00, 0, 0, 0, 0, 0, 0}};  // -2.0
     Layout little = big;
     little.bigEndian = false;
-    for (Bytes* b : {&little.shortBytes, &little.intBytes, &little.longBytes, &little.floatBytes,
-                     &little.doubleBytes}) {
+    for (Bytes* b :
+         {&little.shortBytes, &little.intBytes, &little.longBytes, &little.floatBytes, &little.doubleBytes}) {
         std::reverse(b->begin(), b->end());
     }
     for (const Layout& l : {big, little}) {

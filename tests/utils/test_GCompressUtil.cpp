@@ -28,7 +28,9 @@ Bytes TextBytes(std::size_t n) {
     return b;
 }
 
-uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t{p[3]} << 24; }
+uint32_t Le32(const uint8_t* p) {
+    return p[0] | p[1] << 8 | p[2] << 16 | uint32_t{p[3]} << 24;
+}
 
 Bytes ReadFixture(const std::string& name) {
     std::ifstream in(std::string(QUORVEL_TEST_FIXTURES) + "/" + name, std::ios::binary);

@@ -28,7 +28,9 @@ constexpr uint64_t kMultiplier = 0x5DEECE66DULL;
 constexpr uint64_t kAddend = 0xB;
 constexpr uint64_t kMask = (uint64_t{1} << 48) - 1;
 
-uint64_t StepOf(uint64_t s) { return (s * kMultiplier + kAddend) & kMask; }
+uint64_t StepOf(uint64_t s) {
+    return (s * kMultiplier + kAddend) & kMask;
+}
 
 /// Number of generator steps from `from` to `to` (independent of GRandom), or -1 beyond `limit`.
 int StepsBetween(int64_t from, int64_t to, int limit = 64) {
@@ -77,7 +79,9 @@ int64_t DrawValue(GRandom& r, const std::string& kind, int32_t arg) {
     return 0;
 }
 
-std::string FixturePath() { return std::string(QUORVEL_TEST_FIXTURES) + "/utils/java_random.txt"; }
+std::string FixturePath() {
+    return std::string(QUORVEL_TEST_FIXTURES) + "/utils/java_random.txt";
+}
 
 struct ReplayStats {
     int seeds = 0;
@@ -291,7 +295,7 @@ TEST(GRandom, FloatsAndDoublesStayInUnitInterval) {
 }
 
 class ExposedRandom : public GRandom {
-public:
+  public:
     using GRandom::GRandom;
     using GRandom::next;
 };

@@ -18,7 +18,7 @@ using g::txt::GTXT;
 
 // A row keeping every field, so rows the game would reject can still be reported.
 class TsvRow : public GTXT {
-public:
+  public:
     std::vector<std::string> fields;
     std::unique_ptr<GTXT> Clone() const override { return std::make_unique<TsvRow>(*this); }
 };
@@ -29,12 +29,14 @@ struct Entry {
 };
 
 struct Table {
-    std::string file;                    // file name, for messages
-    std::map<std::string, Entry> ids;    // first occurrence of each id
-    std::vector<std::string> order;      // ids in file order
+    std::string file;                  // file name, for messages
+    std::map<std::string, Entry> ids;  // first occurrence of each id
+    std::vector<std::string> order;    // ids in file order
 };
 
-std::string Quote(const std::string& s) { return "\"" + s + "\""; }
+std::string Quote(const std::string& s) {
+    return "\"" + s + "\"";
+}
 
 std::string Braces(const std::vector<int>& indices) {
     if (indices.empty()) return "no placeholders";

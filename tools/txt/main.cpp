@@ -96,17 +96,17 @@ int main(int argc, char** argv) {
     CLI::App* pack = app.add_subcommand("pack", "Pack a UTF-8 TSV source into a masked gzip table");
     pack->add_option("IN", packIn, "source table (.tsv)")->required();
     pack->add_option("OUT", packOut, "packed table (.xtxt)")->required();
-    pack->add_option("--mask", mask, "the two mask bytes K0 K1 (0..255; default 0x5A 0xA7)")
-        ->expected(2);
+    pack->add_option("--mask", mask, "the two mask bytes K0 K1 (0..255; default 0x5A 0xA7)")->expected(2);
 
     std::string unpackIn;
     CLI::App* unpack = app.add_subcommand("unpack", "Print a packed table's TSV text to stdout");
     unpack->add_option("IN", unpackIn, "packed table (.xtxt)")->required();
 
     std::string checkDir;
-    CLI::App* check = app.add_subcommand(
-        "check", "Check the loc_*.tsv sources of a folder: same ids in every language, no "
-                 "duplicates, matching placeholders, an id and a text on every row");
+    CLI::App* check =
+        app.add_subcommand("check",
+                           "Check the loc_*.tsv sources of a folder: same ids in every language, no "
+                           "duplicates, matching placeholders, an id and a text on every row");
     check->add_option("DIR", checkDir, "folder of loc_*.tsv files")->required();
 
     try {

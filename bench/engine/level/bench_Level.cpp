@@ -2,9 +2,9 @@
 // hundredth object. Goal: at least 200,000 objects per second.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "engine/ClassRegistry.h"
 #include "engine/Engine.h"
@@ -50,9 +50,10 @@ fs::path MakeAssets() {
                 << R"(}}], "children": [{"name": "Top", "position": [0, 1, 0], "rotation": {"euler": [0, 0, 90]}}]})";
             made += 2;
         } else {
-            out << R"({"id": )" << id << R"(, "name": "Crate)" << id << R"(", "tag": "crate", "position": [)" << id
-                << R"(, 0.5, 0], "components": [{"type": "Crate", "mass": 1.5, "hits": 3, "next": {"ref": )" << (id == 1 ? 1 : id - 1)
-                << "}}]}";
+            out << R"({"id": )" << id << R"(, "name": "Crate)" << id << R"(", "tag": "crate", "position": [)"
+                << id
+                << R"(, 0.5, 0], "components": [{"type": "Crate", "mass": 1.5, "hits": 3, "next": {"ref": )"
+                << (id == 1 ? 1 : id - 1) << "}}]}";
             made += 1;
         }
     }

@@ -20,7 +20,8 @@ qv::SceneObject* BuildCanvas(int screens) {
         for (int i = 0; i < 10; ++i) {
             qv::SceneObject* item = e.CreateObject("Item", screen);
             auto* rt = item->AddComponent<qv::RectTransform>();
-            rt->anchoredPosition = {-400.0f + 80.0f * static_cast<float>(i), static_cast<float>(s % 7) * 40.0f};
+            rt->anchoredPosition = {-400.0f + 80.0f * static_cast<float>(i),
+                                    static_cast<float>(s % 7) * 40.0f};
             rt->sizeDelta = {70, 30};
             item->AddComponent<qv::Image>();
             if (i % 2 == 0) item->AddComponent<qv::Button>();

@@ -46,8 +46,8 @@ inline std::shared_ptr<AnimationClip> MakeClip(std::string name, float length, W
 }
 
 /// A clip moving the object's x from `fromX` to `toX` over its length.
-inline std::shared_ptr<AnimationClip> MoveClip(std::string name, float length, WrapMode wrap, float fromX, float toX,
-                                               std::string path = "") {
+inline std::shared_ptr<AnimationClip> MoveClip(std::string name, float length, WrapMode wrap, float fromX,
+                                               float toX, std::string path = "") {
     auto c = MakeClip(std::move(name), length, wrap);
     TransformTrack t;
     t.path = std::move(path);
@@ -57,7 +57,7 @@ inline std::shared_ptr<AnimationClip> MoveClip(std::string name, float length, W
 }
 
 class AnimTest : public EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         RegisterAnimClasses();
@@ -65,7 +65,8 @@ protected:
     }
     /// An object "Hero" with a Listener and an Animation holding `clipList` (the first is the
     /// default clip), created inactive so the fields are set before its created hooks run.
-    Animation* MakePlayer(std::vector<std::shared_ptr<AnimationClip>> clipList, bool playAutomatically = false) {
+    Animation* MakePlayer(std::vector<std::shared_ptr<AnimationClip>> clipList,
+                          bool playAutomatically = false) {
         hero = E().CreateObject("Hero");
         hero->SetActive(false);
         listener = hero->AddComponent<Listener>();

@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 // Stands in for the level loader: keeps the JSON path and reports "file: path: cause".
 class FakeContext final : public LoadContext {
-public:
+  public:
     SceneObject* ResolveObject(const nlohmann::json&) override { Fail("no objects here"); }
     Component* ResolveComponent(const nlohmann::json&, const char*, bool (*)(const Component*)) override {
         Fail("no components here");
@@ -35,12 +35,12 @@ public:
     void PushPath(const std::string& segment) override { path_.push_back(segment); }
     void PopPath() override { path_.pop_back(); }
 
-private:
+  private:
     std::vector<std::string> path_;
 };
 
 class AnimAssetTest : public AnimTest {
-protected:
+  protected:
     void SetUp() override {
         AnimTest::SetUp();
         root_ = fs::temp_directory_path() / ("quorvel-anim-assets-" + std::to_string(getpid()));
@@ -54,7 +54,9 @@ protected:
         fs::remove_all(root_);
         AnimTest::TearDown();
     }
-    void Write(const std::string& rel, const std::string& text) { std::ofstream(root_ / "resources" / rel) << text; }
+    void Write(const std::string& rel, const std::string& text) {
+        std::ofstream(root_ / "resources" / rel) << text;
+    }
     // Fills a fresh Animation from level-data fields, as the loader would.
     Animation* Load(const nlohmann::json& fields) {
         SceneObject* o = E().CreateObject("Gate");
@@ -127,9 +129,12 @@ TEST_F(AnimAssetTest, ErrorsNameTheJsonPath) {
         {R"({"clip": {"name": "a", "length": 1, "events": [{"time": 0.5, "method": "Creak", "arg": 9999999999}]}})",
          ".components[0].clip.events[0].arg: expected a whole number from -2147483648 to 2147483647"},
         {R"({"clip": {"length": 1}})", ".components[0].clip: a clip needs a \"name\""},
-        {R"({"clip": {"name": "a", "length": 1, "speed": 2}})", ".components[0].clip.speed: unknown field \"speed\""},
-        {R"({"clip": "clips/missing"})", ".components[0].clip: AnimationClip Resource not found: clips/missing"},
-        {R"({"clip": "clips/broken"})", "broken.json at tracks[0].position[1][1][1]: expected a number, got \"up\""},
+        {R"({"clip": {"name": "a", "length": 1, "speed": 2}})",
+         ".components[0].clip.speed: unknown field \"speed\""},
+        {R"({"clip": "clips/missing"})",
+         ".components[0].clip: AnimationClip Resource not found: clips/missing"},
+        {R"({"clip": "clips/broken"})",
+         "broken.json at tracks[0].position[1][1][1]: expected a number, got \"up\""},
         {R"({"clip": "clips/notjson"})", "notjson.json is not valid JSON"},
         {R"({"clip": 5})", ".components[0].clip: expected a resource path or an inline object, got 5"},
     };
@@ -149,7 +154,8 @@ TEST_F(AnimAssetTest, AudioClipByDescriptorPathOrInline) {
     EXPECT_FLOAT_EQ(s->clip->length, 0.4f);
     EXPECT_EQ(s->clip->file, "sounds/step.wav");
 
-    desc->FindField("clip")->read(*s, nlohmann::json::parse(R"({"length": 1.5, "file": "sounds/music.ogg"})"), ctx);
+    desc->FindField("clip")->read(*s, nlohmann::json::parse(R"({"length": 1.5, "file": "sounds/music.ogg"})"),
+                                  ctx);
     EXPECT_FLOAT_EQ(s->clip->length, 1.5f);
 
     try {
@@ -191,7 +197,8 @@ namespace {
 TEST_F(AnimTest, TheExampleClipFileLoads) {
     Resources::SetRoots({std::filesystem::path(QUORVEL_SOURCE_DIR) / "assets"});
     FakeContext ctx;
-    auto clip = std::static_pointer_cast<const AnimationClip>(LoadAnimationClipAsset("clips/knight_run", ctx));
+    auto clip =
+        std::static_pointer_cast<const AnimationClip>(LoadAnimationClipAsset("clips/knight_run", ctx));
     EXPECT_EQ(clip->name, "run");
     EXPECT_EQ(clip->wrap, WrapMode::Loop);
     EXPECT_EQ(clip->tracks.size(), 2u);

@@ -22,7 +22,8 @@ TEST_P(OnceClipFrames, FireEachEventOnce) {
 INSTANTIATE_TEST_SUITE_P(FrameLengths, OnceClipFrames, ::testing::Values(0.02, 0.05, 0.03, 0.1, 0.25, 1.0));
 
 TEST_F(AnimTest, EventsFireInTheFrameTheClipPassesThem) {
-    Animation* a = MakePlayer({MakeClip("snap", 0.1f, WrapMode::Once, {{0.0f, "Hit"}, {0.05f, "Hit"}, {0.1f, "Hit"}})});
+    Animation* a =
+        MakePlayer({MakeClip("snap", 0.1f, WrapMode::Once, {{0.0f, "Hit"}, {0.05f, "Hit"}, {0.1f, "Hit"}})});
     a->Play("snap");
     Steps(8);
     // Frames of 0.02 s: [0, .02) holds 0, [.04, .06) holds .05, the fifth frame reaches the end.
@@ -41,13 +42,14 @@ TEST_F(AnimTest, LoopClipFiresItsEventsOnEveryPassEvenWithinOneLongFrame) {
     SetFrame(0.25);  // two and a half passes in one frame
     listener->heard.clear();
     Steps(1);
-    EXPECT_EQ(listener->heard, (std::vector<std::string>{"Begin", "Middle", "End", "Begin", "Middle", "End", "Begin"}));
+    EXPECT_EQ(listener->heard,
+              (std::vector<std::string>{"Begin", "Middle", "End", "Begin", "Middle", "End", "Begin"}));
     EXPECT_NEAR(a->GetNormalizedTime("walk"), 0.5f, 1e-4f);
 }
 
 TEST_F(AnimTest, TimeScaleZeroFreezesTimeEventsAndFades) {
-    Animation* a = MakePlayer({MakeClip("walk", 0.1f, WrapMode::Loop, {{0.05f, "Middle"}}),
-                               MakeClip("run", 0.1f, WrapMode::Loop)});
+    Animation* a = MakePlayer(
+        {MakeClip("walk", 0.1f, WrapMode::Loop, {{0.05f, "Middle"}}), MakeClip("run", 0.1f, WrapMode::Loop)});
     a->Play("walk");
     Steps(1);
     a->CrossFade("run", 0.1f);
@@ -83,8 +85,8 @@ TEST_F(AnimTest, NoBehaviourHearsAnEventBeforeItsStart) {
 
 TEST_F(AnimTest, AFailingOrUnansweredEventIsOneLogLineAndTheOthersStillFire) {
     LogCapture log;
-    Animation* a = MakePlayer({MakeClip("snap", 0.1f, WrapMode::Once,
-                                        {{0.0f, "Boom"}, {0.01f, "Nobody"}, {0.015f, "Middle"}})});
+    Animation* a = MakePlayer(
+        {MakeClip("snap", 0.1f, WrapMode::Once, {{0.0f, "Boom"}, {0.01f, "Nobody"}, {0.015f, "Middle"}})});
     a->Play("snap");
     Steps(1);
     EXPECT_EQ(log.Count("Error in Animation.Boom"), 1);

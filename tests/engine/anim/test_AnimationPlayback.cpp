@@ -16,7 +16,8 @@ TEST_F(AnimTest, PlayOfAPlayingClipDoesNotRestartIt) {
 }
 
 TEST_F(AnimTest, PlayStopsAndRewindsTheOtherClips) {
-    Animation* a = MakePlayer({MakeClip("idle", 1.0f, WrapMode::Loop), MakeClip("jump", 1.0f, WrapMode::Once)});
+    Animation* a =
+        MakePlayer({MakeClip("idle", 1.0f, WrapMode::Loop), MakeClip("jump", 1.0f, WrapMode::Once)});
     a->Play("idle");
     Steps(10);
     a->Play("jump");
@@ -28,7 +29,8 @@ TEST_F(AnimTest, PlayStopsAndRewindsTheOtherClips) {
 }
 
 TEST_F(AnimTest, CrossFadeKeepsPlayingThroughTheFadeAndStopsTheOldClipAtWeightZero) {
-    Animation* a = MakePlayer({MoveClip("walk", 1.0f, WrapMode::Loop, 0, 0), MoveClip("attack", 1.0f, WrapMode::Once, 1, 1)});
+    Animation* a = MakePlayer(
+        {MoveClip("walk", 1.0f, WrapMode::Loop, 0, 0), MoveClip("attack", 1.0f, WrapMode::Once, 1, 1)});
     a->Play("walk");
     Steps(1);
     a->CrossFade("attack", 0.1f);
@@ -100,7 +102,8 @@ TEST_F(AnimTest, SettingTheNormalizedTimeBeforePlayingStartsThere) {
 }
 
 TEST_F(AnimTest, NormalizedTimeIsClampedForOnceClipsAndWrappedForLoops) {
-    Animation* a = MakePlayer({MakeClip("snap", 0.5f, WrapMode::Once), MakeClip("walk", 0.5f, WrapMode::Loop)});
+    Animation* a =
+        MakePlayer({MakeClip("snap", 0.5f, WrapMode::Once), MakeClip("walk", 0.5f, WrapMode::Loop)});
     a->SetNormalizedTime("snap", 1.5f);
     a->SetNormalizedTime("walk", 1.25f);
     EXPECT_FLOAT_EQ(a->GetNormalizedTime("snap"), 1.0f);

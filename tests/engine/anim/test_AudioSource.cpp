@@ -12,7 +12,8 @@ struct RecordingBackend final : AudioBackend {
     explicit RecordingBackend(std::vector<std::string>* l) : lines(l) {}
     void Start(const AudioVoice& v) override {
         lines->push_back("start " + std::to_string(v.id) + " " + v.clip->file + (v.loop ? " loop" : "") +
-                         (v.oneShot ? " once" : "") + " vol " + std::to_string(static_cast<int>(v.volume * 100)));
+                         (v.oneShot ? " once" : "") + " vol " +
+                         std::to_string(static_cast<int>(v.volume * 100)));
     }
     void Stop(uint64_t id) override { lines->push_back("stop " + std::to_string(id)); }
     void SetPaused(bool paused) override { lines->push_back(paused ? "pause" : "resume"); }
@@ -23,7 +24,7 @@ std::shared_ptr<const AudioClip> Sound(const char* file, float length) {
 }
 
 class AudioTest : public AnimTest {
-protected:
+  protected:
     void SetUp() override {
         AnimTest::SetUp();
         E().GetSubsystem<AudioSystem>().SetBackend(std::make_unique<RecordingBackend>(&out));
@@ -60,7 +61,8 @@ TEST_F(AudioTest, AOneShotOverlapsTheLoopingClipAndCountsAsPlaying) {
     Steps(10);  // past both lengths
     EXPECT_TRUE(source->IsPlaying());
     EXPECT_EQ(source->Clip(), step);
-    EXPECT_EQ(out, (std::vector<std::string>{"start 1 step.wav loop vol 100", "start 2 jump.wav once vol 100", "stop 2"}));
+    EXPECT_EQ(out, (std::vector<std::string>{"start 1 step.wav loop vol 100", "start 2 jump.wav once vol 100",
+                                             "stop 2"}));
 
     source->Stop();  // stops both
     EXPECT_FALSE(source->IsPlaying());
@@ -131,7 +133,8 @@ TEST_F(AudioTest, PlayRestartsAndANewClipStopsTheOldOne) {
     EXPECT_TRUE(source->IsPlaying());  // 0.08 s into the restarted clip
     source->SetClip(jump);
     EXPECT_FALSE(source->IsPlaying());
-    EXPECT_EQ(out, (std::vector<std::string>{"start 1 step.wav vol 100", "stop 1", "start 2 step.wav vol 100", "stop 2"}));
+    EXPECT_EQ(out, (std::vector<std::string>{"start 1 step.wav vol 100", "stop 1", "start 2 step.wav vol 100",
+                                             "stop 2"}));
 }
 
 TEST_F(AudioTest, AnInactiveSourcePlaysNothingAndDeactivationStopsIt) {

@@ -13,7 +13,7 @@
 namespace qv::test {
 
 class LevelTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         RegisterTestClasses();
         Events().clear();

@@ -6,7 +6,7 @@ namespace qv::test {
 namespace {
 
 class AssetCheck : public LevelTest {
-protected:
+  protected:
     void SetUp() override {
         LevelTest::SetUp();
         Scenes(R"(["level"])");
@@ -52,7 +52,8 @@ TEST_F(AssetCheck, EachFaultIsOneLineWithFileAndPath) {
          "level.json: objects[0].components[0].other: dangling reference: no object with id 7"},
         {R"({"objects": [{"id": 1, "components": [{"type": "Probe", "onFire": [{"target": {"ref": 2}, "method": "Opne"}]}]},
                          {"id": 2, "name": "Gate", "components": [{"type": "Sight"}]}]})",
-         "level.json: objects[0].components[0].onFire[0]: no behaviour of \"Gate\" has a method \"Opne\" (Sight)"},
+         "level.json: objects[0].components[0].onFire[0]: no behaviour of \"Gate\" has a method \"Opne\" "
+         "(Sight)"},
         {R"({"objects": [{"id": 1, "components": [{"type": "Probe", "sightMethod": "Ping", "sightTarget": {"ref": 1}},
                                                  {"type": "Sight"}]}]})",
          "level.json: objects[0].components[0].sightMethod: \"Ping\" is not a method of Sight on \"Object\""},
@@ -60,7 +61,8 @@ TEST_F(AssetCheck, EachFaultIsOneLineWithFileAndPath) {
          "level.json: objects[0].components[0].method: \"Ping\" has no target"},
         {R"({"objects": [{"id": 3, "name": "Spawner", "components": [{"type": "Probe",
               "prefab": {"id": 1, "components": [{"type": "Probe", "method": "Jump", "methodTarget": {"ref": 1}}]}}]}]})",
-         "level.json: objects[0].components[0].prefab.components[0].method: no behaviour of \"Object\" has a method \"Jump\""},
+         "level.json: objects[0].components[0].prefab.components[0].method: no behaviour of \"Object\" has a "
+         "method \"Jump\""},
     };
     for (const CheckCase& c : cases) {
         const auto problems = Check(c.scene);
@@ -76,7 +78,9 @@ TEST_F(AssetCheck, TemplatesAndTheBuildListAreCheckedToo) {
     const auto problems = Check(R"({"objects": []})");
     const std::string all = Joined(problems);
     EXPECT_EQ(problems.size(), 2u) << all;
-    EXPECT_NE(all.find("build.json: the scene \"missing\" has no file scenes/missing.json"), std::string::npos) << all;
+    EXPECT_NE(all.find("build.json: the scene \"missing\" has no file scenes/missing.json"),
+              std::string::npos)
+        << all;
     EXPECT_NE(all.find("fx/Bad.json: components[0].sightTarget: object 1 \"Bad\" has no Sight component"),
               std::string::npos)
         << all;

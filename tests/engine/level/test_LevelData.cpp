@@ -8,13 +8,15 @@ namespace qv::test {
 namespace {
 
 class LevelData : public LevelTest {
-protected:
+  protected:
     void SetUp() override {
         LevelTest::SetUp();
         Scenes(R"(["level"])");
         // A template that places another one inside it.
-        Write("resources/Eye.json", R"({"id": 1, "name": "Eye", "components": [{"type": "Sight", "range": 2}]})");
-        Write("resources/Knight.json", R"({"id": 1, "name": "Knight", "components": [{"type": "Probe", "sight": {"ref": 3}}],
+        Write("resources/Eye.json",
+              R"({"id": 1, "name": "Eye", "components": [{"type": "Sight", "range": 2}]})");
+        Write("resources/Knight.json",
+              R"({"id": 1, "name": "Knight", "components": [{"type": "Probe", "sight": {"ref": 3}}],
             "children": [{"id": 2, "name": "Sight", "children": [{"id": 3, "template": "Eye"}]},
                          {"id": 4, "name": "Body", "components": [{"type": "Sight"}]}]})");
     }
@@ -32,16 +34,18 @@ protected:
 };
 
 TEST_F(LevelData, ObjectsCarryTransformTagActivityAndEveryFieldKind) {
-    Assets::RegisterKind("TestSound", [](const nlohmann::json& v, LoadContext&) -> std::shared_ptr<const void> {
-        return std::make_shared<TestSound>(TestSound{v.get<std::string>()});
-    });
+    Assets::RegisterKind("TestSound",
+                         [](const nlohmann::json& v, LoadContext&) -> std::shared_ptr<const void> {
+                             return std::make_shared<TestSound>(TestSound{v.get<std::string>()});
+                         });
     ASSERT_EQ(Load(R"({"objects": [
         {"id": 1, "name": "P", "tag": "skeletton", "position": [1, 2, 3], "rotation": {"euler": [0, 90, 0]},
          "scale": [2, 2, 2], "components": [{"type": "Probe", "value": 3, "speed": 1.5, "label": "hi",
            "sound": "sfx/hit", "prefab": "Knight", "buddy": {"ref": 1, "component": "Probe"},
            "onFire": [{"target": {"ref": 2}, "method": "Look"}, {"target": {"ref": 1, "component": "Probe"}, "method": "Ping"}]}]},
         {"id": 2, "name": "Off", "active": false, "rotation": [0, 0, 0, 2], "components": [{"type": "Sight", "enabled": false}]}
-    ]})"), "");
+    ]})"),
+              "");
     SceneObject* p = E().Find("P");
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->Tag(), "skeletton");
@@ -75,7 +79,8 @@ TEST_F(LevelData, PlacedTemplatesTakeOverridesOfNestedChildrenAndLendTheirChildr
                        {"components": [{"type": "Probe", "label": "hero", "other": {"ref": 30}}]}]},
         {"id": 30, "name": "Watcher", "components": [{"type": "Probe", "other": {"ref": 21}, "sight": {"ref": 22}}]},
         {"id": 40, "template": "Knight"}
-    ]})"), "");
+    ]})"),
+              "");
     SceneObject* hero = E().Find("Hero");
     ASSERT_NE(hero, nullptr);
     EXPECT_NEAR(hero->Position().x, 4, 1e-6);
@@ -99,7 +104,8 @@ TEST_F(LevelData, PlacedTemplatesTakeOverridesOfNestedChildrenAndLendTheirChildr
 
 TEST_F(LevelData, InlineTemplatesAreKeptInTheSceneAndInstantiateLater) {
     ASSERT_EQ(Load(R"({"objects": [{"id": 1, "name": "Spawner", "components": [{"type": "Probe",
-        "prefab": {"id": 1, "name": "Bone", "components": [{"type": "Probe", "buddy": {"ref": 1}}]}}]}]})"), "");
+        "prefab": {"id": 1, "name": "Bone", "components": [{"type": "Probe", "buddy": {"ref": 1}}]}}]}]})"),
+              "");
     const TemplateRef& t = Get<Probe>("Spawner")->prefab;
     ASSERT_TRUE(t);
     SceneObject* bone = t->Instantiate({0, 0, 0}, Quat::Identity());
@@ -108,8 +114,12 @@ TEST_F(LevelData, InlineTemplatesAreKeptInTheSceneAndInstantiateLater) {
 }
 
 TEST_F(LevelData, WholeNumbersReachTheLimitsOfTheField) {
-    for (const auto& [text, expected] : {std::pair{"2147483647", 2147483647LL}, {"-2147483648", -2147483648LL}, {"4.0", 4LL}}) {
-        ASSERT_EQ(Load(std::string(R"({"objects": [{"name": "P", "components": [{"type": "Probe", "value": )") + text + "}]}]}"), "");
+    for (const auto& [text, expected] :
+         {std::pair{"2147483647", 2147483647LL}, {"-2147483648", -2147483648LL}, {"4.0", 4LL}}) {
+        ASSERT_EQ(
+            Load(std::string(R"({"objects": [{"name": "P", "components": [{"type": "Probe", "value": )") +
+                 text + "}]}]}"),
+            "");
         EXPECT_EQ(Get<Probe>("P")->value, expected) << text;
     }
 }
@@ -123,7 +133,8 @@ TEST_F(LevelData, ErrorsNameTheFileTheJsonPathAndTheCause) {
     Write("resources/Broken.json", R"({"name": "Broken", "components": [{"type": "Probe", "vaule": 1}]})");
     const BrokenCase cases[] = {
         {R"({"objcts": []})", "objcts: unknown key"},
-        {R"({"objects": [{"components": [{"type": "Nope"}]}]})", "objects[0].components[0].type: unknown component type \"Nope\""},
+        {R"({"objects": [{"components": [{"type": "Nope"}]}]})",
+         "objects[0].components[0].type: unknown component type \"Nope\""},
         {R"({"objects": [{}, {"components": [{"type": "Probe", "vaule": 1}]}]})",
          "objects[1].components[0].vaule: unknown field \"vaule\" of Probe"},
         {R"({"objects": [{"children": [{}, {"components": [{"type": "Probe", "speed": "fast"}]}]}]})",
@@ -152,14 +163,18 @@ TEST_F(LevelData, ErrorsNameTheFileTheJsonPathAndTheCause) {
          "objects[0].overrides[0].components[0]: \"Sight\" has no Probe component to override"},
         {R"({"objects": [{"template": "Knight", "overrides": [{"path": "Body", "components": [{"type": "Sight", "range": "far"}]}]}]})",
          "objects[0].overrides[0].components[0].range: expected a number"},
-        {R"({"objects": [{"template": "Knight", "children": []}]})", "objects[0].children: unknown key \"children\""},
-        {R"({"objects": [{"template": "Broken"}]})", "Broken.json: components[0].vaule: unknown field \"vaule\" of Probe"},
+        {R"({"objects": [{"template": "Knight", "children": []}]})",
+         "objects[0].children: unknown key \"children\""},
+        {R"({"objects": [{"template": "Broken"}]})",
+         "Broken.json: components[0].vaule: unknown field \"vaule\" of Probe"},
         {R"({"objects": [{"components": [{"type": "Probe", "value": 38888888888888888888888}]}]})",
          "objects[0].components[0].value: expected a whole number from -2147483648 to 2147483647"},
         {R"({"objects": [{"components": [{"type": "Probe", "value": 18446744073709551615}]}]})",
          "value: expected a whole number from -2147483648 to 2147483647"},
-        {R"({"objects": [{"components": [{"type": "Probe", "value": -2147483649}]}]})", "value: expected a whole number from"},
-        {R"({"objects": [{"components": [{"type": "Probe", "value": 2.5}]}]})", "value: expected a whole number from"},
+        {R"({"objects": [{"components": [{"type": "Probe", "value": -2147483649}]}]})",
+         "value: expected a whole number from"},
+        {R"({"objects": [{"components": [{"type": "Probe", "value": 2.5}]}]})",
+         "value: expected a whole number from"},
         {R"({"objects": [{"components": [{"type": "Probe", "speed": 1e300}]}]})",
          "speed: expected a number within the range of a float"},
         {R"({"objects": [ {"id": 1,} ]})", "level.json: invalid JSON at line 1, column 24"},
@@ -183,7 +198,8 @@ TEST_F(LevelData, ATemplateThatPlacesItselfOrATooDeepTreeIsAnErrorNotARecursion)
     for (int i = 0; i < 600; ++i) deep += R"({"children": [)";
     deep += "{}";
     for (int i = 0; i < 600; ++i) deep += "]}";
-    EXPECT_NE(Load(R"({"objects": [)" + deep + "]}").find("objects nest deeper than 512 levels"), std::string::npos);
+    EXPECT_NE(Load(R"({"objects": [)" + deep + "]}").find("objects nest deeper than 512 levels"),
+              std::string::npos);
     EXPECT_TRUE(E().Roots().empty());
 }
 

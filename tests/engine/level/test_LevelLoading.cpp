@@ -6,7 +6,7 @@ namespace qv::test {
 namespace {
 
 class LevelLoading : public LevelTest {
-protected:
+  protected:
     void SetUp() override {
         LevelTest::SetUp();
         Scenes(R"(["first", "second"])");
@@ -74,8 +74,9 @@ TEST_F(LevelLoading, AFailedLoadLeavesNothingHalfMadeAndRunsNoHook) {
         E().LoadNow({-1, "second"});
         FAIL() << "no error";
     } catch (const LoadError& e) {
-        EXPECT_NE(std::string(e.what()).find("second.json: objects[1].components[0].other: dangling reference"),
-                  std::string::npos)
+        EXPECT_NE(
+            std::string(e.what()).find("second.json: objects[1].components[0].other: dangling reference"),
+            std::string::npos)
             << e.what();
     }
     EXPECT_TRUE(E().Roots().empty());
@@ -91,7 +92,8 @@ TEST_F(LevelLoading, UnknownLevelsAreErrors) {
         E().LoadNow({0, ""});
         FAIL() << "no error";
     } catch (const Error& e) {
-        EXPECT_NE(std::string(e.what()).find("scenes[0]: a scene name is a plain file name"), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find("scenes[0]: a scene name is a plain file name"),
+                  std::string::npos);
     }
 }
 

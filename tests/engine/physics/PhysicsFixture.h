@@ -15,7 +15,7 @@ struct Heard {
 };
 
 class Recorder : public Behaviour {
-public:
+  public:
     std::vector<ControllerHit> hits;
     std::vector<Heard> heard;
     bool startedBeforeHook = true;
@@ -29,7 +29,7 @@ public:
         return n;
     }
 
-private:
+  private:
     void Note(const char* kind, Collider& o) {
         startedBeforeHook = startedBeforeHook && Started();
         heard.push_back({kind, o.Owner().Name()});
@@ -37,7 +37,7 @@ private:
 };
 
 class PhysicsTest : public EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         RegisterPhysicsClasses();
@@ -73,6 +73,8 @@ protected:
     PhysicsWorld& World() { return E().GetSubsystem<PhysicsWorld>(); }
 };
 
-inline float Feet(const CharacterController& cc) { return cc.Owner().Position().y - 0.8f; }
+inline float Feet(const CharacterController& cc) {
+    return cc.Owner().Position().y - 0.8f;
+}
 
 }  // namespace qv::test

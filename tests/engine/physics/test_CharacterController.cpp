@@ -83,9 +83,9 @@ struct Surface {
     const char* name;
     Vec3 pos, size;
     float turnZ;
-    Vec3 feet;      // where the controller starts
-    Vec3 move;      // per frame
-    Vec3 normal;    // expected among the contacts
+    Vec3 feet;    // where the controller starts
+    Vec3 move;    // per frame
+    Vec3 normal;  // expected among the contacts
 };
 
 class ControllerSurfaces : public PhysicsTest, public ::testing::WithParamInterface<Surface> {};
@@ -110,7 +110,8 @@ TEST_P(ControllerSurfaces, ReportsTheSurfaceNormal) {
 }
 
 const float kSin30 = 0.5f, kCos30 = std::sqrt(3.0f) / 2;
-INSTANTIATE_TEST_SUITE_P(Surfaces, ControllerSurfaces,
+INSTANTIATE_TEST_SUITE_P(
+    Surfaces, ControllerSurfaces,
     ::testing::Values(
         Surface{"Slope", {5, 0, 0}, {10, 1, 1}, 30, {-1, 0, 0}, {0.1f, -0.05f, 0}, {-kSin30, kCos30, 0}},
         Surface{"WallRight", {2.5f, 2, 0}, {1, 4, 1}, 0, {0, 0, 0}, {0.1f, 0, 0}, {-1, 0, 0}},

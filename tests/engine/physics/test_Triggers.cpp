@@ -8,7 +8,7 @@ using TriggerTest = PhysicsTest;
 
 /// Deactivates whatever enters it, as a kill volume does with the knight.
 class KillVolume : public Behaviour {
-public:
+  public:
     static inline int kills = 0;
     void OnTriggerEnter(Collider& other) override {
         ++kills;
@@ -19,7 +19,7 @@ public:
 /// On entry, gives the entering object a new recorder: a later hook of the same step must find
 /// it started.
 class AddsRecorder : public Behaviour {
-public:
+  public:
     void OnTriggerEnter(Collider& other) override { other.Owner().AddComponent<Recorder>(); }
 };
 
@@ -137,7 +137,8 @@ TEST_P(TriggerPairs, ReportOnlyWhenABodyOrControllerTakesPart) {
     EXPECT_EQ(b->Count("enter"), c.reported ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rules, TriggerPairs,
+INSTANTIATE_TEST_SUITE_P(
+    Rules, TriggerPairs,
     ::testing::Values(PairCase{"StaticTriggerAndStaticTrigger", true, false, true, false, false},
                       PairCase{"StaticTriggerAndStaticSolid", true, false, false, false, false},
                       PairCase{"StaticTriggerAndBodySolid", true, false, false, true, true},

@@ -10,7 +10,7 @@ namespace qv::test {
 
 /// Records the calls that reach it by name, for checking which bindings ran.
 class Recorder : public Behaviour {
-public:
+  public:
     inline static std::vector<std::string> calls;
     void Hit(std::string tag) { calls.push_back(std::move(tag)); }
     void Fail() { throw Error("binding failed on purpose"); }
@@ -21,7 +21,7 @@ public:
 };
 
 class UiTest : public EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         RegisterUiClasses();

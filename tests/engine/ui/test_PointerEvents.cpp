@@ -50,8 +50,9 @@ TEST_P(Absorbing, ATopElementThatCannotActStillAbsorbsTheClick) {
 INSTANTIATE_TEST_SUITE_P(
     Covers, Absorbing,
     ::testing::Values(AbsorbCase{"NonInteractive", [](Button& b) { b.interactable = false; }},
-                      AbsorbCase{"GroupNotInteractive",
-                                 [](Button& b) { b.Owner().AddComponent<CanvasGroup>()->interactable = false; }},
+                      AbsorbCase{
+                          "GroupNotInteractive",
+                          [](Button& b) { b.Owner().AddComponent<CanvasGroup>()->interactable = false; }},
                       // An image without a handler is a blocker.
                       AbsorbCase{"Blocker", [](Button& b) { b.SetEnabled(false); }}),
     [](const auto& p) { return std::string(p.param.name); });
