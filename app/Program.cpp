@@ -5,7 +5,9 @@
 #include <cmath>
 #include <optional>
 
+#include "app/Loop.h"
 #include "app/Registration.h"
+#include "engine/ClassRegistry.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
@@ -139,22 +141,25 @@ int RunGame(const Options& o, std::ostream& out, std::ostream& err) {
     OpenPrefs(o.dataDir);
     HeadlessOptions run;
     run.fps = o.fps;
-    run.holdPointer = o.hold;
-    run.input = script ? &*script : nullptr;
     if (o.frames > 0)
         run.frames = o.frames;
     else
         run.frames = static_cast<long long>(std::ceil((o.seconds > 0 ? o.seconds : 10.0) * o.fps - 1e-9));
-    UseHeadlessClock(o.fps);
+    HeadlessFrontEnd headless(run);
+    FrontEnd& frontEnd = headless;
     Engine& engine = Engine::Get();
     try {
+        frontEnd.Open();
+        // The run's clock is in place before the first scene, so its created hooks see it.
+        engine.SetClock(std::make_unique<SimulatedClock>(frontEnd.StepSeconds()));
+        engine.PendingInput().SetHeldForever(o.hold);
         engine.LoadNow(SceneRequest(o.scene));
     } catch (const std::exception& e) {
         engine.Shutdown();
         err << "quorvel: " << e.what() << "\n";
         return 1;
     }
-    const HeadlessSummary summary = RunHeadless(run);
+    const RunSummary summary = RunLoop(frontEnd, script ? &*script : nullptr);
     const LevelInfo level = engine.LoadedLevel();
     engine.Shutdown();
     if (o.printPrefs) {
@@ -186,7 +191,7 @@ int RunProgram(int argc, const char* const* argv, std::ostream& out, std::ostrea
     }
     try {
         Engine::Reset();  // a run starts at frame 0 with no input, also when called twice in a process
-        RegisterAllClasses();
+        RegisterAllClasses(ClassRegistry::Get());
         if (o.tracePhysics) Trace::Enable("physics");
         if (o.traceUi) Trace::Enable("ui");
         if (!o.language.empty()) SystemLanguage::SetLanguageOverride(o.language);

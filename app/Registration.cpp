@@ -1,27 +1,28 @@
 #include "app/Registration.h"
 
+#include "engine/ClassRegistry.h"
 #include "engine/anim/Anim.h"
 #include "engine/physics/Physics.h"
 #include "engine/ui/Ui.h"
 #include "gameplay/GameplayClasses.h"
 #include "interface/InterfaceClasses.h"
+#include "localisation/LocalisationClasses.h"
+#include "menu/MenuClasses.h"
+#include "services/ServicesClasses.h"
 
 namespace qv {
 
-// The one place where every area's classes join the program; a new area adds its call here.
-void RegisterGameClasses() {
-    ::RegisterGameplayClasses();
-    ::RegisterInterfaceClasses();
-}
-
-void RegisterAllClasses() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    RegisterPhysicsClasses();
-    RegisterAnimClasses();
-    RegisterUiClasses();
-    RegisterGameClasses();
+// Each library registers only the classes it owns; a new library adds its call here, after
+// the libraries it builds on.
+void RegisterAllClasses(ClassRegistry& registry) {
+    RegisterPhysicsClasses(registry);
+    RegisterAnimClasses(registry);
+    RegisterUiClasses(registry);
+    ::RegisterLocalisationClasses(registry);
+    ::RegisterServicesClasses(registry);
+    ::RegisterInterfaceClasses(registry);
+    ::RegisterMenuClasses(registry);
+    ::RegisterGameplayClasses(registry);
 }
 
 }  // namespace qv

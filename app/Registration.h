@@ -1,11 +1,11 @@
 #pragma once
-/// Where every class reachable from level data gets registered, engine areas and game alike.
+/// Where every library's classes join the program, in dependency order.
 
 namespace qv {
 
-/// The game's own classes (gameplay, interface, menu, services).
-void RegisterGameClasses();
-/// Every engine area's classes, then the game's. Safe to call more than once.
-void RegisterAllClasses();
+class ClassRegistry;
+
+/// Registers the engine areas' classes, then each game library's. A second call does nothing.
+void RegisterAllClasses(ClassRegistry& registry);
 
 }  // namespace qv

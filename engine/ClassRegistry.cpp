@@ -75,7 +75,10 @@ ClassRegistry& ClassRegistry::Get() {
 
 ClassDesc& ClassRegistry::Add(std::unique_ptr<ClassDesc> desc) {
     const std::string name = desc->name;
-    if (classes_.count(name)) throw Error("Class " + name + " is registered twice");
+    if (auto it = classes_.find(name); it != classes_.end()) {
+        throw Error("Class " + name + " is registered twice: at " + it->second->site + " and at " +
+                    desc->site);
+    }
     ClassDesc& d = *desc;
     classes_[name] = std::move(desc);
     return d;

@@ -7,11 +7,16 @@
 ///       c.Field("gravity", &CharacterMover::gravity);
 ///       c.Method("Jump", &CharacterMover::Jump);
 ///   }
-///   qv::ClassRegistry::Get().Register<CharacterMover>("CharacterMover");
+///   void RegisterGameplayClasses(qv::ClassRegistry& r) {   // one per library, for its own classes
+///       if (!r.BeginModule("gameplay")) return;
+///       r.Register<CharacterMover>("CharacterMover");
+///   }
 #include <functional>
 #include <map>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
+#include <set>
+#include <source_location>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -56,6 +61,7 @@ struct SequenceDesc {
 
 struct ClassDesc {
     std::string name;
+    std::string site;  ///< "file:line" of the registration, for the duplicate error
     const ClassDesc* base = nullptr;
     bool isBehaviour = false;
     std::function<std::unique_ptr<Component>()> create;
@@ -181,11 +187,14 @@ class ClassRegistry {
     static ClassRegistry& Get();
 
     /// Registers T under `name` (Base, when given, must be registered first). Calls
-    /// T::Describe(ClassInfo<T>&) when T has one. Registering the same name twice is an error.
+    /// T::Describe(ClassInfo<T>&) when T has one. Registering a name twice is an error that
+    /// names both registration sites.
     template <class T, class Base = void>
-    ClassDesc& Register(const std::string& name) {
+    ClassDesc& Register(const std::string& name,
+                        std::source_location where = std::source_location::current()) {
         auto desc = std::make_unique<ClassDesc>();
         desc->name = name;
+        desc->site = std::string(where.file_name()) + ":" + std::to_string(where.line());
         if constexpr (!std::is_void_v<Base>) {
             static_assert(std::is_base_of_v<Base, T>);
             desc->base = classDescOf<Base>;
@@ -203,12 +212,9 @@ class ClassRegistry {
         }
         return d;
     }
-    /// Registers T unless a class of that name exists already (safe to call from several places).
-    template <class T, class Base = void>
-    const ClassDesc& Ensure(const std::string& name) {
-        if (const ClassDesc* d = Find(name)) return *d;
-        return Register<T, Base>(name);
-    }
+    /// Marks the library `module` as registered: true the first time, false after, so a
+    /// library's registration function returns early when it already ran on this registry.
+    bool BeginModule(const std::string& module) { return modules_.insert(module).second; }
 
     const ClassDesc* Find(const std::string& name) const;
     template <class T>
@@ -220,6 +226,7 @@ class ClassRegistry {
   private:
     ClassDesc& Add(std::unique_ptr<ClassDesc> desc);
     std::map<std::string, std::unique_ptr<ClassDesc>> classes_;
+    std::set<std::string> modules_;
 };
 
 /// Calls `method` by name on one component (direct call through the registry).

@@ -11,21 +11,17 @@
 #include "gameplay/NextLevel.h"
 #include "gameplay/Persistency.h"
 #include "gameplay/Skeletton.h"
-#include "interface/InGameScript.h"
-#include "services/AdsScript.h"
 
-void RegisterGameplayClasses() {
-    auto& r = qv::ClassRegistry::Get();
-    r.Ensure<InGameScript>("InGameScript");
-    r.Ensure<AdsScript>("AdsScript");
-    r.Ensure<Skeletton>("Skeletton");
-    r.Ensure<MovingPlatform>("MovingPlatform");
-    r.Ensure<EnemyDeath>("EnemyDeath");
-    r.Ensure<CharacterMover>("CharacterMover");
-    r.Ensure<JumpDetector>("JumpDetector");
-    r.Ensure<Death>("Death");
-    r.Ensure<Persistency>("Persistency");
-    r.Ensure<Checkpoint>("Checkpoint");
-    r.Ensure<GameScript>("GameScript");
-    r.Ensure<NextLevel>("NextLevel");
+void RegisterGameplayClasses(qv::ClassRegistry& r) {
+    if (!r.BeginModule("gameplay")) return;
+    r.Register<Skeletton>("Skeletton");
+    r.Register<MovingPlatform>("MovingPlatform");
+    r.Register<EnemyDeath>("EnemyDeath");
+    r.Register<CharacterMover>("CharacterMover");
+    r.Register<JumpDetector>("JumpDetector");
+    r.Register<Death>("Death");
+    r.Register<Persistency>("Persistency");
+    r.Register<Checkpoint>("Checkpoint");
+    r.Register<GameScript>("GameScript");
+    r.Register<NextLevel>("NextLevel");
 }

@@ -1,5 +1,8 @@
 #pragma once
-/// Registers the knight's run classes (and the HUD, adverts and enemy classes they talk to) with
-/// the class registry, so level data, named messages and delayed calls can reach them. Safe to
-/// call any number of times.
-void RegisterGameplayClasses();
+/// Registers the run's classes: the knight, volumes, checkpoints, level flow and enemies. A second call on
+/// the same registry does nothing.
+namespace qv {
+class ClassRegistry;
+}
+
+void RegisterGameplayClasses(qv::ClassRegistry& r);

@@ -1,4 +1,8 @@
 #pragma once
-/// Registers the interface classes (UiElement, Button2D, Button2DVector, ScreenOwner and the
-/// localised labels) and the canvas classes they use. Safe to call any number of times.
-void RegisterInterfaceClasses();
+/// Registers the interface classes: UiElement, Button2D, Button2DVector, ScreenOwner, InGameScript. A second
+/// call on the same registry does nothing.
+namespace qv {
+class ClassRegistry;
+}
+
+void RegisterInterfaceClasses(qv::ClassRegistry& r);

@@ -5,7 +5,8 @@
 
 #include "engine/Error.h"
 #include "engine/Log.h"
-#include "services/PluginScript.h"
+#include "localisation/LocaleLanguage.h"
+#include "platform/SystemLanguage.h"
 
 using g::txt::GTXT;
 using g::txt::TXTFactory;
@@ -15,7 +16,7 @@ GTXTStorageLoc::~GTXTStorageLoc() {
 }
 
 GTXTStorageLoc::ELanguage GTXTStorageLoc::InitLanguage() {
-    languageType = PluginScript::GetLanguage();
+    languageType = LanguageFromLocale(qv::SystemLanguage::Get());
     return languageType;
 }
 

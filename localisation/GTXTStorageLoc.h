@@ -37,7 +37,8 @@ class GTXTStorageLoc : public g::txt::GTXTStorage {
     /// Clears `Instance` when it is this store, so it never dangles.
     ~GTXTStorageLoc() override;
 
-    /// Chooses the language from the system language (PluginScript::GetLanguage) and records it.
+    /// Chooses the language from the system language (the system locale through LanguageFromLocale) and
+    /// records it.
     static ELanguage InitLanguage();
     /// The recorded language (`en` before `InitLanguage`).
     static ELanguage GetLanguage();

@@ -1,34 +1,47 @@
 #pragma once
-/// The headless front end: the game's frame loop on a simulated clock (fixed frames, no window),
-/// fed by an optional input script. The same loop the desktop runs, without drawing.
+/// The headless front end: no window, no sound, a fixed number of fixed steps as fast as the
+/// machine goes. Deterministic: the same scene and input give the same run.
 #include <string>
 
 #include "engine/Engine.h"
-#include "platform/InputScript.h"
+#include "engine/anim/Anim.h"
+#include "platform/FrontEnd.h"
 
 namespace qv {
 
 struct HeadlessOptions {
-    long long frames = 600;        ///< frames to run
-    double fps = 60;               ///< simulated frames per second
-    InputScript* input = nullptr;  ///< fed before each frame when set
-    bool holdPointer = false;      ///< the pointer is held down throughout (`--hold`)
+    long long frames = 600;  ///< frames to run
+    double fps = 60;         ///< simulated frames per second
 };
 
-struct HeadlessSummary {
+class HeadlessFrontEnd final : public FrontEnd {
+  public:
+    explicit HeadlessFrontEnd(const HeadlessOptions& options) : options_(options) {}
+
+    void Open() override;
+    bool PollInput(InputQueue& queue) override;
+    double StepSeconds() const override { return 1.0 / options_.fps; }
+    int StepsDue() override;
+    void Present() override {}
+    PixelSize DrawableSize() const override { return {1280, 720}; }
+    AudioBackend& Audio() override { return audio_; }
+    bool Capture(FrameImage&) const override { return false; }
+
+    long long StepsTaken() const { return steps_; }
+
+  private:
+    HeadlessOptions options_;
+    NullAudioBackend audio_;
+    long long steps_ = 0;
+};
+
+struct RunSummary {
     long long frames = 0;
     double simulatedSeconds = 0;
     double wallSeconds = 0;
 };
 
-/// Installs a simulated clock of 1/fps on the engine (call before the first scene loads, so its
-/// created hooks already see the run's clock).
-void UseHeadlessClock(double fps);
-
-/// Steps the engine `options.frames` times. The level must be loaded already.
-HeadlessSummary RunHeadless(const HeadlessOptions& options);
-
 /// "scene NAME (index I): N frames, S simulated seconds, W wall seconds"
-std::string FormatSummary(const LevelInfo& level, const HeadlessSummary& summary);
+std::string FormatSummary(const LevelInfo& level, const RunSummary& summary);
 
 }  // namespace qv

@@ -15,6 +15,8 @@ scripts/install-deps.sh
 
 case "$mode" in
   normal)
+    scripts/check-layers.sh
+    scripts/check-format.sh
     cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
     ninja -C build -j"$jobs"
     ctest --test-dir build --output-on-failure -j"$jobs"

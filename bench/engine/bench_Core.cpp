@@ -24,7 +24,8 @@ struct Callee : qv::Behaviour {
 
 void Fresh() {
     qv::Engine::Reset();
-    qv::ClassRegistry::Get().Ensure<Callee>("Callee");
+    if (qv::ClassRegistry::Get().BeginModule("test:Callee"))
+        qv::ClassRegistry::Get().Register<Callee>("Callee");
 }
 
 void BehaviourStep(benchmark::State& state) {

@@ -4,11 +4,11 @@
 
 namespace qv {
 
-void RegisterAnimClasses() {
-    ClassRegistry& r = ClassRegistry::Get();
-    r.Ensure<Animation>("Animation");
-    r.Ensure<AudioSource>("AudioSource");
-    r.Ensure<ParticleSystem>("ParticleSystem");
+void RegisterAnimClasses(ClassRegistry& r) {
+    if (!r.BeginModule("anim")) return;
+    r.Register<Animation>("Animation");
+    r.Register<AudioSource>("AudioSource");
+    r.Register<ParticleSystem>("ParticleSystem");
     Assets::RegisterKind("AnimationClip", &LoadAnimationClipAsset);
     Assets::RegisterKind("AudioClip", &LoadAudioClipAsset);
 }

@@ -8,7 +8,9 @@
 
 namespace qv {
 
-/// Registers the area's component classes and asset kinds. Safe to call more than once.
-void RegisterAnimClasses();
+class ClassRegistry;
+
+/// Registers the area's component classes and asset kinds. A second call on the same registry does nothing.
+void RegisterAnimClasses(ClassRegistry& registry);
 
 }  // namespace qv

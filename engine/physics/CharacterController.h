@@ -11,11 +11,15 @@
 
 namespace qv {
 
+template <class T>
+class ClassInfo;
+
 /// What the last move touched.
 enum CollisionFlags : unsigned { CollidedNone = 0, CollidedSides = 1, CollidedAbove = 2, CollidedBelow = 4 };
 
 class CharacterController final : public Collider {
   public:
+    static void Describe(ClassInfo<CharacterController>& c);
     float radius = 0.5f;
     float height = 2.0f;       ///< end to end, radius included
     float skinWidth = 0.02f;   ///< gap kept between the capsule and what it touches

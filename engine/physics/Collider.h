@@ -15,6 +15,9 @@
 
 namespace qv {
 
+template <class T>
+class ClassInfo;
+
 namespace physics_detail {
 struct ColliderProxy;
 struct WorldImpl;
@@ -23,6 +26,7 @@ struct Side;
 
 class Collider : public Component {
   public:
+    static void Describe(ClassInfo<Collider>& c);
     Vec3 center;             ///< shape centre in the object's own space
     bool isTrigger = false;  ///< reports overlaps, blocks nothing
 
@@ -53,6 +57,7 @@ class Collider : public Component {
 /// An axis-aligned box in its object's space; `size` is the full size (z ignored).
 class BoxCollider final : public Collider {
   public:
+    static void Describe(ClassInfo<BoxCollider>& c);
     Vec3 size = Vec3::One();
     LocalShape Shape() const override;
 };
@@ -60,6 +65,7 @@ class BoxCollider final : public Collider {
 /// A sphere, seen in the plane as a circle of `radius`.
 class SphereCollider final : public Collider {
   public:
+    static void Describe(ClassInfo<SphereCollider>& c);
     float radius = 0.5f;
     LocalShape Shape() const override;
 };
@@ -68,6 +74,7 @@ class SphereCollider final : public Collider {
 /// (0 = x, 1 = y, 2 = z; along z it is seen as a circle).
 class CapsuleCollider final : public Collider {
   public:
+    static void Describe(ClassInfo<CapsuleCollider>& c);
     float radius = 0.5f;
     float height = 2.0f;
     int direction = 1;

@@ -8,6 +8,9 @@
 
 namespace qv {
 
+template <class T>
+class ClassInfo;
+
 class Rigidbody;
 namespace physics_detail {
 struct JointRecord;
@@ -33,6 +36,7 @@ struct StructFields<JointSpring> {
 
 class HingeJoint final : public Component {
   public:
+    static void Describe(ClassInfo<HingeJoint>& c);
     Vec3 anchor;                   ///< pivot in the object's own space
     Vec3 axis = Vec3::Forward();   ///< must be along z; (0,0,-1) turns the angle's sign
     Ref<Rigidbody> connectedBody;  ///< none: hinged to the world

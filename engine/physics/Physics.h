@@ -9,8 +9,10 @@
 
 namespace qv {
 
+class ClassRegistry;
+
 /// Registers Collider, BoxCollider, SphereCollider, CapsuleCollider, Rigidbody, HingeJoint and
-/// CharacterController for level data. Safe to call more than once.
-void RegisterPhysicsClasses();
+/// CharacterController for level data. A second call on the same registry does nothing.
+void RegisterPhysicsClasses(ClassRegistry& registry);
 
 }  // namespace qv

@@ -8,6 +8,9 @@
 
 namespace qv {
 
+template <class T>
+class ClassInfo;
+
 namespace physics_detail {
 struct BodyRecord;
 struct WorldImpl;
@@ -15,6 +18,7 @@ struct WorldImpl;
 
 class Rigidbody final : public Component {
   public:
+    static void Describe(ClassInfo<Rigidbody>& c);
     bool isKinematic = false;
     float mass = 1.0f;  ///< kilograms; the body's colliders share it
     bool useGravity = true;

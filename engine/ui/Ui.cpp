@@ -4,19 +4,19 @@
 
 namespace qv {
 
-void RegisterUiClasses() {
-    ClassRegistry& r = ClassRegistry::Get();
-    r.Ensure<Canvas>("Canvas");
-    r.Ensure<RectTransform>("RectTransform");
-    r.Ensure<Image>("Image");
-    r.Ensure<Text>("Text");
-    r.Ensure<Outline>("Outline");
-    r.Ensure<CanvasGroup>("CanvasGroup");
-    r.Ensure<Button>("Button");
-    r.Ensure<EventTrigger>("EventTrigger");
-    r.Ensure<InputField>("InputField");
-    r.Ensure<TextMesh>("TextMesh");
-    r.Ensure<GUIText>("GUIText");
+void RegisterUiClasses(ClassRegistry& r) {
+    if (!r.BeginModule("ui")) return;
+    r.Register<Canvas>("Canvas");
+    r.Register<RectTransform>("RectTransform");
+    r.Register<Image>("Image");
+    r.Register<Text>("Text");
+    r.Register<Outline>("Outline");
+    r.Register<CanvasGroup>("CanvasGroup");
+    r.Register<Button>("Button");
+    r.Register<EventTrigger>("EventTrigger");
+    r.Register<InputField>("InputField");
+    r.Register<TextMesh>("TextMesh");
+    r.Register<GUIText>("GUIText");
     Assets::RegisterKind("Picture", &LoadPictureAsset);
 }
 

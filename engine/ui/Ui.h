@@ -14,7 +14,10 @@
 
 namespace qv {
 
-/// Registers the area's component classes and the "Picture" asset kind. Safe to call more than once.
-void RegisterUiClasses();
+class ClassRegistry;
+
+/// Registers the area's component classes and the "Picture" asset kind. A second call on the same registry
+/// does nothing.
+void RegisterUiClasses(ClassRegistry& registry);
 
 }  // namespace qv

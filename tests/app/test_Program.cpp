@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/Program.h"
+#include "engine/ClassRegistry.h"
 #include "engine/Prefs.h"
 #include "platform/InputScript.h"
 #include "tests/engine/level/LevelTestClasses.h"
@@ -40,7 +41,8 @@ class Program : public ::testing::Test {
   protected:
     void SetUp() override {
         RegisterTestClasses();
-        ClassRegistry::Get().Ensure<InputProbe>("InputProbe");
+        if (ClassRegistry::Get().BeginModule("test:InputProbe"))
+            ClassRegistry::Get().Register<InputProbe>("InputProbe");
         InputProbe::Seen().clear();
         dir_ = fs::temp_directory_path() / ("quorvel-app-" + std::to_string(::getpid()) + "-" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());

@@ -75,7 +75,7 @@ class CallsTest : public EngineTest {
   protected:
     void SetUp() override {
         EngineTest::SetUp();
-        ClassRegistry::Get().Ensure<Target>("Target");
+        if (ClassRegistry::Get().BeginModule("test:Target")) ClassRegistry::Get().Register<Target>("Target");
         obj = E().CreateObject("obj");
         t = obj->AddComponent<Target>();
     }

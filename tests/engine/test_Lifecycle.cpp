@@ -127,7 +127,7 @@ TEST_F(LifecycleTest, ImmediateDestroyTakesTheSubtreeAtOnce) {
 
 TEST_F(LifecycleTest, ExceptionInOneHookDoesNotStopTheOthers) {
     LogCapture log;
-    ClassRegistry::Get().Ensure<Thrower>("Thrower");
+    if (ClassRegistry::Get().BeginModule("test:Thrower")) ClassRegistry::Get().Register<Thrower>("Thrower");
     E().CreateObject("bad")->AddComponent<Thrower>();
     auto* good = E().CreateObject("good")->AddComponent<Counter>();
     Steps(3);

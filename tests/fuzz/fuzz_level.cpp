@@ -63,7 +63,8 @@ struct qv::EnumNames<Mood> {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool ready = [] {
-        qv::ClassRegistry::Get().Ensure<Probe>("Probe");
+        if (qv::ClassRegistry::Get().BeginModule("test:Probe"))
+            qv::ClassRegistry::Get().Register<Probe>("Probe");
         return true;
     }();
     (void)ready;

@@ -20,9 +20,14 @@
 #include "engine/Template.h"
 #include "engine/anim/Anim.h"
 #include "engine/physics/Physics.h"
+#include "engine/ui/Ui.h"
 #include "gameplay/CharacterMover.h"
 #include "gameplay/EnemyDeath.h"
 #include "gameplay/GameplayClasses.h"
+#include "interface/InterfaceClasses.h"
+#include "localisation/LocalisationClasses.h"
+#include "menu/MenuClasses.h"
+#include "services/ServicesClasses.h"
 
 namespace qv::test {
 
@@ -74,9 +79,14 @@ class GameplayTest : public ::testing::Test {
         Engine::Reset();
         Engine::Get().SetClock(std::make_unique<SimulatedClock>(0.02));
         Prefs::OpenMemory();
-        RegisterPhysicsClasses();
-        RegisterAnimClasses();
-        RegisterGameplayClasses();
+        RegisterPhysicsClasses(ClassRegistry::Get());
+        RegisterAnimClasses(ClassRegistry::Get());
+        RegisterUiClasses(ClassRegistry::Get());
+        RegisterLocalisationClasses(ClassRegistry::Get());
+        RegisterServicesClasses(ClassRegistry::Get());
+        RegisterInterfaceClasses(ClassRegistry::Get());
+        RegisterMenuClasses(ClassRegistry::Get());
+        RegisterGameplayClasses(ClassRegistry::Get());
         levels_ = std::make_shared<CodeLevels>();
         Engine::Get().SetLevelLoader(levels_);
         SetTemplateLoader([this](const std::string& path) -> TemplateRef {

@@ -1,7 +1,10 @@
 // The in-game input gate: registration, the real-time click delay and the HUD type.
+#include "engine/ClassRegistry.h"
 #include "engine/ui/Ui.h"
 #include "interface/InGameScript.h"
 #include "interface/InterfaceClasses.h"
+#include "localisation/LocalisationClasses.h"
+#include "services/ServicesClasses.h"
 #include "tests/gameplay/GameplayFixture.h"
 
 namespace qv::test {
@@ -15,7 +18,10 @@ class InputGateTest : public GameplayTest {
     }
     /// A HUD screen: an interface element with a canvas group, on a canvas.
     UiElement* MakeScreen(const std::string& name) {
-        RegisterInterfaceClasses();
+        RegisterUiClasses(ClassRegistry::Get());
+        RegisterLocalisationClasses(ClassRegistry::Get());
+        RegisterServicesClasses(ClassRegistry::Get());
+        RegisterInterfaceClasses(ClassRegistry::Get());
         if (!canvas_) (canvas_ = E().CreateObject("Canvas"))->AddComponent<Canvas>();
         SceneObject* o = E().CreateObject(name, canvas_);
         o->AddComponent<RectTransform>();

@@ -1,5 +1,6 @@
 // Death count, the respawn in the checkpoint's level and across levels, the interstitial request,
 // and the run state after a return to the opening scene or a finished run.
+#include "engine/ClassRegistry.h"
 #include "engine/SceneObject.h"
 #include "gameplay/Persistency.h"
 #include "services/AdsScript.h"
@@ -25,7 +26,8 @@ class RespawnTest : public GameplayTest {
   protected:
     void SetUp() override {
         GameplayTest::SetUp();
-        ClassRegistry::Get().Ensure<StatueProbe>("StatueProbe");
+        if (ClassRegistry::Get().BeginModule("test:StatueProbe"))
+            ClassRegistry::Get().Register<StatueProbe>("StatueProbe");
         AddTemplate("Knight", [] { return Engine::Get().CreateObject("Knight"); });
         AddTemplate("Particles_implode", [] { return Engine::Get().CreateObject("Particles_implode"); });
         AddLevel(0, "opening", [] { Engine::Get().CreateObject("Menu"); });

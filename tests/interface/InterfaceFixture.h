@@ -6,12 +6,15 @@
 #include <optional>
 #include <string>
 
+#include "engine/ClassRegistry.h"
 #include "engine/ui/Ui.h"
 #include "interface/Button2D.h"
 #include "interface/Button2DVector.h"
 #include "interface/InterfaceClasses.h"
 #include "interface/ScreenProcedures.h"
 #include "interface/UiElement.h"
+#include "localisation/LocalisationClasses.h"
+#include "services/ServicesClasses.h"
 #include "tests/engine/EngineFixture.h"
 
 namespace qv::test {
@@ -21,7 +24,10 @@ class InterfaceTest : public EngineTest {
     void SetUp() override {
         EngineTest::SetUp();
         SetFrame(1.0 / 16);
-        RegisterInterfaceClasses();
+        RegisterUiClasses(ClassRegistry::Get());
+        RegisterLocalisationClasses(ClassRegistry::Get());
+        RegisterServicesClasses(ClassRegistry::Get());
+        RegisterInterfaceClasses(ClassRegistry::Get());
         Button2D::playLocked = false;
         canvas_ = E().CreateObject("Canvas");
         canvas_->AddComponent<Canvas>();

@@ -4,12 +4,15 @@
 
 #include <sstream>
 
+#include "engine/ClassRegistry.h"
 #include "engine/Resources.h"
 #include "engine/Trace.h"
 #include "engine/level/Levels.h"
 #include "engine/ui/Ui.h"
 #include "interface/InterfaceClasses.h"
 #include "interface/UiElement.h"
+#include "localisation/LocalisationClasses.h"
+#include "services/ServicesClasses.h"
 
 namespace qv::test {
 namespace {
@@ -20,7 +23,10 @@ class UiExampleScene : public ::testing::Test {
         Resources::SetRoots({std::filesystem::path(QUORVEL_SOURCE_DIR) / "assets"});
         Engine::Reset();
         E().SetClock(std::make_unique<SimulatedClock>(1.0 / 16));
-        RegisterInterfaceClasses();
+        RegisterUiClasses(ClassRegistry::Get());
+        RegisterLocalisationClasses(ClassRegistry::Get());
+        RegisterServicesClasses(ClassRegistry::Get());
+        RegisterInterfaceClasses(ClassRegistry::Get());
         InstallLevelModule();
         E().LoadNow({-1, "ui_example"});
         E().SetTimeScale(0);

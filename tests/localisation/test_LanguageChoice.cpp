@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "localisation/GTXTStorageLoc.h"
+#include "localisation/LocaleLanguage.h"
 #include "platform/SystemLanguage.h"
 #include "services/PluginScript.h"
 
@@ -40,7 +41,7 @@ TEST(LanguageChoice, MapsLocalesToTheThreeTableLanguages) {
         {"null", ELanguage::en},
     };
     for (const auto& [locale, expected] : cases) {
-        EXPECT_EQ(PluginScript::LanguageFromLocale(locale), expected) << locale;
+        EXPECT_EQ(LanguageFromLocale(locale), expected) << locale;
     }
 }
 

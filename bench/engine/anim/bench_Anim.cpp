@@ -1,6 +1,7 @@
 // Per-frame cost of the animation stage and the audio timeline with a level's worth of players.
 #include <benchmark/benchmark.h>
 
+#include "engine/ClassRegistry.h"
 #include "engine/anim/Anim.h"
 
 namespace {
@@ -35,8 +36,9 @@ std::shared_ptr<const AnimationClip> RigClip(const std::string& name, WrapMode w
 
 void MakeRigs(int count, bool crossFading) {
     Engine::Reset();
-    RegisterAnimClasses();
-    ClassRegistry::Get().Ensure<Footstep>("Footstep");
+    RegisterAnimClasses(ClassRegistry::Get());
+    if (ClassRegistry::Get().BeginModule("test:Footstep"))
+        ClassRegistry::Get().Register<Footstep>("Footstep");
     auto run = RigClip("run", WrapMode::Loop, 8);
     auto idle = RigClip("idle", WrapMode::Loop, 8);
     for (int i = 0; i < count; ++i) {
@@ -68,7 +70,7 @@ BENCHMARK(BM_AnimationStage)->ArgsProduct({{1, 50, 200}, {0, 1}})->ArgNames({"pl
 void BM_AudioStage(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     Engine::Reset();
-    RegisterAnimClasses();
+    RegisterAnimClasses(ClassRegistry::Get());
     auto step = std::make_shared<const AudioClip>(AudioClip{"step", 0.4f, "sounds/step.wav"});
     auto hit = std::make_shared<const AudioClip>(AudioClip{"hit", 1e6f, "sounds/hit.wav"});
     for (int i = 0; i < count; ++i) {

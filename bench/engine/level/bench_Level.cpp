@@ -63,7 +63,8 @@ fs::path MakeAssets() {
 
 struct Assets {
     Assets() {
-        qv::ClassRegistry::Get().Ensure<Crate>("Crate");
+        if (qv::ClassRegistry::Get().BeginModule("test:Crate"))
+            qv::ClassRegistry::Get().Register<Crate>("Crate");
         dir = MakeAssets();
         qv::Resources::SetRoots({dir});
         qv::InstallLevelModule();

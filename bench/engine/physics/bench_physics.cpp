@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/ClassRegistry.h"
 #include "engine/Clock.h"
 #include "engine/Engine.h"
 #include "engine/physics/Physics.h"
@@ -28,7 +29,7 @@ void BM_ControllersMoving(benchmark::State& state) {
     Engine::Reset();
     Engine& e = Engine::Get();
     e.SetClock(std::make_unique<SimulatedClock>(1.0 / 30.0));
-    RegisterPhysicsClasses();
+    RegisterPhysicsClasses(ClassRegistry::Get());
     int colliders = 0;
     for (int row = 0; row < 10; ++row) {
         const float y = static_cast<float>(row) * 6.0f;
@@ -71,7 +72,7 @@ void BM_TriggerStep(benchmark::State& state) {
     Engine::Reset();
     Engine& e = Engine::Get();
     e.SetClock(std::make_unique<SimulatedClock>(0.02));
-    RegisterPhysicsClasses();
+    RegisterPhysicsClasses(ClassRegistry::Get());
     e.GetSubsystem<PhysicsWorld>().SetGravity({0, 0, 0});
     for (int gx = 0; gx < 40; ++gx) {
         for (int gy = 0; gy < 25; ++gy) {

@@ -1,6 +1,7 @@
 // The pointer event system walks every canvas each frame: its cost per frame for menu-sized trees.
 #include <benchmark/benchmark.h>
 
+#include "engine/ClassRegistry.h"
 #include "engine/ui/Ui.h"
 
 namespace {
@@ -9,7 +10,7 @@ namespace {
 /// label under each image: 21 objects a screen.
 qv::SceneObject* BuildCanvas(int screens) {
     qv::Engine::Reset();
-    qv::RegisterUiClasses();
+    qv::RegisterUiClasses(qv::ClassRegistry::Get());
     qv::Engine& e = qv::Engine::Get();
     qv::SceneObject* canvas = e.CreateObject("Canvas");
     canvas->AddComponent<qv::Canvas>();

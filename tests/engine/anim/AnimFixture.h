@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ClassRegistry.h"
 #include "engine/anim/Anim.h"
 #include "tests/engine/EngineFixture.h"
 
@@ -60,8 +61,9 @@ class AnimTest : public EngineTest {
   protected:
     void SetUp() override {
         EngineTest::SetUp();
-        RegisterAnimClasses();
-        ClassRegistry::Get().Ensure<Listener>("Listener");
+        RegisterAnimClasses(ClassRegistry::Get());
+        if (ClassRegistry::Get().BeginModule("test:Listener"))
+            ClassRegistry::Get().Register<Listener>("Listener");
     }
     /// An object "Hero" with a Listener and an Animation holding `clipList` (the first is the
     /// default clip), created inactive so the fields are set before its created hooks run.

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "engine/Assets.h"
+#include "engine/ClassRegistry.h"
 #include "engine/Resources.h"
 #include "engine/anim/AssetFile.h"
 #include "tests/engine/anim/AnimFixture.h"
@@ -168,8 +169,8 @@ TEST_F(AnimAssetTest, AudioClipByDescriptorPathOrInline) {
 }
 
 TEST_F(AnimAssetTest, ClassesAndKindsRegisterOnce) {
-    RegisterAnimClasses();
-    RegisterAnimClasses();
+    RegisterAnimClasses(ClassRegistry::Get());
+    RegisterAnimClasses(ClassRegistry::Get());
     for (const char* name : {"Animation", "AudioSource", "ParticleSystem"}) {
         EXPECT_NE(ClassRegistry::Get().Find(name), nullptr) << name;
     }

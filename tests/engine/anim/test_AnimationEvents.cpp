@@ -106,7 +106,8 @@ struct Restarter : Behaviour {
 
 // A once clip whose end event plays it again (a periodic hazard) runs again from the start.
 TEST_F(AnimTest, EndEventThatPlaysTheClipAgainRestartsIt) {
-    ClassRegistry::Get().Ensure<Restarter>("Restarter");
+    if (ClassRegistry::Get().BeginModule("test:Restarter"))
+        ClassRegistry::Get().Register<Restarter>("Restarter");
     SceneObject* o = E().CreateObject("Hazard");
     auto* r = o->AddComponent<Restarter>();
     auto* a = o->AddComponent<Animation>();
@@ -126,7 +127,8 @@ struct SelfDestroyer : Behaviour {
 };
 
 TEST_F(AnimTest, AHandlerThatDestroysThePlayersObjectEndsTheFiring) {
-    ClassRegistry::Get().Ensure<SelfDestroyer>("SelfDestroyer");
+    if (ClassRegistry::Get().BeginModule("test:SelfDestroyer"))
+        ClassRegistry::Get().Register<SelfDestroyer>("SelfDestroyer");
     LogCapture log;
     SceneObject* o = E().CreateObject("Boulder");
     o->AddComponent<SelfDestroyer>();

@@ -126,8 +126,8 @@ struct Probe : Behaviour {
 };
 
 inline void RegisterTestClasses() {
-    ClassRegistry::Get().Ensure<Sight>("Sight");
-    ClassRegistry::Get().Ensure<Probe>("Probe");
+    if (ClassRegistry::Get().BeginModule("test:Sight")) ClassRegistry::Get().Register<Sight>("Sight");
+    if (ClassRegistry::Get().BeginModule("test:Probe")) ClassRegistry::Get().Register<Probe>("Probe");
 }
 
 }  // namespace qv::test

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "../EngineFixture.h"
+#include "engine/ClassRegistry.h"
 #include "engine/physics/Physics.h"
 
 namespace qv::test {
@@ -40,7 +41,7 @@ class PhysicsTest : public EngineTest {
   protected:
     void SetUp() override {
         EngineTest::SetUp();
-        RegisterPhysicsClasses();
+        RegisterPhysicsClasses(ClassRegistry::Get());
     }
     SceneObject* Box(const std::string& name, Vec3 pos, Vec3 size, bool trigger = false, float turnZ = 0) {
         SceneObject* o = E().CreateObject(name);

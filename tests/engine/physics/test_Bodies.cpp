@@ -61,7 +61,7 @@ TEST_F(BodyTest, AHingeSpringSwingsPastItsTargetAndBackWhenFlipped) {
 }
 
 TEST_F(BodyTest, RegistrationIsIdempotentAndDescribesTheLevelFields) {
-    RegisterPhysicsClasses();
+    RegisterPhysicsClasses(ClassRegistry::Get());
     const ClassDesc* box = ClassRegistry::Get().Find("BoxCollider");
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->IsA(ClassRegistry::Get().Find("Collider")));

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ClassRegistry.h"
 #include "engine/ui/Ui.h"
 #include "tests/engine/EngineFixture.h"
 
@@ -24,8 +25,9 @@ class UiTest : public EngineTest {
   protected:
     void SetUp() override {
         EngineTest::SetUp();
-        RegisterUiClasses();
-        ClassRegistry::Get().Ensure<Recorder>("Recorder");
+        RegisterUiClasses(ClassRegistry::Get());
+        if (ClassRegistry::Get().BeginModule("test:Recorder"))
+            ClassRegistry::Get().Register<Recorder>("Recorder");
         Recorder::calls.clear();
         recorder_ = E().CreateObject("Recorder")->AddComponent<Recorder>();
     }

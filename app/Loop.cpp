@@ -1,0 +1,30 @@
+#include "app/Loop.h"
+
+#include <chrono>
+
+#include "engine/Engine.h"
+
+namespace qv {
+
+RunSummary RunLoop(FrontEnd& frontEnd, InputScript* input) {
+    Engine& engine = Engine::Get();
+    const double step = frontEnd.StepSeconds();
+    const auto wallStart = std::chrono::steady_clock::now();
+    RunSummary summary;
+    while (frontEnd.PollInput(engine.PendingInput())) {
+        for (int due = frontEnd.StepsDue(); due > 0; --due) {
+            ++summary.frames;
+            // Step f ends at f steps of simulated time; its scripted input is queued before it latches.
+            if (input)
+                input->Feed(summary.frames, static_cast<double>(summary.frames) * step,
+                            engine.PendingInput());
+            engine.Step();
+        }
+        frontEnd.Present();
+    }
+    summary.simulatedSeconds = static_cast<double>(summary.frames) * step;
+    summary.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    return summary;
+}
+
+}  // namespace qv

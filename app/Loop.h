@@ -1,0 +1,14 @@
+#pragma once
+/// The program's one frame loop, over whichever front end the command line chose.
+#include "platform/FrontEnd.h"
+#include "platform/Headless.h"
+#include "platform/InputScript.h"
+
+namespace qv {
+
+/// Runs the engine's fixed steps as the front end asks until it says the run is over, feeding
+/// `input` (when set) before each step. The engine's clock must already step by
+/// `frontEnd.StepSeconds()` and the first level be loaded.
+RunSummary RunLoop(FrontEnd& frontEnd, InputScript* input);
+
+}  // namespace qv

@@ -1,0 +1,7 @@
+#include "menu/MenuClasses.h"
+
+#include "engine/ClassRegistry.h"
+
+void RegisterMenuClasses(qv::ClassRegistry& r) {
+    if (!r.BeginModule("menu")) return;
+}

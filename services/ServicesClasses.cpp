@@ -1,0 +1,9 @@
+#include "services/ServicesClasses.h"
+
+#include "engine/ClassRegistry.h"
+#include "services/AdsScript.h"
+
+void RegisterServicesClasses(qv::ClassRegistry& r) {
+    if (!r.BeginModule("services")) return;
+    r.Register<AdsScript>("AdsScript");
+}

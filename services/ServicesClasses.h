@@ -1,0 +1,7 @@
+#pragma once
+/// Registers the platform-service behaviours (AdsScript). A second call on the same registry does nothing.
+namespace qv {
+class ClassRegistry;
+}
+
+void RegisterServicesClasses(qv::ClassRegistry& r);
