@@ -16,7 +16,6 @@
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <set>
-#include <source_location>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -190,11 +189,13 @@ class ClassRegistry {
     /// T::Describe(ClassInfo<T>&) when T has one. Registering a name twice is an error that
     /// names both registration sites.
     template <class T, class Base = void>
-    ClassDesc& Register(const std::string& name,
-                        std::source_location where = std::source_location::current()) {
+    // The site defaults come from the compiler builtins rather than std::source_location, which
+    // clang 14 (the fuzzing build) cannot provide with this standard library.
+    ClassDesc& Register(const std::string& name, const char* file = __builtin_FILE(),
+                        int line = __builtin_LINE()) {
         auto desc = std::make_unique<ClassDesc>();
         desc->name = name;
-        desc->site = std::string(where.file_name()) + ":" + std::to_string(where.line());
+        desc->site = std::string(file) + ":" + std::to_string(line);
         if constexpr (!std::is_void_v<Base>) {
             static_assert(std::is_base_of_v<Base, T>);
             desc->base = classDescOf<Base>;

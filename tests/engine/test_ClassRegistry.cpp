@@ -12,18 +12,21 @@ class Other : public Behaviour {};
 // Two libraries that both claim a class are a build mistake; the error must say where both are.
 TEST(ClassRegistryTest, ANameRegisteredTwiceNamesBothSites) {
     ClassRegistry r;
-    const auto first = std::source_location::current();
-    r.Register<Twice>("Twice", first);
-    const auto second = std::source_location::current();
+    r.Register<Twice>("Twice", "gameplay/GameplayClasses.cpp", 12);
     try {
-        r.Register<Other>("Twice", second);
+        r.Register<Other>("Twice", "interface/InterfaceClasses.cpp", 30);
         FAIL() << "a second registration of the same name was accepted";
     } catch (const Error& e) {
-        const std::string file = first.file_name();
-        EXPECT_THAT(e.what(), ::testing::HasSubstr("Class Twice is registered twice"));
-        EXPECT_THAT(e.what(), ::testing::HasSubstr(file + ":" + std::to_string(first.line())));
-        EXPECT_THAT(e.what(), ::testing::HasSubstr(file + ":" + std::to_string(second.line())));
+        EXPECT_STREQ(e.what(),
+                     "Class Twice is registered twice: at gameplay/GameplayClasses.cpp:12 and at "
+                     "interface/InterfaceClasses.cpp:30");
     }
+}
+
+// Without explicit sites the registration names the caller's file.
+TEST(ClassRegistryTest, TheSiteIsTheCaller) {
+    ClassRegistry r;
+    EXPECT_THAT(r.Register<Twice>("Twice").site, ::testing::HasSubstr("test_ClassRegistry.cpp:"));
 }
 
 TEST(ClassRegistryTest, ALibraryRegistersOncePerRegistry) {
