@@ -38,6 +38,7 @@ struct Options {
     bool printPrefs = false;
     bool tracePhysics = false;
     bool traceUi = false;
+    bool traceLevels = false;
     std::string language;
     bool check = false;
     std::string checkDir;
@@ -89,6 +90,8 @@ void Describe(CLI::App& app, Options& o) {
                  "Print the preferences store at exit, one 'key kind value' line each");
     app.add_flag("--trace-physics", o.tracePhysics, "Trace physics events to standard output");
     app.add_flag("--trace-ui", o.traceUi, "Trace interface events to standard output");
+    app.add_flag("--trace-levels", o.traceLevels,
+                 "Trace level loads (frame, scene, build index) and the run's end to standard output");
     app.add_option("--language", o.language, "Language code instead of the system's (en, zh_CN, zh_TW ...)");
     CLI::App* check =
         app.add_subcommand("check", "Load every scene and template of an assets folder and check the wiring");
@@ -194,6 +197,7 @@ int RunProgram(int argc, const char* const* argv, std::ostream& out, std::ostrea
         RegisterAllClasses(ClassRegistry::Get());
         if (o.tracePhysics) Trace::Enable("physics");
         if (o.traceUi) Trace::Enable("ui");
+        if (o.traceLevels) Trace::Enable("levels");
         if (!o.language.empty()) SystemLanguage::SetLanguageOverride(o.language);
         AssetSearch search;
         if (o.check && !o.checkDir.empty())

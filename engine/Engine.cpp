@@ -6,6 +6,7 @@
 #include "engine/DelayedCalls.h"
 #include "engine/Log.h"
 #include "engine/SequenceRunner.h"
+#include "engine/Trace.h"
 
 namespace qv {
 namespace {
@@ -479,6 +480,7 @@ void Engine::LoadNow(const LevelRequest& request) {
             Guarded(*b, "OnLevelWasLoaded", [&] { b->OnLevelWasLoaded(info.index); });
         }
     }
+    Trace::Line("levels", "loaded " + info.name + " (index " + std::to_string(info.index) + ")");
 }
 
 void Engine::PerformLoad(const LevelRequest& request) {

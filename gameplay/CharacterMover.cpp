@@ -5,17 +5,22 @@
 
 #include "engine/Engine.h"
 #include "engine/Error.h"
+#include "engine/Prefs.h"
 #include "engine/SceneObject.h"
 #include "engine/Template.h"
+#include "engine/Trace.h"
 #include "engine/anim/Animation.h"
 #include "engine/anim/AudioSource.h"
 #include "engine/anim/ParticleSystem.h"
 #include "engine/physics/CharacterController.h"
+#include "engine/ui/Graphics.h"
 #include "gameplay/EnemyDeath.h"
 #include "gameplay/MovingPlatform.h"
 #include "gameplay/Persistency.h"
 #include "gameplay/Skeletton.h"
+#include "interface/EndGame.h"
 #include "interface/InGameScript.h"
+#include "localisation/GTXTStorageLoc.h"
 
 qv::Animation& CharacterMover::Anim() const {
     auto* a = Owner().GetComponent<qv::Animation>();
@@ -107,6 +112,7 @@ void CharacterMover::Jump() {
 }
 
 void CharacterMover::Attack() {
+    if (victory) return;
     Audio().Stop();
     attacking = true;
     Anim().CrossFade("attack", kFade);
@@ -115,6 +121,7 @@ void CharacterMover::Attack() {
 }
 
 void CharacterMover::Kill() {
+    if (victory) return;
     Invoke("OnDeath", kDeathDelay);
     qv::SceneObject* effect =
         qv::Instantiate(qv::LoadTemplate("Particles"), Owner().Position(), qv::Quat::Identity());
@@ -157,6 +164,47 @@ void CharacterMover::StepAudio() {
     }
 }
 
+namespace {
+qv::Text& ScreenLabel(const char* name) {
+    qv::SceneObject* o = qv::Eng().Find(name);
+    if (!o) throw qv::Error(std::string("The victory needs the scene object \"") + name + "\"");
+    auto* text = o->GetComponent<qv::Text>();
+    if (!text) throw qv::Error(std::string("\"") + name + "\" has no Text label");
+    return *text;
+}
+}  // namespace
+
+void CharacterMover::Victory() {
+    Audio().Stop();
+    victory = true;
+    qv::Trace::Line("levels", "victory of '" + Owner().Name() + "'");
+    if (qv::SceneObject* rays = Godrays.Get()) rays->SetActive(true);
+    Anim().CrossFade("ending", kFade);
+    qv::SceneObject* ending = GetEngine().Find("EndingText");
+    if (!ending) throw qv::Error("The victory needs the scene object \"EndingText\"");
+    ending->SetActive(true);
+    auto* endingAnim = ending->GetComponent<qv::Animation>();
+    if (!endingAnim) throw qv::Error("\"EndingText\" has no Animation");
+    endingAnim->Play();
+    qv::Text& deathText = ScreenLabel("DeathText");
+    qv::Text& shadow = ScreenLabel("DeathTextShadow");
+    Persistency::deaths = qv::Prefs::Get().GetInt("deaths", 0);
+    if (!GTXTStorageLoc::Instance) throw qv::Error("No localised string table is loaded for \"dead_times\"");
+    deathText.text = GTXTStorageLoc::Instance->Get("dead_times", FormatArgs{int64_t{Persistency::deaths}});
+    shadow.text = deathText.text;
+    StartSequence(afterVectory());
+}
+
+qv::Sequence CharacterMover::afterVectory() {
+    co_await qv::Seconds{kEndScreenDelay};
+    qv::SceneObject* canvas = qv::Eng().Find("Canvas");
+    EndGame* end = canvas ? canvas->GetComponent<EndGame>() : nullptr;
+    if (!end) throw qv::Error("The end screen needs \"Canvas\" with EndGame");
+    end->ShowScreen(end->m_GameEnd.Get());
+    end->canMove = true;
+    qv::Trace::Line("levels", "end screen shown");
+}
+
 void CharacterMover::Describe(qv::ClassInfo<CharacterMover>& c) {
     c.Field("gravity", &CharacterMover::gravity);
     c.Field("speed", &CharacterMover::speed);
@@ -176,4 +224,6 @@ void CharacterMover::Describe(qv::ClassInfo<CharacterMover>& c) {
     c.Method("UpdateRunAnimation", &CharacterMover::UpdateRunAnimation);
     c.Method("UpdateMidAirAnimation", &CharacterMover::UpdateMidAirAnimation);
     c.Method("StepAudio", &CharacterMover::StepAudio);
+    c.Method("Victory", &CharacterMover::Victory);
+    c.Sequence("afterVectory", &CharacterMover::afterVectory);
 }

@@ -32,6 +32,8 @@ class CharacterMover : public qv::Behaviour {
     static constexpr float kFade = 0.1f;
     /// Scaled seconds between the kill and the hand-over to the respawn.
     static constexpr float kDeathDelay = 2.0f;
+    /// Scaled seconds between the victory and the end screen.
+    static constexpr float kEndScreenDelay = 6.0f;
 
     // Level data.
     float gravity = 10;                ///< growth of downVelocity per second while gravity applies
@@ -60,8 +62,10 @@ class CharacterMover : public qv::Behaviour {
     /// Starts a jump; refused during a strike and before any contact since the last jump.
     void Jump();
     /// Starts a strike (again, if one runs): the sword volume is active until the clip ends.
+    /// Nothing after the victory.
     void Attack();
     /// Starts the death: effect, skeletons reset, knight inactive; "OnDeath" follows in 2 s.
+    /// Nothing after the victory: a won run counts no death.
     void Kill();
     /// Hands the death over to the respawn and removes this knight; the delayed call "OnDeath".
     void OnDeath();
@@ -71,6 +75,12 @@ class CharacterMover : public qv::Behaviour {
     void UpdateMidAirAnimation();
     /// Starts the footstep loop when running on the ground with the audio player idle.
     void StepAudio();
+    /// The end of the run, reached by the named message "Victory": the knight freezes where it
+    /// is and plays "ending", "EndingText" plays, "DeathText" and "DeathTextShadow" show the
+    /// localised death count, and afterVectory() runs.
+    void Victory();
+    /// Waits 6 s of scaled time, then shows the end screen of "Canvas" and opens it for taps.
+    qv::Sequence afterVectory();
 
     void Start() override;
     void Update() override;

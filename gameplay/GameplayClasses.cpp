@@ -7,12 +7,21 @@
 #include "gameplay/EnemyDeath.h"
 #include "gameplay/GameScript.h"
 #include "gameplay/JumpDetector.h"
+#include "gameplay/LevelCheckRules.h"
 #include "gameplay/MovingPlatform.h"
+#include "gameplay/MusicManager.h"
 #include "gameplay/NextLevel.h"
 #include "gameplay/Persistency.h"
+#include "gameplay/Quorvel.h"
+#include "gameplay/RightButton.h"
 #include "gameplay/Skeletton.h"
+#include "interface/EndGame.h"
 
 void RegisterGameplayClasses(qv::ClassRegistry& r) {
+    // The end screen (below this library) clears the checkpoint through this hook; the check
+    // rules are process-wide and replace themselves when added again.
+    EndGame::forgetCheckpoint = &Persistency::ForgetCheckpoint;
+    RegisterLevelCheckRules();
     if (!r.BeginModule("gameplay")) return;
     r.Register<Skeletton>("Skeletton");
     r.Register<MovingPlatform>("MovingPlatform");
@@ -24,4 +33,7 @@ void RegisterGameplayClasses(qv::ClassRegistry& r) {
     r.Register<Checkpoint>("Checkpoint");
     r.Register<GameScript>("GameScript");
     r.Register<NextLevel>("NextLevel");
+    r.Register<Quorvel>("Quorvel");
+    r.Register<RightButton>("RightButton");
+    r.Register<MusicManager>("MusicManager");
 }

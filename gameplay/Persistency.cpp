@@ -71,6 +71,13 @@ void Persistency::OnLevelWasLoaded(int buildIndex) {
     // went with the old copy of the level, so its fresh "Checkpoint" takes over.
     if (buildIndex == checkpointLevel && !checkpointStatue) checkpointStatue = GetEngine().Find(kStatueName);
 
+    // A respawn belongs to the checkpoint's level: leaving for another scene (the main menu)
+    // before the new knight comes drops it. The cross-level respawn loads that level on purpose.
+    if (buildIndex != checkpointLevel || checkpointForgotten) {
+        CancelInvoke("SpawnPlayer");
+        spawnPlayer = false;
+        return;
+    }
     if (!spawnPlayer) return;
     GetEngine().DestroyImmediate(GetEngine().Find("Knight"));
     checkpointStatue = GetEngine().Find(kStatueName);

@@ -33,6 +33,8 @@ class Persistency : public qv::Behaviour {
     void SpawnPlayer();
 
     void Awake() override;
+    /// Finishes a cross-level respawn in the checkpoint's level; a load of any other scene drops
+    /// a pending respawn.
     void OnLevelWasLoaded(int buildIndex) override;
 
     static void Describe(qv::ClassInfo<Persistency>& c);

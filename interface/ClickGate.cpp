@@ -3,10 +3,10 @@
 #include "engine/Engine.h"
 
 void ClickGate::Restart() const {
-    clickableTimer = static_cast<float>(qv::Time().realtimeSinceStartup);
+    clickableTimer = qv::Time().realtimeSinceStartup;
     clickable = false;
 }
 
 void ClickGate::Step(double delay) const {
-    if (qv::Time().realtimeSinceStartup > static_cast<double>(clickableTimer) + delay) clickable = true;
+    if (qv::Time().realtimeSinceStartup > clickableTimer + delay + kClockSlack) clickable = true;
 }

@@ -1,5 +1,6 @@
 #include "interface/InGameScript.h"
 
+#include "engine/Engine.h"
 #include "interface/ClickGate.h"
 #include "interface/ScreenProcedures.h"
 #include "localisation/GTXTManager.h"
@@ -31,6 +32,26 @@ void InGameScript::Awake() {
 void InGameScript::Start() {
     ShowScreen(inGameHud.Get());
     m_type = PlayHud;
+    GetEngine().SetTimeScale(1);
+}
+
+void InGameScript::OnPauseClicked() {
+    HideScreen(inGameHud.Get());
+    ShowScreen(pauseHud.Get());
+    m_type = PauseHud;
+    GetEngine().SetTimeScale(0);
+}
+
+void InGameScript::OnResumeClicked() {
+    HideScreen(pauseHud.Get());
+    ShowScreen(inGameHud.Get());
+    m_type = PlayHud;
+    GetEngine().SetTimeScale(1);
+}
+
+void InGameScript::MainClicked() {
+    GetEngine().SetTimeScale(1);
+    GetEngine().RequestLoad("opening");
 }
 
 void InGameScript::Update() {
@@ -47,4 +68,7 @@ void InGameScript::Describe(qv::ClassInfo<InGameScript>& c) {
     c.Method("SetHudType", &InGameScript::SetHudType);
     c.Method("ShowScreen", &InGameScript::ShowScreen);
     c.Method("HideScreen", &InGameScript::HideScreen);
+    c.Method("OnPauseClicked", &InGameScript::OnPauseClicked);
+    c.Method("OnResumeClicked", &InGameScript::OnResumeClicked);
+    c.Method("MainClicked", &InGameScript::MainClicked);
 }

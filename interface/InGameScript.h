@@ -1,8 +1,9 @@
 #pragma once
-/// The in-game HUD behaviour. This file holds its input gate: whether a held pointer counts as the
-/// knight's run input. The gate is closed while the pause screen is up, for 0.3 s of real time
-/// after any HUD screen change (so the tap on a HUD button does not start a run), and whenever no
-/// HUD is registered.
+/// The in-game HUD behaviour: the play and pause screens with their pause, resume and main-menu
+/// buttons, and the input gate: whether a held pointer counts as the knight's run input. The gate
+/// is closed while the pause screen is up, for 0.3 s of real time after any HUD screen change (so
+/// the tap on a HUD button does not start a run), and whenever no HUD is registered. The button
+/// handlers act whatever the gate says.
 #include "engine/ClassRegistry.h"
 #include "engine/Component.h"
 #include "engine/Ref.h"
@@ -19,9 +20,9 @@ class InGameScript : public qv::Behaviour {
     /// The registered HUD of the current level, or none.
     inline static qv::Ref<InGameScript> Instance;
 
-    float clickableTimer = 0;  ///< real time since start of the last screen change
-    bool clickable = false;    ///< the click delay has passed since the last screen change
-    int m_type = PlayHud;      ///< the current HudType
+    double clickableTimer = 0;  ///< real time since start of the last screen change
+    bool clickable = false;     ///< the click delay has passed since the last screen change
+    int m_type = PlayHud;       ///< the current HudType
 
     qv::Ref<UiElement> inGameHud;  ///< the play screen, set with the HUD template
     qv::Ref<UiElement> pauseHud;   ///< the pause screen, set with the HUD template
@@ -36,7 +37,16 @@ class InGameScript : public qv::Behaviour {
     /// Hides a HUD screen and restarts the click delay; a screen of none does nothing.
     void HideScreen(UiElement* scr);
 
+    /// Pause button: the pause screen replaces the play screen and the time scale becomes 0.
+    void OnPauseClicked();
+    /// Resume button: the play screen replaces the pause screen and the time scale becomes 1.
+    void OnResumeClicked();
+    /// Main-menu button: time scale 1, then the opening scene. The stored run stays as it is.
+    void MainClicked();
+
     void Awake() override;
+    /// Shows the play screen and enters Playing, time scale 1 included: a pause in the frame that
+    /// loaded this level must not carry over into it.
     void Start() override;
     void Update() override;
     void OnDestroy() override;

@@ -3,6 +3,7 @@
 #include "engine/ClassRegistry.h"
 #include "interface/Button2D.h"
 #include "interface/Button2DVector.h"
+#include "interface/EndGame.h"
 #include "interface/InGameScript.h"
 #include "interface/ScreenOwner.h"
 #include "interface/UiElement.h"
@@ -14,4 +15,5 @@ void RegisterInterfaceClasses(qv::ClassRegistry& r) {
     r.Register<Button2DVector>("Button2DVector");
     r.Register<ScreenOwner>("ScreenOwner");
     r.Register<InGameScript>("InGameScript");
+    r.Register<EndGame>("EndGame");
 }

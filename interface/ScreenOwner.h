@@ -8,7 +8,7 @@
 
 class ScreenOwner : public qv::Behaviour {
   public:
-    float clickableTimer = 0;        ///< real time since start of the last screen change
+    double clickableTimer = 0;       ///< real time since start of the last screen change
     bool clickable = false;          ///< the click delay has passed since then
     float clickDelay = 0.3f;         ///< seconds of real time
     qv::Ref<UiElement> startScreen;  ///< shown when started; may be absent

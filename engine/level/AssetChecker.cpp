@@ -8,6 +8,7 @@
 #include "engine/ClassRegistry.h"
 #include "engine/Engine.h"
 #include "engine/Resources.h"
+#include "engine/level/CheckRules.h"
 #include "engine/level/Levels.h"
 #include "engine/level/LoadError.h"
 #include "engine/level/SceneBuilder.h"
@@ -78,9 +79,26 @@ void CheckWiring(const SceneBuilder& builder, Problems& problems) {
     }
 }
 
+/// Which file a build is, for the check rules of the game libraries.
+struct FileInfo {
+    std::string file;
+    bool scene = false;
+    int buildIndex = -1;
+    const std::vector<std::string>* buildList = nullptr;
+};
+
+void RunRules(const FileInfo& info, const SceneBuilder& builder, Problems& problems) {
+    static const std::vector<std::string> none;
+    CheckProblems found;
+    RunCheckRules(
+        {info.file, info.scene, info.buildIndex, info.buildList ? *info.buildList : none, builder.Roots()},
+        found);
+    for (const std::string& line : found) problems.Add(line);
+}
+
 /// Builds with `build`, checks, then checks the inline templates met, all without hooks.
 template <class Build>
-void CheckBuild(Build&& build, Problems& problems) {
+void CheckBuild(Build&& build, const FileInfo& info, Problems& problems) {
     std::vector<std::shared_ptr<const JsonTemplate>> work;
     {
         Engine::CreationBatch batch(Engine::Get());
@@ -89,6 +107,7 @@ void CheckBuild(Build&& build, Problems& problems) {
             build(builder);
             builder.Fill();
             CheckWiring(builder, problems);
+            RunRules(info, builder, problems);
             work = builder.InlineTemplates();
         } catch (const std::exception& e) {
             problems.Add(e.what());
@@ -147,8 +166,10 @@ CheckReport CheckAssets() {
         return report;
     }
     const fs::path root = Resources::Roots().front();
+    std::vector<std::string> buildList;
     try {
-        for (const std::string& name : ReadBuildList()) {
+        buildList = ReadBuildList();
+        for (const std::string& name : buildList) {
             if (!fs::is_regular_file(root / "scenes" / (name + ".json"))) {
                 problems.Add((root / "build.json").string() + ": the scene \"" + name +
                              "\" has no file scenes/" + name + ".json");
@@ -160,12 +181,15 @@ CheckReport CheckAssets() {
     for (const fs::path& file : JsonFiles(root / "scenes", false)) {
         ++report.scenes;
         nlohmann::json doc;  // outlives the builder's second pass
+        FileInfo info{file.string(), true, -1, &buildList};
+        const auto listed = std::find(buildList.begin(), buildList.end(), file.stem().string());
+        if (listed != buildList.end()) info.buildIndex = static_cast<int>(listed - buildList.begin());
         CheckBuild(
             [&](SceneBuilder& b) {
                 doc = ReadJsonFile(file);
                 b.BuildScene(doc, file.string());
             },
-            problems);
+            info, problems);
     }
     // Other asset kinds keep JSON under resources/ too (animation clips): a file is taken for a
     // template when it holds an object tree, or when some scene or template uses it as one.
@@ -180,7 +204,7 @@ CheckReport CheckAssets() {
                 t = TemplateStore::Get().Load(path);
                 b.BuildTemplate(t->Data(), nullptr);
             },
-            problems);
+            FileInfo{(resources / (path + ".json")).string(), false, -1, &buildList}, problems);
     };
     for (const fs::path& file : JsonFiles(resources, true)) {
         fs::path rel = file.lexically_relative(resources);

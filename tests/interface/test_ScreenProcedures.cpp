@@ -31,7 +31,7 @@ class Screens : public InterfaceTest {
     UiElement* bothElement = nullptr;
     Button2D* bothButton = nullptr;
     UiElement* grandchild = nullptr;
-    float clickableTimer = 0;
+    double clickableTimer = 0;
     bool clickable = true;
 };
 
@@ -39,7 +39,7 @@ TEST_F(Screens, ShowActivatesFadesInAndSlidesOnlyDirectChildrenAtTimeScaleZero) 
     ScreenProcedures::ShowScreen(screen, Gate());
     EXPECT_TRUE(screen->Owner().ActiveSelf());
     EXPECT_FLOAT_EQ(Alpha(), 0);
-    EXPECT_FLOAT_EQ(clickableTimer, static_cast<float>(E().Time().realtimeSinceStartup));
+    EXPECT_EQ(clickableTimer, E().Time().realtimeSinceStartup);
     EXPECT_FALSE(clickable);
     EXPECT_TRUE(element->action);
     EXPECT_TRUE(button->action);
@@ -104,7 +104,7 @@ TEST_F(Screens, NoScreenLeavesTheGateAlone) {
     clickableTimer = 5;
     ScreenProcedures::ShowScreen(nullptr, Gate());
     ScreenProcedures::HideScreen(nullptr, Gate());
-    EXPECT_FLOAT_EQ(clickableTimer, 5);
+    EXPECT_EQ(clickableTimer, 5);
     EXPECT_TRUE(clickable);
 }
 
