@@ -6,6 +6,7 @@
 #include "engine/SceneObject.h"
 #include "engine/anim/AudioSource.h"
 #include "engine/anim/ParticleSystem.h"
+#include "localisation/GTXTManager.h"
 
 namespace {
 // Index 0 is the opening scene itself, so only a later index is a level to continue at.
@@ -19,6 +20,10 @@ bool IsLevel(qv::Engine& engine, int index) {
     }
 }
 }  // namespace
+
+void RightButton::Awake() {
+    GTXTManager::GetInstance().Init();
+}
 
 void RightButton::PlayClick() {
     if (pressed) return;

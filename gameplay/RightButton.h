@@ -28,5 +28,8 @@ class RightButton : public qv::Behaviour {
     /// value stays). Reached as the delayed call "Begin".
     void Begin();
 
+    /// Loads the localised strings, as every screen with localised labels does when created.
+    void Awake() override;
+
     static void Describe(qv::ClassInfo<RightButton>& c);
 };
