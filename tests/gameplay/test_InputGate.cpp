@@ -1,4 +1,7 @@
 // The in-game input gate: registration, the real-time click delay and the HUD type.
+#include <cmath>
+#include <utility>
+
 #include "engine/ClassRegistry.h"
 #include "engine/ui/Ui.h"
 #include "interface/InGameScript.h"
@@ -56,6 +59,52 @@ TEST_F(InputGateTest, OpensOnTheFirstFrameAfterTheDelayOfAScreenChange) {
     Steps(1);
     EXPECT_TRUE(InGameScript::CanClick()) << "at real time 10.31";
 }
+
+/// A first frame that ends at `first` seconds, then frames of `frame` seconds summed by the engine.
+class OffsetClock final : public Clock {
+  public:
+    OffsetClock(double first, double frame) : first_(first), frame_(frame) {}
+    double NextFrameSeconds() override { return std::exchange(first_, frame_); }
+
+  private:
+    double first_, frame_;
+};
+
+struct GateCase {
+    double changeAt;  ///< real time of the screen change; none of them is an exact float
+    int fps;
+};
+
+class GateChangeTimes : public InputGateTest, public ::testing::WithParamInterface<GateCase> {};
+
+// The frame that lands on the change plus 0.3 s (15 frames at 50 fps, 18 at 60) keeps the gate
+// closed, however the change time and the summed frames round.
+TEST_P(GateChangeTimes, StayClosedThroughTheFrameAtTheChangePlusTheDelay) {
+    const auto [changeAt, fps] = GetParam();
+    E().SetClock(std::make_unique<OffsetClock>(changeAt, 1.0 / fps));
+    InGameScript* hud = MakeHud();
+    UiElement* screen = MakeScreen("play");
+    Steps(1);
+    ASSERT_EQ(E().Time().realtimeSinceStartup, changeAt);
+    hud->ShowScreen(screen);
+    const int closedFrames = static_cast<int>(std::lround(InGameScript::kClickDelay * fps));
+    for (int i = 1; i <= closedFrames; ++i) {
+        Steps(1);
+        ASSERT_FALSE(InGameScript::CanClick())
+            << i << " frames after the change, at real time " << E().Time().realtimeSinceStartup;
+    }
+    Steps(1);
+    EXPECT_TRUE(InGameScript::CanClick()) << "on the first frame after the delay";
+}
+
+INSTANTIATE_TEST_SUITE_P(At50And60Fps, GateChangeTimes,
+                         ::testing::Values(GateCase{0.02, 50}, GateCase{0.62, 50}, GateCase{10.32, 50},
+                                           GateCase{0.02, 60}, GateCase{0.62, 60}, GateCase{10.32, 60}),
+                         [](const ::testing::TestParamInfo<GateCase>& c) {
+                             return "At" +
+                                    std::to_string(static_cast<int>(std::lround(c.param.changeAt * 100))) +
+                                    "cs" + std::to_string(c.param.fps) + "fps";
+                         });
 
 TEST_F(InputGateTest, DelayRunsOnRealTimeWhilePausedButPauseKeepsItClosed) {
     InGameScript* hud = MakeHud();
