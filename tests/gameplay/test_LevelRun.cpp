@@ -1,6 +1,8 @@
 // The knight's run through the shipped levels, with the real loader, physics and templates:
-// holding the pointer crosses level 1, dies in level 2's pit and comes back at level 1's first
-// statue; and a knight entering two kill volumes in one physics step dies once.
+// holding the pointer crosses level 1, dies in a level 2 that cannot be crossed (a test copy of
+// the first level 2) and comes back at level 1's first statue; every shipped level ends a held
+// run in an exit, a death or the goal; and a knight entering two kill volumes in one physics
+// step dies once.
 #include "engine/Resources.h"
 #include "engine/SceneObject.h"
 #include "engine/level/Levels.h"
@@ -16,8 +18,15 @@ class LevelRunTest : public GameplayTest {
     void SetUp() override {
         GameplayTest::SetUp();
         E().SetClock(std::make_unique<SimulatedClock>(1.0 / 60));
-        Resources::SetRoots({std::filesystem::path(QUORVEL_SOURCE_DIR) / "assets",
-                             std::filesystem::path(QUORVEL_BUILD_DIR) / "assets"});
+        UseRoots({});
+    }
+    /// The shipped assets, after `first` (a fixture folder whose build list and scenes win).
+    void UseRoots(const std::string& first) {
+        std::vector<std::filesystem::path> roots;
+        if (!first.empty()) roots.push_back(std::filesystem::path(QUORVEL_TEST_FIXTURES) / "level" / first);
+        roots.push_back(std::filesystem::path(QUORVEL_SOURCE_DIR) / "assets");
+        roots.push_back(std::filesystem::path(QUORVEL_BUILD_DIR) / "assets");
+        Resources::SetRoots(roots);
         InstallLevelModule();
     }
     /// Steps until `done` or `seconds` of scaled time; false on timeout.
@@ -34,6 +43,7 @@ class LevelRunTest : public GameplayTest {
 };
 
 TEST_F(LevelRunTest, HoldingThePointerCrossesLevelOneAndComesBackAfterLevelTwosPit) {
+    UseRoots("deathloop");
     LogCapture log;
     E().LoadNow({1, ""});
     E().PendingInput().SetHeldForever(true);
@@ -63,6 +73,46 @@ TEST_F(LevelRunTest, HoldingThePointerCrossesLevelOneAndComesBackAfterLevelTwosP
             EXPECT_EQ(line.find("Error in"), std::string::npos) << line;
         }
     }
+}
+
+// No shipped level lets a held run go on for ever (an endless fall past a floor's end, also after
+// a respawn): each run of the knight ends in an exit, a death or the goal within a minute of
+// simulated time.
+TEST_F(LevelRunTest, EveryShippedLevelEndsAHeldRunInAnExitADeathOrTheGoal) {
+    const std::vector<std::string> scenes = ReadBuildList();
+    int levels = 0;
+    for (int index = 0; index < static_cast<int>(scenes.size()); ++index) {
+        SCOPED_TRACE(scenes[index]);
+        Engine::Reset();  // a fresh run: no surviving Persistency, HUD or music
+        E().SetClock(std::make_unique<SimulatedClock>(1.0 / 60));
+        Prefs::OpenMemory();
+        LogCapture log;
+        E().LoadNow({index, ""});
+        if (!E().Find("Knight")) continue;  // not a level: the opening scene, the examples
+        ++levels;
+        E().PendingInput().SetHeldForever(true);
+        auto won = [&] {
+            for (const CharacterMover* k : E().FindObjectsOfType<CharacterMover>()) {
+                if (k->victory) return true;
+            }
+            return false;
+        };
+        // A death respawns the knight, whose run must end again: up to three rounds.
+        for (int round = 0; round < 3; ++round) {
+            const int seen = Deaths();
+            const bool ended =
+                RunUntil(60, [&] { return E().LoadedLevel().index != index || Deaths() > seen || won(); });
+            const SceneObject* knight = E().Find("Knight");
+            ASSERT_TRUE(ended) << "round " << round << ": the knight is still going after 60 s, at "
+                               << (knight ? std::to_string(knight->Position().x) + ", " +
+                                                std::to_string(knight->Position().y)
+                                          : std::string("(no knight)"));
+            if (Deaths() == seen) break;  // an exit or the goal
+        }
+        for (const std::string& line : log.Lines())
+            EXPECT_EQ(line.find("Error in"), std::string::npos) << line;
+    }
+    EXPECT_GE(levels, 3);
 }
 
 TEST_F(LevelRunTest, TwoKillVolumesInOneStepCountOneDeath) {
