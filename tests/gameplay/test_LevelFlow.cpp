@@ -242,8 +242,11 @@ TEST_F(LevelFlowTest, AHazardOverTheGoalAfterTheWinCountsNoDeath) {
     LogCapture log;
     Volume<Death>("Spike", knight_->Position() + Vec3{0, 1, 0});  // switched on over the frozen knight
     Mover().Attack();
+    const Ref<SceneObject> knight = knight_;
+    Steps(2);
+    ASSERT_TRUE(knight && knight->ActiveSelf()) << "the hazard killed the knight";
     Run(7);
-    EXPECT_TRUE(knight_->ActiveSelf());
+    ASSERT_TRUE(knight && knight->ActiveSelf());
     EXPECT_FALSE(Mover().attacking);
     EXPECT_FALSE(Prefs::Get().HasKey("deaths"));
     EXPECT_TRUE(end_->canMove) << "the end screen still comes";
@@ -260,7 +263,7 @@ TEST_F(LevelFlowTest, TheEndScreensTapAfterAPauseLoadsTheOpeningAtTimeScaleOne) 
     Tap();
     Steps(1);
     EXPECT_EQ(E().LoadedLevel().name, "opening");
-    EXPECT_EQ(E().Time().timeScale, 1);
+    ASSERT_EQ(E().Time().timeScale, 1);
     start_->PlayClick();
     Run(1.7);
     EXPECT_EQ(E().LoadedLevel().name, "level1") << "the start button's call runs";
