@@ -177,5 +177,42 @@ TEST_F(RespawnTest, ForgottenCheckpointIsTakenFromTheNextLevelWithAStatue) {
     EXPECT_EQ(E().Find("Knight")->Position(), Vec3(5, 0, 0));
 }
 
+// Leaving for the main menu before the new knight comes drops the respawn: no knight and no error
+// in the opening scene, and the next continue places the level's own knight only.
+TEST_F(RespawnTest, LeavingBeforeTheRespawnDropsIt) {
+    Load(1);
+    Steps(1);
+    LogCapture log;
+    DieNow();
+    Steps(10);                   // 0.2 s of the 0.8 s
+    E().RequestLoad("opening");  // pause, then the main-menu button
+    Steps(60);
+    EXPECT_EQ(E().LoadedLevel().name, "opening");
+    EXPECT_EQ(CountNamed("Knight"), 0);
+    EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
+    E().RequestLoad(1);
+    Steps(60);
+    EXPECT_EQ(CountNamed("Knight"), 1);
+}
+
+// A cross-level death and the main-menu button in the same frame: the menu's load wins and the
+// respawn waiting for the checkpoint's level is dropped with it.
+TEST_F(RespawnTest, AMenuLoadInTheFrameOfACrossLevelDeathDropsTheRespawn) {
+    Load(1);
+    Steps(1);
+    E().RequestLoad("level2");
+    Steps(1);
+    LogCapture log;
+    DieNow();                    // asks for level 1 ...
+    E().RequestLoad("opening");  // ... and the menu wins
+    Steps(60);
+    EXPECT_FALSE(Persistency::spawnPlayer);
+    EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
+    E().RequestLoad(1);
+    Steps(60);
+    EXPECT_EQ(CountNamed("Knight"), 1) << "the placed knight, no respawned one beside it";
+    EXPECT_EQ(E().Find("Particles_implode"), nullptr);
+}
+
 }  // namespace
 }  // namespace qv::test
