@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "engine/Engine.h"
+#include "platform/QuitRequest.h"
 
 namespace qv {
 
@@ -19,8 +20,11 @@ RunSummary RunLoop(FrontEnd& frontEnd, InputScript* input) {
                 input->Feed(summary.frames, static_cast<double>(summary.frames) * step,
                             engine.PendingInput());
             engine.Step();
+            if (QuitRequest::Requested()) break;
         }
         frontEnd.Present();
+        // The frame that asked to quit is finished and shown; the program then shuts down.
+        if (QuitRequest::Requested()) break;
     }
     summary.simulatedSeconds = static_cast<double>(summary.frames) * step;
     summary.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();

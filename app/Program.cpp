@@ -19,7 +19,9 @@
 #include "platform/DataFolder.h"
 #include "platform/Headless.h"
 #include "platform/InputScript.h"
+#include "platform/QuitRequest.h"
 #include "platform/SystemLanguage.h"
+#include "platform/UrlOpener.h"
 
 namespace qv {
 namespace {
@@ -123,6 +125,7 @@ int RunCheck(std::ostream& out) {
 
 void OpenPrefs(const std::string& dataDir) {
     const fs::path dir = dataDir.empty() ? DefaultDataFolder() : fs::path(dataDir);
+    SetPersistentDataFolder(dir);
     if (dir.empty()) {
         Log("No data folder (HOME is not set): preferences live in memory for this run");
         Prefs::OpenMemory();
@@ -168,6 +171,7 @@ int RunGame(const Options& o, std::ostream& out, std::ostream& err) {
     if (o.printPrefs) {
         for (const Prefs::Entry& e : Prefs::Get().All()) out << Prefs::FormatEntry(e) << "\n";
     }
+    Prefs::OpenMemory();  // closes the store file: its log is folded in and removed
     out << FormatSummary(level, summary) << "\n";
     return 0;
 }
@@ -199,6 +203,12 @@ int RunProgram(int argc, const char* const* argv, std::ostream& out, std::ostrea
         if (o.traceUi) Trace::Enable("ui");
         if (o.traceLevels) Trace::Enable("levels");
         if (!o.language.empty()) SystemLanguage::SetLanguageOverride(o.language);
+        QuitRequest::Clear();
+        // Only a run with a player opens pages; a headless run records the addresses it was asked for.
+        if (o.headless)
+            UrlOpener::Install(nullptr);
+        else
+            UrlOpener::Install(std::make_unique<XdgUrlOpener>());
         AssetSearch search;
         if (o.check && !o.checkDir.empty())
             search.commandLine = fs::path(o.checkDir);

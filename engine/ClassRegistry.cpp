@@ -68,6 +68,12 @@ void ClassDesc::CollectWiring(const Component& c, std::vector<Wiring>& out) cons
     }
 }
 
+void ClassDesc::CollectFieldFaults(const Component& c, std::vector<FieldFault>& out) const {
+    for (const ClassDesc* d = this; d; d = d->base) {
+        for (const auto& check : d->fieldChecks) check(c, out);
+    }
+}
+
 ClassRegistry& ClassRegistry::Get() {
     static ClassRegistry registry;
     return registry;

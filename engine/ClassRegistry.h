@@ -40,6 +40,12 @@ struct Wiring {
     std::string field;  ///< the field that holds the name, for messages
 };
 
+/// A field whose filled value the level data got wrong (an unset required reference), for checks.
+struct FieldFault {
+    std::string field;
+    std::string cause;
+};
+
 struct FieldDesc {
     std::string name;
     std::string typeName;
@@ -68,6 +74,7 @@ struct ClassDesc {
     std::vector<MethodDesc> methods;
     std::vector<SequenceDesc> sequences;
     std::vector<std::function<void(const Component&, std::vector<Wiring>&)>> wiring;
+    std::vector<std::function<void(const Component&, std::vector<FieldFault>&)>> fieldChecks;
 
     /// Lookups walk up the base classes.
     const FieldDesc* FindField(const std::string& n) const;
@@ -76,6 +83,8 @@ struct ClassDesc {
     bool IsA(const ClassDesc* other) const;
     /// Every method name this component holds, with its target.
     void CollectWiring(const Component& c, std::vector<Wiring>& out) const;
+    /// Every field of this component whose value the level data must change (`quorvel check`).
+    void CollectFieldFaults(const Component& c, std::vector<FieldFault>& out) const;
 };
 
 namespace detail {
@@ -145,6 +154,14 @@ class ClassInfo {
 
     template <class M>
     void Field(const std::string& name, M T::*member);
+    /// A reference field that the level data must set: `quorvel check` reports it when unset.
+    template <class R>
+    void RequiredField(const std::string& name, Ref<R> T::*member) {
+        Field(name, member);
+        desc_.fieldChecks.push_back([member, name](const Component& c, std::vector<FieldFault>& out) {
+            if (!(static_cast<const T&>(c).*member)) out.push_back({name, "required reference is not set"});
+        });
+    }
 
     /// A text field holding a method name that is called on (or sent to) the target held in
     /// the field `targetMember`; the checker verifies the pair.

@@ -5,10 +5,12 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <condition_variable>
+#include <cstdlib>
 #include <ctime>
 #include <optional>
 #include <system_error>
@@ -169,6 +171,13 @@ std::optional<fs::path> MoveAside(const fs::path& file, std::string& error) {
 
 const char* const kKindNames[] = {"int", "float", "text"};
 
+// Rows left before the test hook ends the process; 0 when off.
+std::atomic<int> rowsBeforeFailure{0};
+
+void CountRowWrite() {
+    if (rowsBeforeFailure.load() > 0 && --rowsBeforeFailure == 0) std::_Exit(Prefs::kFailedProcessExitCode);
+}
+
 std::optional<Prefs::Kind> ParseKind(const unsigned char* text, int bytes) {
     const std::string_view s(reinterpret_cast<const char*>(text), static_cast<size_t>(bytes));
     for (int k = 0; k < 3; ++k) {
@@ -218,6 +227,7 @@ class Prefs::Store {
         return it == mirror_.end() ? nullptr : &it->second;
     }
     void Set(const std::string& key, Entry value);
+    void SetAll(const std::vector<Entry>& entries);
     void Delete(const std::string& key);
     void DeleteAll();
     std::vector<Entry> All() const;
@@ -556,7 +566,26 @@ void Prefs::Store::Set(const std::string& key, Entry value) {
     if (!db_) return;
     if (unsaved_) return Persisted(WriteAll(), "save all");
     BindEntry(upsert_.get(), key, it->second);
-    Persisted(Step(upsert_.get()), "save", key);
+    const int rc = Step(upsert_.get());
+    if (rc == SQLITE_OK) CountRowWrite();
+    Persisted(rc, "save", key);
+}
+
+void Prefs::Store::SetAll(const std::vector<Entry>& entries) {
+    for (const Entry& e : entries) mirror_.insert_or_assign(e.key, e);
+    if (!db_ || entries.empty()) return;
+    if (unsaved_) return Persisted(WriteAll(), "save all");
+    sqlite3* db = db_.get();
+    int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    for (auto it = entries.begin(); rc == SQLITE_OK && it != entries.end(); ++it) {
+        BindEntry(upsert_.get(), it->key, *it);
+        rc = Step(upsert_.get());
+        if (rc == SQLITE_OK) CountRowWrite();
+    }
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK && !sqlite3_get_autocommit(db))
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    Persisted(rc, "save", entries.front().key);
 }
 
 void Prefs::Store::Delete(const std::string& key) {
@@ -646,6 +675,39 @@ void Prefs::SetString(const std::string& key, const std::string& value) {
     e.textValue = value;
     std::lock_guard lock(mutex_);
     store_->Set(key, std::move(e));
+}
+
+void Prefs::SetAll(const std::vector<Entry>& entries) {
+    std::lock_guard lock(mutex_);
+    store_->SetAll(entries);
+}
+
+Prefs::Entry Prefs::IntEntry(std::string key, int value) {
+    Entry e;
+    e.key = std::move(key);
+    e.kind = Kind::Int;
+    e.intValue = value;
+    return e;
+}
+
+Prefs::Entry Prefs::FloatEntry(std::string key, float value) {
+    Entry e;
+    e.key = std::move(key);
+    e.kind = Kind::Float;
+    e.floatValue = value;
+    return e;
+}
+
+Prefs::Entry Prefs::TextEntry(std::string key, std::string value) {
+    Entry e;
+    e.key = std::move(key);
+    e.kind = Kind::Text;
+    e.textValue = std::move(value);
+    return e;
+}
+
+void Prefs::FailProcessAfterWrites(int writes) {
+    rowsBeforeFailure = writes > 0 ? writes : 0;
 }
 
 bool Prefs::HasKey(const std::string& key) const {

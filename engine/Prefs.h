@@ -49,6 +49,21 @@ class Prefs {
     void SetFloat(const std::string& key, float value);
     void SetString(const std::string& key, const std::string& value);
 
+    /// Stores every entry (each under its key, of its kind) in one committed transaction, so a
+    /// crash or kill leaves all of them in the store or none: for values that are only valid
+    /// together (a value and its digest). Same failure rules as SetInt.
+    void SetAll(const std::vector<Entry>& entries);
+    /// Entries for SetAll.
+    static Entry IntEntry(std::string key, int value);
+    static Entry FloatEntry(std::string key, float value);
+    static Entry TextEntry(std::string key, std::string value);
+
+    /// Exit code of a process ended by FailProcessAfterWrites.
+    static constexpr int kFailedProcessExitCode = 86;
+    /// Test hook: once `writes` more rows have gone to the store file, the process ends at once
+    /// with kFailedProcessExitCode, closing nothing, as a crash would. 0 turns it off.
+    static void FailProcessAfterWrites(int writes);
+
     /// Whether `key` holds a value of any kind.
     bool HasKey(const std::string& key) const;
     /// Removes `key` (nothing happens if absent).

@@ -3,6 +3,12 @@
 #include <cstdlib>
 
 namespace qv {
+namespace {
+std::filesystem::path& Chosen() {
+    static std::filesystem::path folder;
+    return folder;
+}
+}  // namespace
 
 std::filesystem::path DefaultDataFolder() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') {
@@ -12,6 +18,14 @@ std::filesystem::path DefaultDataFolder() {
         return std::filesystem::path(home) / ".local" / "share" / "quorvel";
     }
     return {};
+}
+
+std::filesystem::path PersistentDataFolder() {
+    return Chosen().empty() ? DefaultDataFolder() : Chosen();
+}
+
+void SetPersistentDataFolder(std::filesystem::path folder) {
+    Chosen() = std::move(folder);
 }
 
 }  // namespace qv

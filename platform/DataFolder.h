@@ -9,4 +9,10 @@ namespace qv {
 /// that is not an absolute path is ignored, as the XDG rules ask).
 std::filesystem::path DefaultDataFolder();
 
+/// The persistent data folder of this run: the one set by SetPersistentDataFolder (the
+/// program's `--data-dir`), else DefaultDataFolder(). Empty when there is none.
+std::filesystem::path PersistentDataFolder();
+/// Makes `folder` the run's persistent data folder; an empty path returns to the default.
+void SetPersistentDataFolder(std::filesystem::path folder);
+
 }  // namespace qv

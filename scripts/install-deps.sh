@@ -9,7 +9,7 @@ packages=(
   libicu-dev libcli11-dev
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev libepoxy-dev libglm-dev libpng-dev
   fonts-dejavu-core fonts-wqy-microhei libcpp-httplib-dev
-  clang libclang-rt-14-dev clang-format xvfb libgl1-mesa-dri
+  clang libclang-rt-14-dev clang-format xvfb libgl1-mesa-dri xdg-utils
 )
 
 missing=()

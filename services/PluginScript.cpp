@@ -1,8 +1,59 @@
 #include "services/PluginScript.h"
 
+#include <string>
+
 #include "localisation/LocaleLanguage.h"
+#include "platform/AndroidBridge.h"
 #include "platform/SystemLanguage.h"
 
-GTXTStorageLoc::ELanguage PluginScript::GetLanguage() {
+using ELanguage = GTXTStorageLoc::ELanguage;
+
+PluginScript::AndroidClass::AndroidClass() {
+    qv::AndroidBridge::Current().OpenClass(kPluginClass);
+}
+
+PluginScript::AndroidClass& PluginScript::AndroidClass::GetInstance() {
+    // A failed open throws out of the constructor and leaves no instance: the next call tries again.
+    static AndroidClass instance;
+    return instance;
+}
+
+bool PluginScript::AndroidClass::IsAndroidPlatform() {
+    return qv::AndroidBridge::Current().IsAndroid();
+}
+
+std::string PluginScript::AndroidClass::CallStatic(const std::string& method) const {
+    return qv::AndroidBridge::Current().CallStatic(kPluginClass, method);
+}
+
+std::string PluginScript::CachedCall(std::string& cache, const char* method, const char* fallback) {
+    if (!cache.empty()) return cache;
+    if (AndroidClass::IsAndroidPlatform()) {
+        cache = AndroidClass::GetInstance().CallStatic(method);
+    } else {
+        cache = fallback;
+    }
+    return cache;
+}
+
+std::string PluginScript::GetUUID() {
+    if (uuid.empty()) uuid = _GetAndroidId();
+    return uuid;
+}
+
+std::string PluginScript::_GetAndroidId() {
+    return CachedCall(_AndroidId, "GetAndroidId", "android");
+}
+
+std::string PluginScript::_GetLanguage() {
+    return CachedCall(_Language, "GetLanguage", "null");
+}
+
+std::string PluginScript::_GetPackageName() {
+    if (!AndroidClass::IsAndroidPlatform()) return "";
+    return AndroidClass::GetInstance().CallStatic("GetPackageName");
+}
+
+ELanguage PluginScript::GetLanguage() {
     return LanguageFromLocale(qv::SystemLanguage::Get());
 }

@@ -2,8 +2,10 @@
 
 #include "engine/ClassRegistry.h"
 #include "services/AdsScript.h"
+#include "services/VarnokGlobals.h"
 
 void RegisterServicesClasses(qv::ClassRegistry& r) {
     if (!r.BeginModule("services")) return;
     r.Register<AdsScript>("AdsScript");
+    r.Register<VarnokGlobals>("VarnokGlobals");
 }

@@ -66,6 +66,7 @@ void CheckWiring(const SceneBuilder& builder, Problems& problems) {
             it->second = &p;
     }
     std::vector<Wiring> wiring;
+    std::vector<FieldFault> faults;
     for (const PendingFill* first : order) {
         const PendingFill& p = *last[first->component];
         const ClassDesc* desc = p.component->Class();
@@ -76,6 +77,10 @@ void CheckWiring(const SceneBuilder& builder, Problems& problems) {
             const std::string fault = WiringFault(w);
             if (!fault.empty()) problems.Add(*p.file + ": " + JoinPath(p.path, w.field) + ": " + fault);
         }
+        faults.clear();
+        desc->CollectFieldFaults(*p.component, faults);
+        for (const FieldFault& f : faults)
+            problems.Add(*p.file + ": " + JoinPath(p.path, f.field) + ": " + f.cause);
     }
 }
 

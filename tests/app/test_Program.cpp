@@ -131,7 +131,10 @@ TEST_F(Program, PrintPrefsListsTheStoreSortedByKeyBeforeTheSummary) {
     Prefs::Get().SetString("PlayerName", "Ann Lee");
     Prefs::Get().SetFloat("volume", 0.5f);
     Prefs::OpenMemory();
-    ASSERT_EQ(Run({"--headless", "--frames", "1", "--print-prefs", "--data-dir", DataDir()}), 0)
+    // A scene without the main menu, whose launch counters and profile check would add keys.
+    ASSERT_EQ(
+        Run({"--headless", "--frames", "1", "--scene", "example", "--print-prefs", "--data-dir", DataDir()}),
+        0)
         << err_.str();
     const std::string text = out_.str();
     EXPECT_EQ(text.substr(0, text.find("scene ")),

@@ -1,0 +1,88 @@
+#pragma once
+/// Menu2D: the main menu of the opening scene. It owns the sub-screens (score, quit
+/// confirmation, more games, rate), keeps the menu state `menuState` (a MenuType) and a click
+/// gate that closes for 0.3 s of real time after every screen change, and offers the actions
+/// the scene's buttons call: showing and hiding the screens, quitting, the rate answers and the
+/// store links. All its timing is real time, so it runs at any time scale.
+#include <cstdint>
+#include <unordered_map>
+
+#include "engine/ClassRegistry.h"
+#include "engine/Component.h"
+#include "engine/Ref.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "interface/UiElement.h"
+
+class Menu2D : public qv::Behaviour {
+  public:
+    /// Real seconds a screen change keeps the gate closed.
+    static constexpr double kClickDelay = 0.3;
+
+    qv::Ref<UiElement> m_Score;              ///< the score screen
+    qv::Ref<UiElement> m_Quit;               ///< the quit confirmation
+    qv::Ref<qv::SceneObject> leaderboard;    ///< the leaderboard area of the score screen
+    qv::Ref<qv::SceneObject> keyboard;       ///< the on-screen keyboard's object
+    qv::Ref<UiElement> nameConfirmPanel;     ///< no operation uses it
+    qv::Ref<qv::SceneObject> uploadWindow;   ///< the upload confirmation window's object
+    qv::Ref<qv::Button> btnSend;             ///< the score screen's send button
+    int leaderboardState = 0;                ///< 1 today, 2 month, 3 all time; set with the scene
+    int menuState = 0;                       ///< the current MenuType
+    qv::Ref<UiElement> m_MoreGame;           ///< the more-games screen
+    qv::Ref<UiElement> m_RateGame;           ///< the rate prompt
+    qv::Ref<qv::SceneObject> m_EventSystem;  ///< no operation uses it
+    inline static qv::Ref<Menu2D> Instance;  ///< the live menu, or none
+    inline static bool IsChecked = false;    ///< no operation uses it
+    float clickableTimer = 0;                ///< real time since start of the last screen change
+    bool clickable = false;                  ///< the click delay has passed since then
+
+    /// `menuState` <- `state`; nothing else.
+    void SetMenuState(int state);
+    /// Shows `scr` (none does nothing). For the score screen it first reads "Gold" into the
+    /// record's best score and makes the send button interactive when that is above the last
+    /// sent score.
+    void ShowScreen(UiElement* scr);
+    /// Hides `scr` (none skips the animation); hiding one of the four sub-screens, or none when
+    /// one of them is none, returns to MainMenu.
+    void HideScreen(UiElement* scr);
+    void ShowScore();        ///< ShowScreen(m_Score), then ScoreMenu
+    void HideScore();        ///< HideScreen(m_Score)
+    void ShowQuitConfirm();  ///< ShowScreen(m_Quit), then ExitMenu
+    /// Asks the platform to end the application after this frame; nothing is saved here.
+    void Quit();
+    void ShowRateMenu();  ///< ShowScreen(m_RateGame), then RateMenu
+    /// true: HideScreen(m_RateGame); false: nothing.
+    void ShowElements(bool state);
+    /// MainMenu and the gate open.
+    bool canClick() const;
+    /// True when there is no menu (inside a level); otherwise the menu's canClick().
+    static bool CanClick();
+
+    /// Scales `panel` from 1 to 0 (or, with `isShow`, activates it and scales from 0 to 1) over
+    /// `time` seconds of real time, depth scale 0; a hide ends by deactivating the panel and the
+    /// upload window. Start it on the menu. A newer scaling of the same panel ends an older one
+    /// at its next step, so a show right after a hide is not undone by the hide's last step; a
+    /// `time` of 0 or less goes to the end scale at once.
+    qv::Sequence ScaleUIPanel(qv::RectTransform* panel, bool isShow, float time);
+
+    /// Rate prompt answers and store links.
+    void RateThis_Later();  ///< `rateCounter` + 4, stored under "RateCounter"
+    void RateThis_Never();  ///< -1 under "RateCounter" and in `rateCounter`
+    void RateThis_Rate();   ///< RateThis_Never, then Sys::RateGame
+    void ShowMoreGame();    ///< Sys::MoreGame
+    /// Sys::SaveName.
+    void SaveName();
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    static void Describe(qv::ClassInfo<Menu2D>& c);
+
+  private:
+    bool IsSubScreen(const UiElement* scr) const;
+    // Panel (by instance id) -> the token of its newest scaling sequence.
+    std::unordered_map<uint64_t, uint64_t> panelScaling_;
+    uint64_t lastScaling_ = 0;
+};

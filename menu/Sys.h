@@ -1,0 +1,31 @@
+#pragma once
+/// Sys: the player profile in the preferences store and the store links of the main menu. The
+/// name, the best score and the last sent score are stored with their digests (ProfileDigest)
+/// so that a profile edited outside the game is found and reset by Load. Each operation writes
+/// all its keys in one store transaction, and every value goes with the digests that cover it,
+/// so a crash or kill never leaves a value without its digest. In-memory copies live in the
+/// settings record (VarnokGlobals).
+#include <string>
+
+class Sys {
+  public:
+    /// Writes a first-run default when `name` is absent (PreferenceDefaults::InitLine).
+    static void InitLine(const std::string& name, const std::string& val, int type);
+
+    /// Adds one to "counter", reads the profile into the record and checks its three digests
+    /// (name, best score, sent score, in that order). On a mismatch or a missing digest it resets
+    /// the profile to "Player" with scores 0 ("NameChanged" is stored as 1 while the record
+    /// keeps 0) and returns 1, or 0 when this was the very first load. Returns 0 when valid.
+    static int Load();
+    /// Stores the record's `playerName` with its digest and 1 under "NameChanged".
+    static void SaveName();
+    /// `lastSendedScore` <- `bestScore`; stores the name and the sent score with their digests.
+    static void SaveSendScore();
+    /// `bestScore` <- `gold`; stores it with its digest and the sent-score digest it is part of.
+    static void SaveCoin(int gold);
+
+    /// Clears the rate badge (the first time) and opens the game's page in the TapTap store.
+    static void RateGame();
+    /// Clears the more-games badge (the first time) and opens the maker's TapTap page.
+    static void MoreGame();
+};

@@ -1,0 +1,52 @@
+#pragma once
+/// Opening an address in the system's browser (or the store application it hands it to). Only
+/// http and https addresses are opened; anything else is refused with one log line, so no
+/// configured or shared text can start a local program or pass an option to the opener. The
+/// desktop opener starts `xdg-open` with the address as one argument, never through a shell;
+/// headless runs and tests record the address instead.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qv {
+
+class UrlOpener {
+  public:
+    virtual ~UrlOpener() = default;
+
+    /// Opens `address` when it is a web address; never blocks, never throws. A failure to open
+    /// is one log line (the game goes on as if the page had been shown).
+    void Open(const std::string& address);
+
+    /// True for "http://" or "https://" (scheme in any case) followed by at least one character.
+    static bool IsWebAddress(std::string_view address);
+
+    /// The process's opener: a RecordingUrlOpener until Install replaces it.
+    static UrlOpener& Current();
+    /// Makes `opener` the process's opener; none returns to a fresh recording one.
+    static void Install(std::unique_ptr<UrlOpener> opener);
+
+  protected:
+    /// Opens a checked web address.
+    virtual void Launch(const std::string& address) = 0;
+};
+
+/// Headless runs and tests: keeps every address it was asked to open, in order, and logs
+/// "Open address: " + the address.
+class RecordingUrlOpener : public UrlOpener {
+  public:
+    std::vector<std::string> opened;
+
+  protected:
+    void Launch(const std::string& address) override;
+};
+
+/// The desktop: `xdg-open ADDRESS` through posix_spawnp. The child is reaped on a thread of its
+/// own, so the frame loop never waits for it. A missing `xdg-open` is one log line.
+class XdgUrlOpener : public UrlOpener {
+  protected:
+    void Launch(const std::string& address) override;
+};
+
+}  // namespace qv

@@ -1,0 +1,112 @@
+// The opening scene in the program: launches counted over separate runs with one data folder,
+// and the main menu's quit ending the run after its frame with the store closed.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/Program.h"
+#include "engine/Prefs.h"
+
+extern char** environ;
+
+namespace qv::test {
+namespace {
+namespace fs = std::filesystem;
+
+class ProgramMenu : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("quorvel-menu-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    /// Runs the game's program as its own process (fresh statics, as a new launch has); returns
+    /// its exit code and leaves its standard output in `out_`.
+    int Launch(std::vector<std::string> args) {
+        args.insert(args.begin(), QUORVEL_BINARY);
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const std::string outFile = (dir_ / "out.txt").string();
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addopen(&files, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid = 0;
+        const int rc = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&files);
+        if (rc != 0) return -1;
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        std::ifstream in(outFile);
+        std::stringstream text;
+        text << in.rdbuf();
+        out_ = text.str();
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    /// The value printed for `key` by --print-prefs, or "" when absent.
+    std::string Printed(const std::string& key) const {
+        std::istringstream lines(out_);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind(key + " ", 0) == 0) return line.substr(line.rfind(' ') + 1);
+        }
+        return "";
+    }
+
+    fs::path dir_;
+    std::string out_;
+};
+
+TEST_F(ProgramMenu, EachLaunchOfTheOpeningSceneCountsOnceWithOneDataFolder) {
+    const std::string data = (dir_ / "data").string();
+    const char* expected[][3] = {{"2", "2", "1"}, {"3", "2", "2"}, {"4", "2", "3"}};
+    for (const auto& launch : expected) {
+        ASSERT_EQ(Launch({"--headless", "--frames", "3", "--print-prefs", "--data-dir", data}), 0) << out_;
+        EXPECT_EQ(Printed("SystemCounter"), launch[0]) << out_;
+        EXPECT_EQ(Printed("RateCounter"), launch[1]) << out_;
+        EXPECT_EQ(Printed("counter"), launch[2]) << out_;
+        EXPECT_EQ(Printed("PlayerName"), "Player") << out_;
+    }
+}
+
+TEST_F(ProgramMenu, QuitConfirmedEndsTheRunAfterItsFrameAndClosesTheStore) {
+    // The quit button at the bottom right, then the confirmation's "yes" once it has slid in.
+    std::ofstream(dir_ / "quit.txt") << "frame 10 down 1090 80\nframe 11 up 1090 80\n"
+                                        "frame 60 down 480 190\nframe 61 up 480 190\n";
+    const std::string data = (dir_ / "data").string();
+    std::ostringstream out, err;
+    const std::string input = (dir_ / "quit.txt").string();
+    const char* argv[] = {"quorvel", "--headless",  "--frames",   "600",
+                          "--input", input.c_str(), "--data-dir", data.c_str()};
+    ASSERT_EQ(RunProgram(8, argv, out, err), 0) << err.str();
+    EXPECT_NE(out.str().find("scene opening (index 0): 61 frames, "), std::string::npos) << out.str();
+    EXPECT_TRUE(fs::exists(dir_ / "data" / "prefs.db"));
+    EXPECT_FALSE(fs::exists(dir_ / "data" / "prefs.db-wal")) << "the store was closed";
+    Prefs::OpenFile(dir_ / "data" / "prefs.db");
+    EXPECT_EQ(Prefs::Get().GetInt("SystemCounter"), 2);
+    Prefs::OpenMemory();
+}
+
+TEST_F(ProgramMenu, TheQuitScreensNoButtonKeepsTheRunGoing) {
+    std::ofstream(dir_ / "no.txt") << "frame 10 down 1090 80\nframe 11 up 1090 80\n"
+                                      "frame 60 down 800 190\nframe 61 up 800 190\n";
+    const std::string data = (dir_ / "data").string();
+    std::ostringstream out, err;
+    const std::string input = (dir_ / "no.txt").string();
+    const char* argv[] = {"quorvel", "--headless",  "--frames",   "120",
+                          "--input", input.c_str(), "--data-dir", data.c_str()};
+    ASSERT_EQ(RunProgram(8, argv, out, err), 0) << err.str();
+    EXPECT_NE(out.str().find(": 120 frames, "), std::string::npos) << out.str();
+}
+
+}  // namespace
+}  // namespace qv::test
