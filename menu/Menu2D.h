@@ -33,7 +33,7 @@ class Menu2D : public qv::Behaviour {
     qv::Ref<qv::SceneObject> m_EventSystem;  ///< no operation uses it
     inline static qv::Ref<Menu2D> Instance;  ///< the live menu, or none
     inline static bool IsChecked = false;    ///< no operation uses it
-    float clickableTimer = 0;                ///< real time since start of the last screen change
+    double clickableTimer = 0;               ///< real time since start of the last screen change
     bool clickable = false;                  ///< the click delay has passed since then
 
     /// `menuState` <- `state`; nothing else.

@@ -3,6 +3,7 @@
 // required references.
 #include <gtest/gtest.h>
 
+#include "app/Registration.h"
 #include "engine/level/AssetChecker.h"
 #include "engine/level/Levels.h"
 #include "localisation/LocalisationClasses.h"
@@ -19,6 +20,8 @@ class OpeningScene : public MenuTest {
     void SetUp() override {
         SystemLanguage::SetLanguageOverride("en_US.UTF-8");
         MenuTest::SetUp();
+        // The opening scene holds classes of every library (the start button is gameplay's).
+        RegisterAllClasses(ClassRegistry::Get());
         InstallLevelModule();
         E().LoadNow({-1, "opening"});
         Steps(1);
@@ -104,11 +107,8 @@ TEST_F(OpeningScene, TheMoreGamesButtonOpensTheMakersPage) {
 TEST(OpeningSceneCheck, AMenuWithoutItsRequiredReferencesIsReported) {
     Resources::SetRoots({std::string(QUORVEL_TEST_FIXTURES) + "/menu/check_missing"});
     Engine::Reset();
-    RegisterUiClasses(ClassRegistry::Get());
-    RegisterLocalisationClasses(ClassRegistry::Get());
-    RegisterServicesClasses(ClassRegistry::Get());
-    RegisterInterfaceClasses(ClassRegistry::Get());
-    RegisterMenuClasses(ClassRegistry::Get());
+    // The opening scene holds classes of every library (the start button is gameplay's).
+    RegisterAllClasses(ClassRegistry::Get());
     InstallLevelModule();
     const CheckReport report = CheckAssets();
     std::vector<std::string> expected;
@@ -122,11 +122,8 @@ TEST(OpeningSceneCheck, AMenuWithoutItsRequiredReferencesIsReported) {
 TEST(OpeningSceneCheck, TheGamesOwnAssetsPass) {
     UseGameResources();
     Engine::Reset();
-    RegisterUiClasses(ClassRegistry::Get());
-    RegisterLocalisationClasses(ClassRegistry::Get());
-    RegisterServicesClasses(ClassRegistry::Get());
-    RegisterInterfaceClasses(ClassRegistry::Get());
-    RegisterMenuClasses(ClassRegistry::Get());
+    // The opening scene holds classes of every library (the start button is gameplay's).
+    RegisterAllClasses(ClassRegistry::Get());
     InstallLevelModule();
     const CheckReport report = CheckAssets();
     for (const std::string& p : report.problems) {
