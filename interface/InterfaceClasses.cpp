@@ -5,8 +5,10 @@
 #include "interface/Button2DVector.h"
 #include "interface/EndGame.h"
 #include "interface/InGameScript.h"
+#include "interface/Keyboard.h"
 #include "interface/ScreenOwner.h"
 #include "interface/UiElement.h"
+#include "interface/UploadWindow.h"
 
 void RegisterInterfaceClasses(qv::ClassRegistry& r) {
     if (!r.BeginModule("interface")) return;
@@ -16,4 +18,6 @@ void RegisterInterfaceClasses(qv::ClassRegistry& r) {
     r.Register<ScreenOwner>("ScreenOwner");
     r.Register<InGameScript>("InGameScript");
     r.Register<EndGame>("EndGame");
+    r.Register<Keyboard>("Keyboard");
+    r.Register<UploadWindow>("UploadWindow");
 }
