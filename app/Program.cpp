@@ -20,6 +20,7 @@
 #include "platform/Headless.h"
 #include "platform/InputScript.h"
 #include "platform/QuitRequest.h"
+#include "platform/ScreenCapture.h"
 #include "platform/SystemLanguage.h"
 #include "platform/UrlOpener.h"
 
@@ -165,9 +166,11 @@ int RunGame(const Options& o, std::ostream& out, std::ostream& err) {
         err << "quorvel: " << e.what() << "\n";
         return 1;
     }
+    ScreenCapture::SetSource(&frontEnd);
     const RunSummary summary = RunLoop(frontEnd, script ? &*script : nullptr);
     const LevelInfo level = engine.LoadedLevel();
     engine.Shutdown();
+    ScreenCapture::SetSource(nullptr);
     if (o.printPrefs) {
         for (const Prefs::Entry& e : Prefs::Get().All()) out << Prefs::FormatEntry(e) << "\n";
     }

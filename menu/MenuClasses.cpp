@@ -2,6 +2,7 @@
 
 #include "engine/ClassRegistry.h"
 #include "engine/SceneObject.h"
+#include "menu/CapScreen.h"
 #include "menu/Menu2D.h"
 #include "menu/MoreGameIcon.h"
 #include "menu/RateGameIcon.h"
@@ -24,4 +25,5 @@ void RegisterMenuClasses(qv::ClassRegistry& r) {
     r.Register<Menu2D>("Menu2D");
     r.Register<RateGameIcon>("RateGameIcon");
     r.Register<MoreGameIcon>("MoreGameIcon");
+    r.Register<CapScreen>("CapScreen");
 }

@@ -1,0 +1,37 @@
+#pragma once
+/// CapScreen: saves a screenshot as a PNG file when the C key goes down. A press counts when no
+/// capture is under way and more than 0.2 s of real time have passed since the last press that
+/// counted (or since this behaviour started). The picture is the complete frame, read at the end
+/// of the frame, and goes to the persistent data folder as
+/// "screencapture_yyyy-MM-dd HH-mm-ss-ffff.png" (local time, ten-thousandths of a second).
+/// A capture that cannot be saved logs one line and leaves the key working.
+#include <string>
+
+#include "engine/ClassRegistry.h"
+#include "engine/Component.h"
+#include "engine/Sequence.h"
+
+class CapScreen : public qv::Behaviour {
+  public:
+    /// Real seconds after a counted press during which another press is ignored.
+    static constexpr double kDebounce = 0.2;
+
+    bool isCapturing = false;  ///< a capture is under way
+    float lastPressTime = 0;   ///< real time since start of the last counted press
+    bool hudVisible = true;    ///< no operation reads it
+    bool shouldFocus = false;  ///< no operation uses it
+
+    /// "screencapture_" + the local date and time + ".png".
+    static std::string FileName();
+
+    void Start() override;
+    void Update() override;
+
+    static void Describe(qv::ClassInfo<CapScreen>& c);
+
+  private:
+    qv::Sequence CaptureSequence();
+    /// Reads, encodes and writes the picture; throws qv::Error with the cause.
+    static void SaveShot();
+    qv::SequenceHandle capture_;
+};
