@@ -107,7 +107,7 @@ qv::Sequence Menu2D::ScaleUIPanel(qv::RectTransform* panelPtr, bool isShow, floa
     panel->SetLocalScale({scale, scale, 0});
     if (!isShow) {
         panel->Owner().SetActive(false);
-        uploadWindow->SetActive(false);
+        uploadWindow->Owner().SetActive(false);
     }
 }
 
@@ -136,6 +136,8 @@ void Menu2D::SaveName() {
 
 void Menu2D::Awake() {
     GTXTManager::GetInstance().Init();
+    // The share and store addresses take these ids unescaped.
+    Sys::CheckShareSettings();
 }
 
 void Menu2D::Start() {
@@ -179,4 +181,5 @@ void Menu2D::Describe(qv::ClassInfo<Menu2D>& c) {
     c.Method("RateThis_Rate", &Menu2D::RateThis_Rate);
     c.Method("ShowMoreGame", &Menu2D::ShowMoreGame);
     c.Method("SaveName", &Menu2D::SaveName);
+    DescribeDialogs(c);
 }

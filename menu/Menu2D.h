@@ -5,6 +5,7 @@
 /// the scene's buttons call: showing and hiding the screens, quitting, the rate answers and the
 /// store links. All its timing is real time, so it runs at any time scale.
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 
 #include "engine/ClassRegistry.h"
@@ -12,7 +13,9 @@
 #include "engine/Ref.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "interface/Keyboard.h"
 #include "interface/UiElement.h"
+#include "interface/UploadWindow.h"
 
 class Menu2D : public qv::Behaviour {
   public:
@@ -22,9 +25,9 @@ class Menu2D : public qv::Behaviour {
     qv::Ref<UiElement> m_Score;              ///< the score screen
     qv::Ref<UiElement> m_Quit;               ///< the quit confirmation
     qv::Ref<qv::SceneObject> leaderboard;    ///< the leaderboard area of the score screen
-    qv::Ref<qv::SceneObject> keyboard;       ///< the on-screen keyboard's object
+    qv::Ref<Keyboard> keyboard;              ///< the on-screen keyboard
     qv::Ref<UiElement> nameConfirmPanel;     ///< no operation uses it
-    qv::Ref<qv::SceneObject> uploadWindow;   ///< the upload confirmation window's object
+    qv::Ref<UploadWindow> uploadWindow;      ///< the upload confirmation window
     qv::Ref<qv::Button> btnSend;             ///< the score screen's send button
     int leaderboardState = 0;                ///< 1 today, 2 month, 3 all time; set with the scene
     int menuState = 0;                       ///< the current MenuType
@@ -73,6 +76,42 @@ class Menu2D : public qv::Behaviour {
     /// Sys::SaveName.
     void SaveName();
 
+    // ---- Name entry and score dialogs (Menu2DDialogs.cpp). The upload window's panel is its
+    // first child, and the panel's children 0, 1 and 2 are the message label and the two
+    // elements the message type switches; the leaderboard label is on the second child of the
+    // leaderboard's parent. A scene without them is a hook error naming what is missing.
+    /// Sys::SaveSendScore, then the send button is no longer interactive.
+    void SendScore();
+    /// Activates the keyboard and starts its slide in on it.
+    void ShowKeyboard();
+    void KeyboardEnter();  ///< does nothing
+    /// The name confirmation's answer: the typed name (when not empty) becomes the record's
+    /// `playerName`, stored with its digest (Sys::SaveName).
+    void ConfirmName();
+    /// Activates the upload window and grows its panel from scale 0 to 1 in 0.12 s.
+    void UploadConfirmShow();
+    /// The message `str` in the upload window: type 0 green with panel child 1 shown, 1 green
+    /// and 2 orange with child 2 shown, any other type white with both children left as they are.
+    void UploadConfirmMessage(const std::string& str, int type);
+    /// Asks for a leaderboard refresh (or, with the record's `ch` set, shows the connection
+    /// failure), then shrinks the panel in 0.1 s and closes the window.
+    void UploadConfirmHide();
+    /// UploadConfirmShow, then the upload failure message in orange.
+    void ShowPostError();
+    /// The leaderboard label's text `str`: orange for type 1, green otherwise.
+    void LeaderboardInfo(const std::string& str, int type);
+    void GetScoresDataUI(std::string period);  ///< does nothing: no leaderboard service
+    void PostScoresDataUI();                   ///< does nothing
+    void ClearLeaderboard();                   ///< does nothing
+    void ShowArchieve();                       ///< does nothing
+    void GetArchievements();                   ///< does nothing
+
+    // ---- Sharing (Menu2DShare.cpp): the localised description with the grouped best score.
+    void ShareFacebook();
+    void ShareTwitter();
+    void ShareVk();
+    void ShareToWeChat();  ///< does nothing
+
     void Awake() override;
     void Start() override;
     void Update() override;
@@ -82,6 +121,14 @@ class Menu2D : public qv::Behaviour {
 
   private:
     bool IsSubScreen(const UiElement* scr) const;
+    /// The dialogs' and shares' methods reachable by name, and their `quorvel check` rules.
+    static void DescribeDialogs(qv::ClassInfo<Menu2D>& c);
+    /// The upload window's panel (its first child's rectangle).
+    qv::RectTransform& UploadPanel() const;
+    /// The grouped text of `str`, a whole number (no operation calls it).
+    static std::string FormatNum(const std::string& str);
+    /// The localised "share_desc" with the grouped best score and `title`.
+    static std::string GetDesc(const std::string& title);
     // Panel (by instance id) -> the token of its newest scaling sequence.
     std::unordered_map<uint64_t, uint64_t> panelScaling_;
     uint64_t lastScaling_ = 0;

@@ -6,6 +6,10 @@
 /// so a crash or kill never leaves a value without its digest. In-memory copies live in the
 /// settings record (VarnokGlobals).
 #include <string>
+#include <string_view>
+
+#include "engine/Math.h"
+#include "engine/Sequence.h"
 
 class Sys {
   public:
@@ -28,4 +32,30 @@ class Sys {
     static void RateGame();
     /// Clears the more-games badge (the first time) and opens the maker's TapTap page.
     static void MoreGame();
+
+    // ---- Score texts, sharing and small maths (SysShare.cpp).
+    /// `score` grouped in threes from the right with spaces (ScoreText::NormalizeTextScore).
+    static std::string NormalizeTextScore(const std::string& score);
+    /// Opens Facebook's feed dialog with a promotional picture. Throws qv::Error when `appId`,
+    /// which goes into the address unescaped, is not digits.
+    static void ShareFacebook(const std::string& appId, const std::string& url, const std::string& title,
+                              const std::string& caption, const std::string& description);
+    /// Opens VK's share page with a promotional picture.
+    static void ShareVk(const std::string& url, const std::string& title, const std::string& description);
+    /// A promotional picture for the recorded language (ShareLinks::PickImage).
+    static std::string GetShareImage();
+    /// A sequence that waits one frame and ends.
+    static qv::Sequence ShareTwitter();
+    /// Throws qv::Error naming the first of the numeric id settings (fbID, APPLE_ID, taptapId)
+    /// that is not digits only; they go into addresses unescaped. Run when the menu is created.
+    static void CheckShareSettings();
+
+    /// (sin a, cos a) with a = `angle` degrees.
+    static qv::Vec2 AngleToVector2(float angle);
+    static int BoolToInt(bool val);
+    /// A sine ease-in-out from `a` to `b` as `t` (clamped to [0, 1]) runs from 0 to 1.
+    static float SmoothLerp(float a, float b, float t);
+    /// `angle`'s size snapped to the nearest multiple of `step` (halves to even), whole turns
+    /// removed, sign kept: (370, 45) -> 0, (-100, 45) -> -90.
+    static float StepAngle(float angle, float step);
 };

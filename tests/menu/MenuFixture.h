@@ -54,7 +54,7 @@ class MenuTest : public InterfaceTest {
             menu->m_RateGame = rate;
             menu->m_MoreGame = more;
             menu->btnSend = sendButton;
-            menu->uploadWindow = uploadWindow;
+            menu->uploadWindow = uploadWindow->AddComponent<UploadWindow>();
         }
         menuObject->AddComponent<VarnokGlobals>();
         Steps(1);
