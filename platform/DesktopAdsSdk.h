@@ -21,9 +21,9 @@
 namespace qv {
 
 struct DesktopAdsOptions {
-    double loadSeconds = 0.5;       ///< real time from a load to its loaded (or failed) event
-    bool bannerFails = false;       ///< every banner load fails ("no fill"), to see the retry
-    double panelCloseSeconds = 0;   ///< 0: a full-screen advert stays until its close button is clicked
+    double loadSeconds = 0.5;      ///< real time from a load to its loaded (or failed) event
+    bool bannerFails = false;      ///< every banner load fails ("no fill"), to see the retry
+    double panelCloseSeconds = 0;  ///< 0: a full-screen advert stays until its close button is clicked
 };
 
 namespace standin {

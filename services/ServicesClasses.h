@@ -1,5 +1,6 @@
 #pragma once
-/// Registers the platform-service behaviours (AdsScript). A second call on the same registry does nothing.
+/// Registers the platform-service behaviours (AdsScript, AnalyticsScript, VarnokGlobals). A
+/// second call on the same registry does nothing.
 namespace qv {
 class ClassRegistry;
 }
