@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/Loop.h"
+#include "app/PlatformServices.h"
 #include "app/Registration.h"
 #include "engine/ClassRegistry.h"
 #include "engine/Engine.h"
@@ -43,6 +44,8 @@ struct Options {
     bool traceUi = false;
     bool traceLevels = false;
     std::string language;
+    std::string adServer;
+    long long seed = -1;  ///< none when negative
     bool check = false;
     std::string checkDir;
 };
@@ -96,6 +99,12 @@ void Describe(CLI::App& app, Options& o) {
     app.add_flag("--trace-levels", o.traceLevels,
                  "Trace level loads (frame, scene, build index) and the run's end to standard output");
     app.add_option("--language", o.language, "Language code instead of the system's (en, zh_CN, zh_TW ...)");
+    app.add_option(
+           "--ad-server", o.adServer,
+           "Advert configuration server (http:// or https:// address); a headless run asks none without it")
+        ->check(CLI::Validator(CheckAdServer, "URL"));
+    app.add_option("--seed", o.seed, "Seed of the game's random draws (headless default 0)")
+        ->check(CLI::NonNegativeNumber);
     CLI::App* check =
         app.add_subcommand("check", "Load every scene and template of an assets folder and check the wiring");
     check->add_option("DIR", o.checkDir, "Assets folder (default: the game's)")
@@ -124,15 +133,17 @@ int RunCheck(std::ostream& out) {
     return report.problems.empty() ? 0 : 1;
 }
 
-void OpenPrefs(const std::string& dataDir) {
+/// Opens the preferences store and returns the data folder (empty when there is none).
+fs::path OpenPrefs(const std::string& dataDir) {
     const fs::path dir = dataDir.empty() ? DefaultDataFolder() : fs::path(dataDir);
     SetPersistentDataFolder(dir);
     if (dir.empty()) {
         Log("No data folder (HOME is not set): preferences live in memory for this run");
         Prefs::OpenMemory();
-        return;
+        return dir;
     }
     Prefs::OpenFile(dir / "prefs.db");
+    return dir;
 }
 
 int RunGame(const Options& o, std::ostream& out, std::ostream& err) {
@@ -145,7 +156,12 @@ int RunGame(const Options& o, std::ostream& out, std::ostream& err) {
             return 1;
         }
     }
-    OpenPrefs(o.dataDir);
+    ServiceOptions services;
+    services.dataFolder = OpenPrefs(o.dataDir);
+    services.headless = true;  // every run is headless until the desktop front end is in
+    services.adServer = o.adServer;
+    if (o.seed >= 0) services.seed = static_cast<uint64_t>(o.seed);
+    StartPlatformServices(services);
     HeadlessOptions run;
     run.fps = o.fps;
     if (o.frames > 0)
@@ -163,14 +179,16 @@ int RunGame(const Options& o, std::ostream& out, std::ostream& err) {
         engine.LoadNow(SceneRequest(o.scene));
     } catch (const std::exception& e) {
         engine.Shutdown();
+        StopPlatformServices();
         err << "quorvel: " << e.what() << "\n";
         return 1;
     }
     ScreenCapture::SetSource(&frontEnd);
     const RunSummary summary = RunLoop(frontEnd, script ? &*script : nullptr);
     const LevelInfo level = engine.LoadedLevel();
-    engine.Shutdown();
+    engine.Shutdown();  // destroyed hooks run: the analytics session ends here
     ScreenCapture::SetSource(nullptr);
+    StopPlatformServices();
     if (o.printPrefs) {
         for (const Prefs::Entry& e : Prefs::Get().All()) out << Prefs::FormatEntry(e) << "\n";
     }
@@ -230,6 +248,7 @@ int RunProgram(int argc, const char* const* argv, std::ostream& out, std::ostrea
         return RunGame(o, out, err);
     } catch (const std::exception& e) {
         Engine::Get().Shutdown();
+        StopPlatformServices();
         err << "quorvel: " << e.what() << "\n";
         return 1;
     }

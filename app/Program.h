@@ -3,7 +3,7 @@
 ///
 ///   quorvel [--headless [--frames N | --seconds S] [--fps F] [--scene NAME|INDEX]
 ///            [--input FILE] [--hold] [--print-prefs]] [--data-dir DIR] [--assets DIR]
-///           [--trace-physics] [--trace-ui] [--language CODE]
+///           [--trace-physics] [--trace-ui] [--language CODE] [--ad-server URL] [--seed N]
 ///   quorvel check [DIR]
 ///
 /// Exit codes: 0 done, 1 a load error (scene, input script, assets) or problems found by
