@@ -16,35 +16,32 @@ namespace qv::test {
 
 class LoopbackServer {
   public:
-    /// Path "/ad/show.php" answers with `body` and `status` (settable any time); other paths:
+    /// Path "/ad/show.php" answers as `mode` says (settable any time); other paths:
     /// "/slow" (answers after `slowMillis`), "/huge" (10 MiB chunked), "/to-file" (redirect to
     /// file://), "/status/N" (status N with a good body), "/echo" (the query string as body).
     LoopbackServer() {
         server_.Get("/ad/show.php", [this](const httplib::Request& req, httplib::Response& res) {
-            lastQuery = req.target;
+            {
+                std::lock_guard lock(mutex_);
+                lastQuery_ = req.target;
+            }
             ++hits;
+            switch (mode.load()) {
+                case Mode::Slow:
+                    return Slow(res);
+                case Mode::Huge:
+                    return Huge(res);
+                case Mode::ToFile:
+                    return res.set_redirect("file:///etc/hostname");
+                case Mode::Body:
+                    break;
+            }
             res.status = status.load();
             std::lock_guard lock(mutex_);
             res.set_content(body_, "application/json");
         });
-        server_.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
-            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(slowMillis);
-            while (std::chrono::steady_clock::now() < until && !stopping_) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-            res.set_content("{\"code\":0}", "application/json");
-        });
-        server_.Get("/huge", [this](const httplib::Request&, httplib::Response& res) {
-            res.set_chunked_content_provider("application/json",
-                                             [this](size_t offset, httplib::DataSink& sink) {
-                                                 static const std::string block(64 * 1024, ' ');
-                                                 if (stopping_ || offset >= 10u * 1024 * 1024) {
-                                                     sink.done();
-                                                     return true;
-                                                 }
-                                                 return sink.write(block.data(), block.size());
-                                             });
-        });
+        server_.Get("/slow", [this](const httplib::Request&, httplib::Response& res) { Slow(res); });
+        server_.Get("/huge", [this](const httplib::Request&, httplib::Response& res) { Huge(res); });
         server_.Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
             res.set_redirect("file:///etc/hostname");
         });
@@ -68,7 +65,15 @@ class LoopbackServer {
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
 
+    /// What "/ad/show.php" does: answer `body` with `status`, answer late, send 10 MiB, or
+    /// redirect to a file:// address.
+    enum class Mode { Body, Slow, Huge, ToFile };
+
     int Port() const { return port_; }
+    std::string LastQuery() {
+        std::lock_guard lock(mutex_);
+        return lastQuery_;
+    }
     std::string Url(const std::string& path = "") const {
         return "http://127.0.0.1:" + std::to_string(port_) + path;
     }
@@ -77,16 +82,36 @@ class LoopbackServer {
         body_ = std::move(body);
     }
 
+    std::atomic<Mode> mode{Mode::Body};
     std::atomic<int> status{200};
     std::atomic<int> hits{0};
     int slowMillis = 3000;
-    std::string lastQuery;
 
   private:
+    void Slow(httplib::Response& res) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(slowMillis);
+        while (std::chrono::steady_clock::now() < until && !stopping_) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        res.set_content(R"({"code":0,"data":{"showAdBar":1,"showInterstitial":2,"noAdCount":3}})",
+                        "application/json");
+    }
+    void Huge(httplib::Response& res) {
+        res.set_chunked_content_provider("application/json", [this](size_t offset, httplib::DataSink& sink) {
+            static const std::string block(64 * 1024, ' ');
+            if (stopping_ || offset >= 10u * 1024 * 1024) {
+                sink.done();
+                return true;
+            }
+            return sink.write(block.data(), block.size());
+        });
+    }
+
     httplib::Server server_;
     std::thread thread_;
     std::mutex mutex_;
     std::string body_ = "{}";
+    std::string lastQuery_;
     std::atomic<bool> stopping_{false};
     int port_ = 0;
 };

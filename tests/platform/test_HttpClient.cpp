@@ -36,7 +36,7 @@ TEST_F(HttpClientTest, GoodReplyGivesItsBodyAndNoError) {
     EXPECT_EQ(r.error, "");
     EXPECT_EQ(r.status, 200);
     EXPECT_EQ(r.body, R"({"code":0})");
-    EXPECT_EQ(server_.lastQuery, "/ad/show.php?game=Quorvel&ver=1.0");
+    EXPECT_EQ(server_.LastQuery(), "/ad/show.php?game=Quorvel&ver=1.0");
 }
 
 TEST_F(HttpClientTest, EveryFailureEndsInAnErrorTextWithinItsTimeout) {
