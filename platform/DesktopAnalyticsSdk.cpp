@@ -45,7 +45,15 @@ void DesktopAnalyticsSdk::Append(const std::string& line) {
     if (folder_.empty()) return;
     std::error_code ec;
     fs::create_directories(folder_, ec);
+    // A run killed in the middle of a line left it without its end: start on a fresh line, so
+    // only the cut line is lost and not the next one as well.
+    bool freshLine = true;
+    if (std::ifstream in(LogFile(), std::ios::binary | std::ios::ate); in && in.tellg() > 0) {
+        in.seekg(-1, std::ios::end);
+        freshLine = in.get() == '\n';
+    }
     std::ofstream out(LogFile(), std::ios::app | std::ios::binary);
+    if (!freshLine) out << '\n';
     out << line << '\n';
     out.close();
     if (!out) Log("Analytics log could not be written: " + LogFile().string());
