@@ -1,0 +1,87 @@
+// The program's services: the advert server setting and `--ad-server`, no request from a
+// headless run without it, `--seed`, and one analytics session per run in the data folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "app/Program.h"
+#include "platform/DesktopAnalyticsSdk.h"
+#include "services/AdsScript.h"
+#include "services/VarnokGlobals.h"
+#include "tests/platform/LoopbackServer.h"
+
+namespace qv::test {
+namespace {
+namespace fs = std::filesystem;
+
+class ProgramServices : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("quorvel-services-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        server_.SetBody(R"({"code":0,"data":{"showAdBar":30,"showInterstitial":40,"noAdCount":5}})");
+        // The built-in server, as far as this process is concerned, is the loopback one.
+        VarnokGlobals::AD_SERVER = server_.Url();
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    int Run(std::vector<std::string> args) {
+        args.insert(args.begin(),
+                    {"quorvel", "--headless", "--frames", "10", "--print-prefs", "--assets",
+                     std::string(QUORVEL_TEST_FIXTURES) + "/services", "--data-dir", dir_.string()});
+        std::vector<const char*> argv;
+        for (const auto& a : args) argv.push_back(a.c_str());
+        out_.str("");
+        err_.str("");
+        return RunProgram(static_cast<int>(argv.size()), argv.data(), out_, err_);
+    }
+    fs::path dir_;
+    LoopbackServer server_;
+    std::ostringstream out_, err_;
+};
+
+TEST_F(ProgramServices, AHeadlessRunAsksNoServerUnlessGivenOne) {
+    ASSERT_EQ(Run({}), 0) << err_.str();
+    EXPECT_EQ(server_.hits, 0);
+    EXPECT_EQ(out_.str().find("showAdBar"), std::string::npos) << out_.str();
+    EXPECT_EQ(AdsScript::s_showAdBar, 101);
+}
+
+TEST_F(ProgramServices, AdServerIsAskedOnceAndItsReplyStored) {
+    VarnokGlobals::AD_SERVER = "http://127.0.0.1:9";  // the option wins over the setting
+    ASSERT_EQ(Run({"--ad-server", server_.Url() + "/"}), 0) << err_.str();
+    EXPECT_EQ(server_.hits, 1);
+    EXPECT_EQ(server_.LastQuery(), "/ad/show.php?game=Quorvel&ver=1.0");
+    EXPECT_NE(out_.str().find("showAdBar int 30\n"), std::string::npos) << out_.str();
+    EXPECT_NE(out_.str().find("noAdCount int 5\n"), std::string::npos) << out_.str();
+}
+
+TEST_F(ProgramServices, BadAdServerAndSeedAreArgumentErrors) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"--ad-server", "ftp://127.0.0.1"},
+                                               {"--ad-server", "127.0.0.1:80"},
+                                               {"--ad-server", "http://127.0.0.1/?x=1"},
+                                               {"--seed", "-1"},
+                                               {"--seed", "many"}}) {
+        EXPECT_EQ(Run(args), 2) << args[1];
+        EXPECT_EQ(err_.str().rfind("quorvel: ", 0), 0u) << err_.str();
+    }
+    EXPECT_EQ(Run({"--seed", "12345"}), 0) << err_.str();
+}
+
+TEST_F(ProgramServices, EachRunIsOneAnalyticsSessionInTheDataFolder) {
+    ASSERT_EQ(Run({}), 0) << err_.str();
+    ASSERT_EQ(Run({}), 0) << err_.str();
+    const auto sessions = ReadAnalyticsLog(dir_ / "analytics.jsonl");
+    ASSERT_EQ(sessions.size(), 2u);
+    for (const auto& s : sessions) {
+        EXPECT_EQ(s.productId, "QV-TEST");
+        EXPECT_EQ(s.channel, "Google");
+        EXPECT_FALSE(s.accountId.empty());
+        EXPECT_TRUE(s.ended);
+    }
+}
+
+}  // namespace
+}  // namespace qv::test
