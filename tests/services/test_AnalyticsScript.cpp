@@ -27,7 +27,8 @@ TEST_F(Analytics, TheOwnerStartsOneSessionWithTheDeviceIdAsAccountAndEndsItAtShu
     LogCapture log;
     MakeAnalytics();
     Steps(3);
-    EXPECT_EQ(analytics_->calls, (std::vector<std::string>{"start QV-1 Google", "deviceId", "account dev-7"}));
+    EXPECT_EQ(analytics_->calls,
+              (std::vector<std::string>{"start QV-1 Google", "deviceId", "account dev-7"}));
     E().Shutdown();
     EXPECT_EQ(analytics_->calls.back(), "end");
     EXPECT_EQ(log.Lines(), (std::vector<std::string>{"start...!!!!!!!!!!", "onDestroy"}));
@@ -62,9 +63,8 @@ class DesktopAnalytics : public Analytics {
   protected:
     void SetUp() override {
         Analytics::SetUp();
-        dir_ = fs::temp_directory_path() /
-               ("quorvel-analytics-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() / ("quorvel-analytics-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
     }
     void TearDown() override {
