@@ -6,7 +6,10 @@
 #include <sstream>
 
 #include "app/Program.h"
+#include "engine/ClassRegistry.h"
+#include "engine/Engine.h"
 #include "platform/DesktopAnalyticsSdk.h"
+#include "platform/QuitRequest.h"
 #include "services/AdsScript.h"
 #include "services/VarnokGlobals.h"
 #include "tests/platform/LoopbackServer.h"
@@ -15,9 +18,19 @@ namespace qv::test {
 namespace {
 namespace fs = std::filesystem;
 
+/// Asks for the end of the application in its third frame, as the menu's quit does.
+struct QuitSoon : Behaviour {
+    void Update() override {
+        if (++frames == 3) QuitRequest::Request();
+    }
+    int frames = 0;
+};
+
 class ProgramServices : public ::testing::Test {
   protected:
     void SetUp() override {
+        if (ClassRegistry::Get().BeginModule("test:QuitSoon"))
+            ClassRegistry::Get().Register<QuitSoon>("QuitSoon");
         dir_ = fs::temp_directory_path() / ("quorvel-services-" + std::to_string(::getpid()) + "-" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
@@ -81,6 +94,14 @@ TEST_F(ProgramServices, EachRunIsOneAnalyticsSessionInTheDataFolder) {
         EXPECT_FALSE(s.accountId.empty());
         EXPECT_TRUE(s.ended);
     }
+}
+
+TEST_F(ProgramServices, QuittingEndsTheSessionThroughTheNormalShutdown) {
+    ASSERT_EQ(Run({"--scene", "quit"}), 0) << err_.str();
+    EXPECT_NE(out_.str().find(": 3 frames"), std::string::npos) << out_.str();
+    const auto sessions = ReadAnalyticsLog(dir_ / "analytics.jsonl");
+    ASSERT_EQ(sessions.size(), 1u);
+    EXPECT_TRUE(sessions[0].ended);
 }
 
 }  // namespace
