@@ -8,6 +8,7 @@
 #include "app/Program.h"
 #include "engine/ClassRegistry.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "platform/DesktopAnalyticsSdk.h"
 #include "platform/QuitRequest.h"
 #include "services/AdsScript.h"
@@ -26,11 +27,27 @@ struct QuitSoon : Behaviour {
     int frames = 0;
 };
 
+/// Loads its own scene again in its third frame, once per process.
+struct ReloadSoon : Behaviour {
+    inline static bool done = false;
+    inline static int made = 0;
+    void Awake() override { ++made; }
+    void Update() override {
+        if (++frames == 3 && !done) {
+            done = true;
+            GetEngine().RequestLoad("reload");
+        }
+    }
+    int frames = 0;
+};
+
 class ProgramServices : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (ClassRegistry::Get().BeginModule("test:QuitSoon"))
+        if (ClassRegistry::Get().BeginModule("test:services")) {
             ClassRegistry::Get().Register<QuitSoon>("QuitSoon");
+            ClassRegistry::Get().Register<ReloadSoon>("ReloadSoon");
+        }
         dir_ = fs::temp_directory_path() / ("quorvel-services-" + std::to_string(::getpid()) + "-" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
@@ -94,6 +111,18 @@ TEST_F(ProgramServices, EachRunIsOneAnalyticsSessionInTheDataFolder) {
         EXPECT_FALSE(s.accountId.empty());
         EXPECT_TRUE(s.ended);
     }
+}
+
+TEST_F(ProgramServices, AReloadedSceneAsksNoSecondTimeAndKeepsOneSession) {
+    LogCapture log;
+    ASSERT_EQ(Run({"--scene", "reload", "--ad-server", server_.Url()}), 0) << err_.str();
+    EXPECT_EQ(ReloadSoon::made, 2);  // the scene was loaded twice
+    EXPECT_EQ(server_.hits, 1);
+    EXPECT_EQ(log.Count("start...!!!!!!!!!!"), 1);
+    EXPECT_EQ(log.Count("onDestroy"), 1);
+    const auto sessions = ReadAnalyticsLog(dir_ / "analytics.jsonl");
+    ASSERT_EQ(sessions.size(), 1u);
+    EXPECT_TRUE(sessions[0].ended);
 }
 
 TEST_F(ProgramServices, QuittingEndsTheSessionThroughTheNormalShutdown) {
