@@ -176,5 +176,22 @@ TEST_F(AdsConfig, NoNetworkIsTheFailurePathWithoutAnyRequest) {
     EXPECT_EQ(Current(), (Thresholds{11, 12, 13}));
 }
 
+TEST_F(AdsConfig, ShuttingDownWithAStalledServerEndsAtOnce) {
+    // The desktop's way: the request runs beside the frames, with the shipped 15 s timeout.
+    Http().SetFinishBeforeReturn(false);
+    Http().SetLimits(HttpLimits{});
+    SilentPort silent;
+    VarnokGlobals::AD_SERVER = silent.Url();
+    MakeAds();
+    Steps(30);
+    EXPECT_EQ(Http().Running(), 1u);
+    EXPECT_TRUE(ads_->banners.empty());  // still waiting: the game goes on meanwhile
+    const auto start = std::chrono::steady_clock::now();
+    E().Shutdown();
+    Http().CancelAll();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(Http().Running(), 0u);
+}
+
 }  // namespace
 }  // namespace qv::test
