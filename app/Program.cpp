@@ -127,9 +127,13 @@ LevelRequest SceneRequest(const std::string& scene) {
 int RunCheck(std::ostream& out) {
     const CheckReport report = CheckAssets();
     for (const std::string& line : report.problems) out << line << "\n";
+    for (const std::string& line : report.warnings) out << line << "\n";
     out << "check " << Resources::Roots().front().string() << ": " << report.scenes << " scenes, "
         << report.templates << " templates, " << report.problems.size()
-        << (report.problems.size() == 1 ? " problem" : " problems") << "\n";
+        << (report.problems.size() == 1 ? " problem" : " problems");
+    if (!report.warnings.empty())
+        out << ", " << report.warnings.size() << (report.warnings.size() == 1 ? " warning" : " warnings");
+    out << "\n";
     return report.problems.empty() ? 0 : 1;
 }
 

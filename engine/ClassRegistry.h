@@ -44,6 +44,7 @@ struct Wiring {
 struct FieldFault {
     std::string field;
     std::string cause;
+    bool warning = false;  ///< legal but suspicious: reported without failing the check
 };
 
 struct FieldDesc {
@@ -160,6 +161,16 @@ class ClassInfo {
         Field(name, member);
         desc_.fieldChecks.push_back([member, name](const Component& c, std::vector<FieldFault>& out) {
             if (!(static_cast<const T&>(c).*member)) out.push_back({name, "required reference is not set"});
+        });
+    }
+
+    /// A check of the filled values for `quorvel check`: `check(const T&, std::vector<FieldFault>&)`
+    /// appends a fault per problem (`field` is the JSON path below the component, "" for the
+    /// component itself). It may look at other objects of the file; it must change nothing.
+    template <class F>
+    void Check(F check) {
+        desc_.fieldChecks.push_back([check](const Component& c, std::vector<FieldFault>& out) {
+            check(static_cast<const T&>(c), out);
         });
     }
 

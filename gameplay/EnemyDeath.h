@@ -1,10 +1,12 @@
 #pragma once
-/// The knight's sword volume. Its scene object is active only during a strike; what it does to a
-/// skeleton it touches belongs to the skeleton's side.
+/// The knight's sword volume, referenced by the knight's `enemyDeath` and active only during a
+/// strike: any skeleton it touches is killed.
 #include "engine/ClassRegistry.h"
 #include "engine/Component.h"
 
 class EnemyDeath : public qv::Behaviour {
   public:
+    void OnTriggerEnter(qv::Collider& other) override;
+
     static void Describe(qv::ClassInfo<EnemyDeath>& c);
 };

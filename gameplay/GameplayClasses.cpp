@@ -1,20 +1,32 @@
 #include "gameplay/GameplayClasses.h"
 
 #include "engine/ClassRegistry.h"
+#include "gameplay/Boulder.h"
 #include "gameplay/CharacterMover.h"
 #include "gameplay/Checkpoint.h"
 #include "gameplay/Death.h"
 #include "gameplay/EnemyDeath.h"
+#include "gameplay/Floorplate.h"
 #include "gameplay/GameScript.h"
+#include "gameplay/Gate.h"
+#include "gameplay/Hazard.h"
 #include "gameplay/JumpDetector.h"
+#include "gameplay/KnightSight.h"
 #include "gameplay/LevelCheckRules.h"
 #include "gameplay/MovingPlatform.h"
 #include "gameplay/MusicManager.h"
 #include "gameplay/NextLevel.h"
 #include "gameplay/Persistency.h"
 #include "gameplay/Quorvel.h"
+#include "gameplay/Relay.h"
 #include "gameplay/RightButton.h"
 #include "gameplay/Skeletton.h"
+#include "gameplay/SkelettonBeacon.h"
+#include "gameplay/SkelettonSight.h"
+#include "gameplay/Snaptrap.h"
+#include "gameplay/Spike.h"
+#include "gameplay/Swingaxe.h"
+#include "gameplay/TimeTrigger.h"
 #include "interface/EndGame.h"
 
 void RegisterGameplayClasses(qv::ClassRegistry& r) {
@@ -36,4 +48,17 @@ void RegisterGameplayClasses(qv::ClassRegistry& r) {
     r.Register<Quorvel>("Quorvel");
     r.Register<RightButton>("RightButton");
     r.Register<MusicManager>("MusicManager");
+    // Enemies, traps and mechanisms.
+    r.Register<SkelettonSight>("SkelettonSight");
+    r.Register<SkelettonBeacon>("SkelettonBeacon");
+    r.Register<KnightSight>("KnightSight");
+    r.Register<Spike>("Spike");
+    r.Register<Snaptrap>("Snaptrap");
+    r.Register<Swingaxe>("Swingaxe");
+    r.Register<Boulder>("Boulder");
+    r.Register<Hazard>("Hazard");
+    r.Register<Gate>("Gate");
+    r.Register<Floorplate>("Floorplate");
+    r.Register<Relay>("Relay");
+    r.Register<TimeTrigger>("TimeTrigger");
 }

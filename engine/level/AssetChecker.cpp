@@ -19,14 +19,18 @@ namespace fs = std::filesystem;
 
 class Problems {
   public:
-    explicit Problems(std::vector<std::string>& out) : out_(out) {}
+    explicit Problems(CheckReport& report) : out_(report.problems), warnings_(report.warnings) {}
     // A template placed in several scenes reports the same fault once.
     void Add(const std::string& line) {
         if (seen_.insert(line).second) out_.push_back(line);
     }
+    void Warn(const std::string& line) {
+        if (seen_.insert(line).second) warnings_.push_back(line);
+    }
 
   private:
     std::vector<std::string>& out_;
+    std::vector<std::string>& warnings_;
     std::set<std::string> seen_;
 };
 
@@ -79,8 +83,13 @@ void CheckWiring(const SceneBuilder& builder, Problems& problems) {
         }
         faults.clear();
         desc->CollectFieldFaults(*p.component, faults);
-        for (const FieldFault& f : faults)
-            problems.Add(*p.file + ": " + JoinPath(p.path, f.field) + ": " + f.cause);
+        for (const FieldFault& f : faults) {
+            const std::string where = *p.file + ": " + JoinPath(p.path, f.field) + ": ";
+            if (f.warning)
+                problems.Warn(where + "warning: " + f.cause);
+            else
+                problems.Add(where + f.cause);
+        }
     }
 }
 
@@ -165,7 +174,7 @@ std::vector<fs::path> JsonFiles(const fs::path& dir, bool recursive) {
 
 CheckReport CheckAssets() {
     CheckReport report;
-    Problems problems(report.problems);
+    Problems problems(report);
     if (Resources::Roots().empty()) {
         problems.Add("No assets folder is set");
         return report;

@@ -1,8 +1,10 @@
 #pragma once
 /// Colliders: plane shapes of the physics world. A collider's shape lives in its object's space
 /// (`center`, sizes) and is laid into the x-y plane from the object's world position, its turn
-/// about z, and a mirror when the object is turned half a turn about y. Any other tilt is refused
-/// (an error when the collider enters the world). Solid colliders block controllers and rigid
+/// about z, and a mirror when the object is turned half a turn about y. A box may also lie a
+/// quarter turn about x, axis-aligned (a floor plate whose own z is world up): the plane then sees
+/// its x and z sizes. Any other tilt is refused (an error naming the object when the collider
+/// enters the world). Solid colliders block controllers and rigid
 /// bodies; triggers only report overlaps (OnTriggerEnter/Stay/Exit on both sides' behaviours).
 ///
 /// A collider enters the physics world when it becomes active and enabled and leaves it at once
@@ -41,10 +43,12 @@ class Collider : public Component {
     struct LocalShape {
         enum class Kind { Box, Circle, Capsule } kind = Kind::Box;
         Vec2 center;
-        Vec2 halfExtents;     ///< box
-        float radius = 0;     ///< circle, capsule
-        Vec2 segment;         ///< capsule: half segment from the centre (axis direction)
-        bool alongZ = false;  ///< capsule lying along depth: seen as a circle
+        Vec2 halfExtents;       ///< box
+        float radius = 0;       ///< circle, capsule
+        Vec2 segment;           ///< capsule: half segment from the centre (axis direction)
+        bool alongZ = false;    ///< capsule lying along depth: seen as a circle
+        float depthCenter = 0;  ///< box: centre along its object's z (for a box lying a quarter turn about x)
+        float depthHalf = 0;    ///< box: half its size along its object's z
     };
     virtual LocalShape Shape() const = 0;
 
@@ -54,7 +58,8 @@ class Collider : public Component {
     physics_detail::ColliderProxy* proxy_ = nullptr;  // owned by the world
 };
 
-/// An axis-aligned box in its object's space; `size` is the full size (z ignored).
+/// An axis-aligned box in its object's space; `size` is the full size (z counts only for a box
+/// lying a quarter turn about x).
 class BoxCollider final : public Collider {
   public:
     static void Describe(ClassInfo<BoxCollider>& c);

@@ -42,6 +42,8 @@ Collider::LocalShape BoxCollider::Shape() const {
     s.kind = LocalShape::Kind::Box;
     s.center = {center.x, center.y};
     s.halfExtents = {std::abs(size.x) * 0.5f, std::abs(size.y) * 0.5f};
+    s.depthCenter = center.z;
+    s.depthHalf = std::abs(size.z) * 0.5f;
     return s;
 }
 

@@ -91,32 +91,25 @@ bool Advance(const Capsule& cap, const ColliderProxy& obstacle, b2Vec2 from, b2V
     return false;
 }
 
-}  // namespace
-
-unsigned WorldImpl::Move(CharacterController& cc, b2Vec2 d) {
-    if (d.x == 0 && d.y == 0) return cc.flags_;  // a paused knight: nothing moves, nothing is told
-    Sync(false);
-    ColliderProxy* self = cc.proxy_;
-    if (!self || !self->built) return CollidedNone;
-    SceneObject& obj = cc.Owner();
-    const float skin = std::max(cc.skinWidth, 1e-3f);
+Capsule CapsuleOf(const ColliderProxy& self) {
     Capsule cap;
-    cap.radius = self->local.radius;
-    cap.half = self->local.count == 2 ? self->local.v[1].y : 0;
-    const b2Vec2 start = self->ownBody->GetPosition();
-    b2Vec2 pos = start;
-    const Side selfSide{Ref<Collider>(&cc), self->serial, self->order};
+    cap.radius = self.local.radius;
+    cap.half = self.local.count == 2 ? self.local.v[1].y : 0;
+    return cap;
+}
 
-    auto solid = [&](const ColliderProxy& p) {
-        return p.built && !p.isTrigger && p.bodyKey != self->bodyKey;
-    };
+bool BlocksController(const ColliderProxy& p, const ColliderProxy& self) {
+    return p.built && !p.isTrigger && p.bodyKey != self.bodyKey;
+}
 
-    // Push out of whatever has come inside the skin since the last move (a platform, a gate).
+/// `pos` moved out of every solid collider that reaches inside the skin (a few rounds, for
+/// corners and for pushes into a neighbour).
+b2Vec2 PushOut(WorldImpl& w, const ColliderProxy& self, const Capsule& cap, b2Vec2 pos, float skin) {
     for (int round = 0; round < 4; ++round) {
         bool pushed = false;
-        const uint32_t mark = ++stamp;
-        Query(cap.Box(pos, skin), [&](ColliderProxy& p) {
-            if (p.stamp == mark || !solid(p)) return;
+        const uint32_t mark = ++w.stamp;
+        w.Query(cap.Box(pos, skin), [&](ColliderProxy& p) {
+            if (p.stamp == mark || !BlocksController(p, self)) return;
             p.stamp = mark;
             b2SimplexCache cache;
             cache.count = 0;
@@ -128,6 +121,54 @@ unsigned WorldImpl::Move(CharacterController& cc, b2Vec2 d) {
         });
         if (!pushed) break;
     }
+    return pos;
+}
+
+/// Puts the controller's object (and what hangs below it) where its capsule now is.
+void PlaceController(WorldImpl& w, ColliderProxy& self, b2Vec2 pos) {
+    SceneObject& obj = self.collider->Owner();
+    const bool wasSynced = SceneObject::TransformEpoch() == w.syncedEpoch;
+    const b2Vec2 moved = pos - self.ownBody->GetPosition();
+    const Vec3 objPos = obj.Position();
+    obj.SetPosition({objPos.x + moved.x, objPos.y + moved.y, objPos.z});
+    self.pose.p = pos;
+    self.ownBody->SetTransform(pos, 0);
+    w.UpdateWorldShape(self);
+    for (size_t i = 0; i < obj.ChildCount(); ++i) w.SyncSubtree(*obj.Child(i));
+    if (wasSynced) w.syncedEpoch = SceneObject::TransformEpoch();
+}
+
+}  // namespace
+
+void WorldImpl::PushOutControllers() {
+    // Controllers only move by their own moves, which push out first; only other solids come in.
+    if (!solidMoved) return;
+    solidMoved = false;
+    for (size_t i = 0; i < proxies.size(); ++i) {
+        ColliderProxy& self = *proxies[i];
+        if (!self.built || !self.isController) continue;
+        const auto& cc = static_cast<const CharacterController&>(*self.collider);
+        const b2Vec2 at = self.ownBody->GetPosition();
+        const b2Vec2 to = PushOut(*this, self, CapsuleOf(self), at, std::max(cc.skinWidth, 1e-3f));
+        if (!(to == at)) PlaceController(*this, self, to);
+    }
+}
+
+unsigned WorldImpl::Move(CharacterController& cc, b2Vec2 d) {
+    if (d.x == 0 && d.y == 0) return cc.flags_;  // a paused knight: nothing moves, nothing is told
+    Sync(false);
+    ColliderProxy* self = cc.proxy_;
+    if (!self || !self->built) return CollidedNone;
+    SceneObject& obj = cc.Owner();
+    const float skin = std::max(cc.skinWidth, 1e-3f);
+    const Capsule cap = CapsuleOf(*self);
+    const b2Vec2 start = self->ownBody->GetPosition();
+    const Side selfSide{Ref<Collider>(&cc), self->serial, self->order};
+
+    auto solid = [&](const ColliderProxy& p) { return BlocksController(p, *self); };
+
+    // Push out of whatever has come inside the skin since the last move (a platform, a gate).
+    b2Vec2 pos = PushOut(*this, *self, cap, start, skin);
 
     std::vector<Contact> contacts;
     // All contacts at the earliest time of one cast (a corner gives two at once).
@@ -196,15 +237,9 @@ unsigned WorldImpl::Move(CharacterController& cc, b2Vec2 d) {
     }
 
     // Place the object, the capsule and whatever hangs below the object.
-    const bool wasSynced = SceneObject::TransformEpoch() == syncedEpoch;
     const b2Vec2 moved = pos - start;
     const Vec3 objPos = obj.Position();
-    obj.SetPosition({objPos.x + moved.x, objPos.y + moved.y, objPos.z});
-    self->pose.p = pos;
-    self->ownBody->SetTransform(pos, 0);
-    UpdateWorldShape(*self);
-    for (size_t i = 0; i < obj.ChildCount(); ++i) SyncSubtree(*obj.Child(i));
-    if (wasSynced) syncedEpoch = SceneObject::TransformEpoch();
+    PlaceController(*this, *self, pos);
 
     unsigned flags = CollidedNone;
     for (const Contact& c : contacts) {

@@ -53,34 +53,44 @@ namespace physics_detail {
 // ---- Helpers -----------------------------------------------------------------------------
 
 float PlanePose::Angle() const {
+    if (depthUp) return 0;  // the signs are in the shape
     return mirrored ? std::atan2(-ex.y, -ex.x) : std::atan2(ex.y, ex.x);
 }
 
 bool PlanePose::SamePlace(const PlanePose& o) const {
-    return p == o.p && ex == o.ex && mirrored == o.mirrored;
+    return p == o.p && ex == o.ex && mirrored == o.mirrored && depthUp == o.depthUp && flipped == o.flipped;
 }
 
 bool PlanePose::SameShape(const PlanePose& o) const {
-    return mirrored == o.mirrored && scale == o.scale;
+    return mirrored == o.mirrored && scale == o.scale && depthUp == o.depthUp && flipped == o.flipped;
 }
 
-PlanePose PlanePoseOf(const SceneObject& o) {
+PlanePose PlanePoseOf(const SceneObject& o, bool box) {
     const Quat q = o.Rotation();
     const Vec3 ez = q * Vec3::Forward();
-    if (std::abs(ez.z) < 0.999f) {
-        throw Error("'" + o.Name() +
-                    "' is tilted out of the x-y plane: physics takes only turns about z and a half turn "
-                    "about y");
-    }
     const Vec3 ex = q * Vec3::Right();
     const Vec3 pos = o.Position();
     const Vec3 s = o.LossyScale();
     PlanePose pose;
     pose.p = {pos.x, pos.y};
-    pose.ex = {ex.x, ex.y};
-    pose.mirrored = ez.z < 0;
-    pose.scale = {std::abs(s.x), std::abs(s.y)};
-    return pose;
+    if (std::abs(ez.z) >= 0.999f) {
+        pose.ex = {ex.x, ex.y};
+        pose.mirrored = ez.z < 0;
+        pose.scale = {std::abs(s.x), std::abs(s.y)};
+        return pose;
+    }
+    // A box lying a quarter turn about x (a floor plate): axis-aligned, its z along world y.
+    if (box && std::abs(ex.x) >= 0.999f && std::abs(ez.y) >= 0.999f) {
+        pose.ex = {ex.x > 0 ? 1.0f : -1.0f, 0};
+        pose.mirrored = ex.x < 0;
+        pose.depthUp = true;
+        pose.flipped = ez.y < 0;
+        pose.scale = {std::abs(s.x), std::abs(s.z)};
+        return pose;
+    }
+    throw Error("'" + o.Name() +
+                "' is tilted out of the x-y plane: physics takes only turns about z, a half turn about y "
+                "and, for a box, a quarter turn about x");
 }
 
 b2AABB BoundsOf(const Shape2D& s) {

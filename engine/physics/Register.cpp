@@ -1,5 +1,6 @@
 #include "engine/ClassRegistry.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/WorldImpl.h"
 
 namespace qv {
 namespace {
@@ -10,10 +11,23 @@ void TriggerField(ClassInfo<T>& c) {
     c.template Field<bool>("isTrigger", &T::isTrigger);
 }
 
+/// `quorvel check` refuses the tilts the world would refuse when the collider or body enters it.
+void CheckPlanePose(const SceneObject& o, bool box, std::vector<FieldFault>& out) {
+    try {
+        physics_detail::PlanePoseOf(o, box);
+    } catch (const Error& e) {
+        out.push_back({"", e.what()});
+    }
+}
+
 }  // namespace
 
 void Collider::Describe(ClassInfo<Collider>& c) {
     c.Field("center", &Collider::center);
+    c.Check([](const Collider& self, std::vector<FieldFault>& out) {
+        if (dynamic_cast<const CharacterController*>(&self)) return;  // always upright
+        CheckPlanePose(self.Owner(), dynamic_cast<const BoxCollider*>(&self) != nullptr, out);
+    });
 }
 
 void BoxCollider::Describe(ClassInfo<BoxCollider>& c) {
@@ -45,6 +59,9 @@ void Rigidbody::Describe(ClassInfo<Rigidbody>& c) {
     c.Field("isKinematic", &Rigidbody::isKinematic);
     c.Field("mass", &Rigidbody::mass);
     c.Field("useGravity", &Rigidbody::useGravity);
+    c.Check([](const Rigidbody& self, std::vector<FieldFault>& out) {
+        CheckPlanePose(self.Owner(), false, out);
+    });
 }
 
 void HingeJoint::Describe(ClassInfo<HingeJoint>& c) {

@@ -59,6 +59,7 @@ void Tell(const Side& self, const Side& other, TriggerKind kind) {
 
 void WorldImpl::Step(float dt) {
     Sync(false);
+    PushOutControllers();
     ApplySprings();
     world.Step(dt, 8, 3);
     WriteBack();

@@ -31,17 +31,22 @@ struct Shape2D {
 
 /// An object's pose laid into the plane: position, the image of its x axis, and whether it is
 /// turned half a turn about y (seen from the front its x axis then points the other way).
+/// A box lying a quarter turn about x shows its (x, z) face instead: `depthUp` is set, the turn
+/// is 0, `mirrored` says its x points to world -x and `flipped` that its z points to world -y.
 struct PlanePose {
     b2Vec2 p{0, 0};
     b2Vec2 ex{1, 0};
     bool mirrored = false;
+    bool depthUp = false;
+    bool flipped = false;
     b2Vec2 scale{1, 1};
     float Angle() const;
     bool SamePlace(const PlanePose& o) const;
     bool SameShape(const PlanePose& o) const;
 };
-/// Throws qv::Error when the object is tilted out of the plane.
-PlanePose PlanePoseOf(const SceneObject& o);
+/// Throws qv::Error naming the object when it is tilted out of the plane. `box`: a box's
+/// quarter turns about x are accepted too.
+PlanePose PlanePoseOf(const SceneObject& o, bool box = false);
 
 struct BodyRecord {
     Rigidbody* rb = nullptr;
@@ -121,8 +126,9 @@ struct WorldImpl {
     std::vector<std::unique_ptr<BodyRecord>> bodies;
     std::vector<std::unique_ptr<JointRecord>> joints;
     uint64_t syncedEpoch = ~uint64_t{0};
-    bool dirty = true;      // builds or re-attachments are waiting
-    bool reattach = false;  // a rigid body came or went: colliders may change bodies
+    bool dirty = true;       // builds or re-attachments are waiting
+    bool reattach = false;   // a rigid body came or went: colliders may change bodies
+    bool solidMoved = true;  // a solid collider other than a controller came or moved: push controllers out
     uint64_t nextSerial = 1;
     uint32_t stamp = 0;
     std::vector<Pair> pairs;  // overlapping now, sorted
@@ -157,6 +163,9 @@ struct WorldImpl {
 
     // Controller (Mover.cpp).
     unsigned Move(CharacterController& c, b2Vec2 d);
+    /// Pushes every controller out of the solid colliders that came inside its skin since its
+    /// last move (a gate shutting, a platform arriving), so an idle one is never trapped.
+    void PushOutControllers();
 
     static BodyRecord* RecordOf(const Rigidbody& rb) { return rb.record_; }
 

@@ -14,24 +14,30 @@ namespace {
 
 bool SameLocalShape(const Collider::LocalShape& a, const Collider::LocalShape& b) {
     return a.kind == b.kind && a.center == b.center && a.halfExtents == b.halfExtents &&
-           a.radius == b.radius && a.segment == b.segment && a.alongZ == b.alongZ;
+           a.depthCenter == b.depthCenter && a.depthHalf == b.depthHalf && a.radius == b.radius &&
+           a.segment == b.segment && a.alongZ == b.alongZ;
 }
 
 /// The shape in the object's plane frame: scaled and mirrored, not yet turned or placed.
 Shape2D ShapeInPose(const Collider::LocalShape& s, const PlanePose& pose) {
     const float sx = pose.scale.x, sy = pose.scale.y;
-    auto place = [&](Vec2 v) { return b2Vec2((pose.mirrored ? -v.x : v.x) * sx, v.y * sy); };
+    auto place = [&](Vec2 v) {
+        return b2Vec2((pose.mirrored ? -v.x : v.x) * sx, (pose.flipped ? -v.y : v.y) * sy);
+    };
     Shape2D out;
     using Kind = Collider::LocalShape::Kind;
     if (s.kind == Kind::Box) {
+        // Lying a quarter turn about x, the box shows its x-z face to the plane.
+        const Vec2 c = pose.depthUp ? Vec2{s.center.x, s.depthCenter} : s.center;
+        const Vec2 half = pose.depthUp ? Vec2{s.halfExtents.x, s.depthHalf} : s.halfExtents;
         // Box2D refuses slivers thinner than its slop; a flat box stays a thin plate.
-        const Vec2 h{std::max(s.halfExtents.x, 0.005f / std::max(sx, 1e-3f)),
-                     std::max(s.halfExtents.y, 0.005f / std::max(sy, 1e-3f))};
+        const Vec2 h{std::max(half.x, 0.005f / std::max(sx, 1e-3f)),
+                     std::max(half.y, 0.005f / std::max(sy, 1e-3f))};
         out.count = 4;
-        out.v[0] = place({s.center.x - h.x, s.center.y - h.y});
-        out.v[1] = place({s.center.x + h.x, s.center.y - h.y});
-        out.v[2] = place({s.center.x + h.x, s.center.y + h.y});
-        out.v[3] = place({s.center.x - h.x, s.center.y + h.y});
+        out.v[0] = place({c.x - h.x, c.y - h.y});
+        out.v[1] = place({c.x + h.x, c.y - h.y});
+        out.v[2] = place({c.x + h.x, c.y + h.y});
+        out.v[3] = place({c.x - h.x, c.y + h.y});
     } else if (s.kind == Kind::Circle || s.alongZ || (s.segment.x == 0 && s.segment.y == 0)) {
         out.count = 1;
         out.v[0] = place(s.center);
@@ -136,7 +142,8 @@ void WorldImpl::Build(ColliderProxy& p) {
         p.bodyKey = &o;
         AddFixtures(p, p.ownBody);
     } else {
-        const PlanePose pose = PlanePoseOf(o);  // throws when tilted
+        const PlanePose pose =
+            PlanePoseOf(o, p.shape.kind == Collider::LocalShape::Kind::Box);  // throws when tilted
         const Shape2D inPose = ShapeInPose(p.shape, pose);
         p.pose = pose;
         p.rb = RigidbodyOf(o);
@@ -159,6 +166,7 @@ void WorldImpl::Build(ColliderProxy& p) {
         }
     }
     p.built = true;
+    if (!p.isTrigger && !p.isController) solidMoved = true;
     UpdateWorldShape(p);
 }
 
@@ -200,7 +208,7 @@ void WorldImpl::SyncProxy(ColliderProxy& p) {
         p.pose.p = at;
         p.ownBody->SetTransform(at, 0);
     } else {
-        const PlanePose pose = PlanePoseOf(c.Owner());
+        const PlanePose pose = PlanePoseOf(c.Owner(), p.shape.kind == Collider::LocalShape::Kind::Box);
         if (!pose.SameShape(p.pose)) {
             Unbuild(p);
             Build(p);
@@ -209,6 +217,7 @@ void WorldImpl::SyncProxy(ColliderProxy& p) {
         if (pose.SamePlace(p.pose)) return;
         p.pose = pose;
         p.ownBody->SetTransform(pose.p, pose.Angle());
+        if (!p.isTrigger) solidMoved = true;
     }
     UpdateWorldShape(p);
 }
@@ -235,6 +244,7 @@ void WorldImpl::SyncBody(BodyRecord& b) {
     if (!pose.SamePlace(b.written)) {
         b.body->SetTransform(pose.p, pose.Angle());
         b.body->SetAwake(true);
+        solidMoved = true;
     }
     b.written = pose;
 }
@@ -326,6 +336,7 @@ void WorldImpl::WriteBack() {
     const bool wasSynced = SceneObject::TransformEpoch() == syncedEpoch;
     for (auto& b : bodies) {
         if (b->body->GetType() != b2_dynamicBody || !b->body->IsAwake()) continue;
+        solidMoved = true;
         SceneObject& o = b->rb->Owner();
         const b2Vec2 p = b->body->GetPosition();
         Quat q = Quat::AngleAxis(b->body->GetAngle() * kRadToDeg, Vec3::Forward());

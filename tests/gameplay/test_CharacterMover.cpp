@@ -213,7 +213,7 @@ TEST_F(CharacterMoverTest, NoRunWhileStriking) {
 TEST_F(CharacterMoverTest, PlatformCarriesTheKnightUntilAnotherContact) {
     SceneObject* deck = E().CreateObject("Platform");
     auto* platform = deck->AddComponent<MovingPlatform>();
-    platform->direction = {1, 0, 0};
+    platform->endPosition = {100, 0, 0};  // direction (1, 0, 0), computed when it starts
     platform->speed = 2;
     Touch({0, 1, 0}, deck);
     mover->Jump();  // off the platform

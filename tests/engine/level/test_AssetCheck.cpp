@@ -88,3 +88,44 @@ TEST_F(AssetCheck, TemplatesAndTheBuildListAreCheckedToo) {
 
 }  // namespace
 }  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+/// A lens whose range the checker looks at: below 0 is a fault, 0 a warning.
+struct Lens : Behaviour {
+    float range = 1;
+    static inline int checks = 0;
+    static void Describe(ClassInfo<Lens>& c) {
+        c.Field("range", &Lens::range);
+        c.Check([](const Lens& l, std::vector<FieldFault>& out) {
+            ++checks;
+            if (l.range < 0) out.push_back({"range", "a range below 0 sees nothing"});
+            if (l.range == 0) out.push_back({"", "a range of 0 sees only what touches it", true});
+        });
+    }
+};
+
+TEST_F(AssetCheck, AClassChecksItsFinalValuesAndItsWarningsDoNotFail) {
+    if (ClassRegistry::Get().BeginModule("test:Lens")) ClassRegistry::Get().Register<Lens>("Lens");
+    Write("resources/Scope.json", R"({"name": "Scope", "components": [{"type": "Lens"}]})");
+    Write("scenes/level.json", R"({"objects": [
+        {"name": "Blind", "components": [{"type": "Lens", "range": -1}]},
+        {"name": "Short", "components": [{"type": "Lens", "range": 0}]},
+        {"template": "Scope", "overrides": [{"components": [{"type": "Lens", "range": 0}]}]}]})");
+    Lens::checks = 0;
+    const CheckReport report = CheckAssets();
+    ASSERT_EQ(report.problems.size(), 1u) << Joined(report.problems);
+    EXPECT_NE(
+        report.problems[0].find("level.json: objects[0].components[0].range: a range below 0 sees nothing"),
+        std::string::npos);
+    ASSERT_EQ(report.warnings.size(), 2u) << Joined(report.warnings);
+    EXPECT_NE(report.warnings[0].find("objects[1].components[0]: warning: a range of 0 sees only"),
+              std::string::npos);
+    EXPECT_NE(report.warnings[1].find("objects[2]"), std::string::npos)
+        << "the override's value is the one checked";
+    EXPECT_EQ(Lens::checks, 4) << "once per component: the three of the scene and the Scope template's own";
+}
+
+}  // namespace
+}  // namespace qv::test

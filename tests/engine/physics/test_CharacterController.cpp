@@ -165,6 +165,25 @@ TEST_F(ControllerTest, AMovedGateIsSeenAtOnce) {
     EXPECT_LT(cc->Owner().Position().x, 1.25f - 0.3f + 1e-3f);
 }
 
+TEST_F(ControllerTest, AnIdleControllerIsPushedOutOfWhatMovesIntoIt) {
+    Box("Floor", {0, -0.5f, 0}, {40, 1, 1});
+    SceneObject* gate = Box("Gate", {5, 1.5f, 0}, {0.5f, 3, 1});
+    auto* cc = Controller("Knight", {0, 0, 0});
+    const float y = cc->Owner().Position().y;
+    gate->SetPosition({0.2f, 1.5f, 0});  // shuts onto the knight's right half; it never moves itself
+    Steps(1);
+    // Out to the left of the gate's face (0.2 - 0.25), clear of it by its skin.
+    EXPECT_NEAR(cc->Owner().Position().x, -0.05f - 0.3f - 0.02f, 2e-3f);
+    EXPECT_NEAR(cc->Owner().Position().y, y, 1e-4f);
+    SceneObject* deck = Box("Deck", {-0.4f, 0.3f, 0}, {1, 0.4f, 1});  // rises under its feet
+    (void)deck;
+    Steps(1);
+    EXPECT_NEAR(Feet(*cc), 0.5f + 0.02f, 2e-3f);
+    const Vec3 rest = cc->Owner().Position();
+    Steps(5);
+    EXPECT_EQ(cc->Owner().Position(), rest) << "once out, it stays where it is";
+}
+
 TEST_F(ControllerTest, InactiveControllerDoesNotMove) {
     auto* cc = Controller("Knight", {0, 0, 0});
     cc->Owner().SetActive(false);

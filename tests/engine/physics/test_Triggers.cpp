@@ -188,10 +188,43 @@ TEST_F(TriggerTest, ASightVolumeTurnedHalfAboutYLooksTheOtherWay) {
 TEST_F(TriggerTest, OtherTiltsAreRefusedWithAClearLine) {
     LogCapture log;
     SceneObject* o = Box("Tilted", {0, 0, 0}, {1, 1, 1}, true);
-    o->SetRotation(Quat::Euler(90, 0, 0));
+    o->SetRotation(Quat::Euler(30, 0, 0));
+    SceneObject* ball = E().CreateObject("QuarterBall");
+    ball->SetRotation(Quat::Euler(90, 0, 0));  // a quarter turn about x is for boxes only
+    ball->AddComponent<SphereCollider>();
     Steps(1);
     EXPECT_TRUE(log.Contains("'Tilted' is tilted out of the x-y plane"));
+    EXPECT_TRUE(log.Contains("'QuarterBall' is tilted out of the x-y plane"));
     EXPECT_FALSE(o->GetComponent<BoxCollider>()->InWorld());
+    EXPECT_FALSE(ball->GetComponent<SphereCollider>()->InWorld());
+}
+
+TEST_F(TriggerTest, ABoxLyingAQuarterTurnAboutXShowsItsXAndZSizes) {
+    // A floor plate: 2 wide, 0.2 thick along its own z, which the quarter turn makes world up.
+    struct Case {
+        float turnX;
+        float turnY;
+    };
+    for (Case c : {Case{-90, 0}, Case{90, 0}, Case{-90, 180}}) {
+        SCOPED_TRACE(testing::Message() << "turn " << c.turnX << ", " << c.turnY);
+        SceneObject* plate = Box("Plate", {0, 0, 0}, {2, 5, 0.2f}, true);
+        plate->SetRotation(Quat::Euler(c.turnX, c.turnY, 0));
+        auto* onPlate = plate->AddComponent<Recorder>();
+        SceneObject* in = Ball("In", {0.9f, 0.2f, 0}, 0.15f);   // within 1 of x, touches the top
+        SceneObject* out = Ball("Out", {0, 0.4f, 0}, 0.15f);    // above it: the 5 is depth now
+        SceneObject* wide = Ball("Wide", {1.3f, 0, 0}, 0.15f);  // beyond its x size
+        Steps(1);
+        ASSERT_TRUE(plate->GetComponent<BoxCollider>()->InWorld());
+        ASSERT_EQ(onPlate->heard.size(), 1u);
+        EXPECT_EQ(onPlate->heard[0].other, "In");
+        // Sinking 0.15 along its own z is world down when its z is world up.
+        if (c.turnX < 0) {
+            plate->Translate({0, 0, -0.15f}, Space::Self);
+            EXPECT_NEAR(plate->Position().y, -0.15f, 1e-5f);
+        }
+        for (SceneObject* o : {plate, in, out, wide}) E().DestroyImmediate(o);
+        Steps(1);
+    }
 }
 
 }  // namespace

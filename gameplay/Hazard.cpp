@@ -1,0 +1,28 @@
+#include "gameplay/Hazard.h"
+
+#include "engine/SceneObject.h"
+#include "engine/anim/Animation.h"
+#include "engine/anim/AudioSource.h"
+#include "gameplay/Need.h"
+
+void Hazard::Trigger() {
+    qv::Animation& anim = gameplay::Need<qv::Animation>(Owner());
+    qv::AudioSource& audio = gameplay::Need<qv::AudioSource>(Owner());
+    Death->SetActive(true);
+    anim.Play();
+    audio.Play();
+}
+
+void Hazard::Finish() {
+    Death->SetActive(false);
+    // A Trigger from outside during the rest ends in a Finish of its own: one pending call is
+    // the whole chain, or every such Trigger would add another repeating chain.
+    if (!IsInvoking("Trigger")) Invoke("Trigger", period);
+}
+
+void Hazard::Describe(qv::ClassInfo<Hazard>& c) {
+    c.RequiredField("Death", &Hazard::Death);
+    c.Field("period", &Hazard::period);
+    c.Method("Trigger", &Hazard::Trigger);
+    c.Method("Finish", &Hazard::Finish);
+}
