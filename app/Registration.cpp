@@ -3,6 +3,7 @@
 #include "engine/ClassRegistry.h"
 #include "engine/anim/Anim.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/Ui.h"
 #include "gameplay/GameplayClasses.h"
 #include "interface/InterfaceClasses.h"
@@ -18,6 +19,7 @@ void RegisterAllClasses(ClassRegistry& registry) {
     RegisterPhysicsClasses(registry);
     RegisterAnimClasses(registry);
     RegisterUiClasses(registry);
+    RegisterRenderClasses(registry);
     ::RegisterLocalisationClasses(registry);
     ::RegisterServicesClasses(registry);
     ::RegisterInterfaceClasses(registry);

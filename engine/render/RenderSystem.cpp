@@ -1,0 +1,133 @@
+#include "engine/render/RenderSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/anim/ParticleSystem.h"
+#include "engine/render/CanvasGather.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/ui/DebugDraw.h"
+#include "engine/ui/TextLabels.h"
+#include "engine/ui/UiEventSystem.h"
+
+namespace qv {
+namespace {
+
+template <class T>
+bool Live(const T* c) {
+    return c && c->Enabled() && !c->IsDestroyed();
+}
+
+void AddMesh(const SceneObject& o, const MeshRenderer& r, FrameDescription& out) {
+    MeshInstance m;
+    m.shape = r.shape;
+    m.mesh = r.mesh;
+    const Vec3 size = r.shape == PrimitiveShape::Plane ? Vec3{r.size.x, 1, r.size.z} : r.size;
+    m.world = Mat4::Trs(o.Position(), o.Rotation(), o.LossyScale()) * Mat4::Trs(r.center, Quat(), size);
+    m.color = r.material.color;
+    m.emission = r.material.emission;
+    m.texture = r.material.texture;
+    m.castShadow = r.castShadow;
+    m.object = o.Name();
+    out.meshes.push_back(std::move(m));
+}
+
+/// Small glowing balls standing in for an effect's particles: a fixed pattern per particle
+/// index, so the same frame always looks the same (headless or not).
+void AddParticles(const SceneObject& o, const ParticleSystem& p, FrameDescription& out) {
+    if (!p.IsPlaying() || p.rate <= 0 || p.lifetime <= 0) return;
+    const double elapsed = p.Elapsed();
+    const int count = std::min(48, static_cast<int>(std::ceil(p.rate * p.lifetime)));
+    const Vec3 origin = o.Position();
+    for (int i = 0; i < count; ++i) {
+        const double born = i / static_cast<double>(p.rate);
+        if (born > elapsed) break;
+        const double age = std::fmod(elapsed - born, static_cast<double>(p.lifetime));
+        if (!p.loop && elapsed - born > p.lifetime) continue;
+        const float t = static_cast<float>(age / p.lifetime);
+        const float a = static_cast<float>(i) * 2.39996f;  // golden angle spreads them evenly
+        const Vec3 dir = Vec3{std::cos(a) * 0.6f, 1.0f, std::sin(a) * 0.6f}.Normalized();
+        const Vec3 pos = origin + dir * (p.startSpeed * static_cast<float>(age) * 0.5f);
+        const float size = p.startSize * (1.0f - 0.6f * t);
+        MeshInstance m;
+        m.shape = PrimitiveShape::Sphere;
+        m.world = Mat4::Trs(pos, Quat(), Vec3{size, size, size});
+        const float fade = p.startColor.a * (1.0f - t);
+        m.color = Color{p.startColor.r, p.startColor.g, p.startColor.b, 1};
+        m.emission = Color{p.startColor.r * fade, p.startColor.g * fade, p.startColor.b * fade, 1};
+        m.object = o.Name();
+        out.meshes.push_back(std::move(m));
+    }
+}
+
+void AddWorldText(const SceneObject& o, const TextMesh& t, FrameDescription& out) {
+    if (t.text.empty()) return;
+    WorldText w;
+    w.position = o.Position();
+    w.text = t.text;
+    w.color = t.color;
+    // A font unit is a tenth of a world unit at character size 1; 13 is the usual default size.
+    w.worldHeight =
+        t.characterSize * static_cast<float>(t.fontSize > 0 ? t.fontSize : 13) * 0.1f * o.LossyScale().y;
+    w.object = o.Name();
+    out.worldTexts.push_back(std::move(w));
+}
+
+}  // namespace
+
+void RenderSystem::SetBackend(std::unique_ptr<RenderBackend> backend) {
+    backend_ = backend ? std::move(backend) : std::make_unique<NullRenderBackend>();
+}
+
+Vec2 RenderSystem::Screen() const {
+    if (const UiEventSystem* ui = Engine::Get().FindSubsystem<UiEventSystem>()) return ui->ScreenSize();
+    return {1280, 720};
+}
+
+void RenderSystem::OnStage(Stage) {
+    if (!presentFollows_ || !backend_->WantsFrames()) return;
+    backend_->Submit(Gather(Screen()));
+}
+
+FrameDescription RenderSystem::Gather(Vec2 screen) {
+    Engine& e = Engine::Get();
+    FrameDescription out;
+    out.frame = e.Time().frameCount;
+    out.screen = screen;
+    bool haveCamera = false;
+    e.ForEachActive([&](SceneObject& o) {
+        for (const auto& c : o.Components()) {
+            const Component* comp = c.get();
+            if (const auto* r = dynamic_cast<const MeshRenderer*>(comp); Live(r)) {
+                AddMesh(o, *r, out);
+            } else if (const auto* cam = dynamic_cast<const Camera*>(comp); Live(cam) && !haveCamera) {
+                out.camera = cam->View();
+                haveCamera = true;
+            } else if (const auto* l = dynamic_cast<const Light*>(comp); Live(l)) {
+                out.lights.push_back(l->Desc());
+            } else if (const auto* p = dynamic_cast<const ParticleSystem*>(comp); Live(p)) {
+                AddParticles(o, *p, out);
+            } else if (const auto* t = dynamic_cast<const TextMesh*>(comp); Live(t)) {
+                AddWorldText(o, *t, out);
+            }
+        }
+    });
+    if (out.lights.empty()) {
+        // An unlit scene would be black; a soft light from the upper left keeps shapes readable.
+        LightDesc sun;
+        sun.direction = Vec3{0.4f, -0.8f, 0.45f}.Normalized();
+        out.lights.push_back(sun);
+    }
+    GatherCanvas(screen, out.canvas);
+    if (const DebugDraw* d = e.FindSubsystem<DebugDraw>()) out.lines = d->Lines();
+    return out;
+}
+
+void RegisterRenderClasses(ClassRegistry& r) {
+    if (!r.BeginModule("render")) return;
+    r.Register<MeshRenderer>("MeshRenderer");
+    r.Register<Camera>("Camera");
+    r.Register<Light>("Light");
+}
+
+}  // namespace qv
