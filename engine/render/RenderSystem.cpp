@@ -22,7 +22,10 @@ void AddMesh(const SceneObject& o, const MeshRenderer& r, FrameDescription& out)
     MeshInstance m;
     m.shape = r.shape;
     m.mesh = r.mesh;
-    const Vec3 size = r.shape == PrimitiveShape::Plane ? Vec3{r.size.x, 1, r.size.z} : r.size;
+    // The unit plane has no height; the unit capsule is twice as tall as it is wide.
+    Vec3 size = r.size;
+    if (r.shape == PrimitiveShape::Plane) size.y = 1;
+    if (r.shape == PrimitiveShape::Capsule) size.y *= 0.5f;
     m.world = Mat4::Trs(o.Position(), o.Rotation(), o.LossyScale()) * Mat4::Trs(r.center, Quat(), size);
     m.color = r.material.color;
     m.emission = r.material.emission;

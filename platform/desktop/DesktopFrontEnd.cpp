@@ -1,0 +1,234 @@
+#include "platform/desktop/DesktopFrontEnd.h"
+
+#include <SDL_image.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Prefs.h"
+#include "engine/anim/AudioSource.h"
+#include "engine/anim/AudioSystem.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/UiEventSystem.h"
+
+namespace qv::desktop {
+namespace {
+
+/// The engine's subsystems own their backends; these pass calls on to the front end's.
+class ForwardRender final : public RenderBackend {
+  public:
+    explicit ForwardRender(GlRenderer& r) : r_(r) {}
+    void Submit(const FrameDescription& f) override { r_.Submit(f); }
+
+  private:
+    GlRenderer& r_;
+};
+class ForwardAudio final : public AudioBackend {
+  public:
+    explicit ForwardAudio(MixerAudio& a) : a_(a) {}
+    void Start(const AudioVoice& v) override { a_.Start(v); }
+    void Stop(uint64_t id) override { a_.Stop(id); }
+    void SetPaused(bool paused) override { a_.SetPaused(paused); }
+
+  private:
+    MixerAudio& a_;
+};
+
+/// A small emblem for the window: a gold diamond on night blue.
+SDL_Surface* MakeIcon() {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return nullptr;
+    auto* px = static_cast<Uint32*>(s->pixels);
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            const int d = std::abs(x - 16) + std::abs(y - 16);
+            const SDL_Color c = d < 11 ? SDL_Color{235, 190, 70, 255} : SDL_Color{25, 35, 70, 255};
+            px[y * (s->pitch / 4) + x] = SDL_MapRGBA(s->format, c.r, c.g, c.b, c.a);
+        }
+    }
+    return s;
+}
+
+}  // namespace
+
+DesktopFrontEnd::DesktopFrontEnd(DesktopOptions options) : options_(options) {}
+
+DesktopFrontEnd::~DesktopFrontEnd() {
+    Engine& e = Engine::Get();
+    if (auto* r = e.FindSubsystem<RenderSystem>()) r->SetBackend(nullptr);
+    if (auto* a = e.FindSubsystem<AudioSystem>()) a->SetBackend(nullptr);
+    audio_.reset();
+    renderer_.reset();
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+}
+
+void DesktopFrontEnd::Open() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw NoDisplay(SDL_GetError());
+    videoInit_ = true;
+    // Controllers are welcome but optional; hot-plugged ones are opened as they arrive.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) Log(std::string("No game controllers: ") + SDL_GetError());
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    for (int samples : {4, 0}) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+        window_ = SDL_CreateWindow("Quorvel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
+                                   options_.height, flags);
+        if (window_) context_ = SDL_GL_CreateContext(window_);
+        if (context_) break;
+        if (window_) SDL_DestroyWindow(window_);
+        window_ = nullptr;
+    }
+    if (!window_ || !context_) throw Error(std::string("the game window does not open: ") + SDL_GetError());
+    if (epoxy_gl_version() < 33) throw Error("OpenGL 3.3 is not available on this display");
+    if (SDL_Surface* icon = MakeIcon()) {
+        SDL_SetWindowIcon(window_, icon);
+        SDL_FreeSurface(icon);
+    }
+    if (options_.vsync && SDL_GL_SetSwapInterval(1) != 0) Log("No vsync on this display");
+    glEnable(GL_MULTISAMPLE);
+    renderer_ = std::make_unique<GlRenderer>();
+    audio_ = std::make_unique<MixerAudio>();
+    const Prefs& prefs = Prefs::Get();
+    musicVolume_ = prefs.GetFloat("audio.musicVolume", 0.8f);
+    effectsVolume_ = prefs.GetFloat("audio.effectsVolume", 1.0f);
+    muted_ = prefs.GetInt("audio.muted", 0) != 0;
+    audio_->SetVolumes(musicVolume_, effectsVolume_, muted_);
+    Engine& e = Engine::Get();
+    e.GetSubsystem<RenderSystem>().SetBackend(std::make_unique<ForwardRender>(*renderer_));
+    e.GetSubsystem<AudioSystem>().SetBackend(std::make_unique<ForwardAudio>(*audio_));
+    SyncSizes();
+    lastTick_ = SDL_GetPerformanceCounter();
+}
+
+Vec2 DesktopFrontEnd::DrawableSize() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void DesktopFrontEnd::SyncSizes() {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    const Vec2 drawable = DrawableSize();
+    mapper_.SetWindow({static_cast<float>(ww), static_cast<float>(wh)}, drawable);
+    Engine::Get().GetSubsystem<UiEventSystem>().SetScreenSize(drawable);
+}
+
+bool DesktopFrontEnd::PollInput(InputQueue& queue) {
+    SyncSizes();
+    bool running = true;
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+        switch (ev.type) {
+            case SDL_QUIT:
+                running = false;
+                break;
+            case SDL_WINDOWEVENT:
+                if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) OnFocus(false);
+                if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) OnFocus(true);
+                if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) SyncSizes();
+                break;
+            case SDL_CONTROLLERDEVICEADDED:
+                if (!SDL_GameControllerOpen(ev.cdevice.which)) Log(std::string("Controller: ") + SDL_GetError());
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                if (SDL_GameController* c = SDL_GameControllerFromInstanceID(ev.cdevice.which))
+                    SDL_GameControllerClose(c);
+                break;
+            case SDL_KEYDOWN:
+                if (!ev.key.repeat) {
+                    const SDL_Keycode k = ev.key.keysym.sym;
+                    if (k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (ev.key.keysym.mod & KMOD_ALT)))
+                        ToggleFullscreen();
+                    if (k == SDLK_m) ToggleMute();
+                }
+                mapper_.Handle(ev, queue);
+                break;
+            default:
+                mapper_.Handle(ev, queue);
+                break;
+        }
+    }
+    return running;
+}
+
+int DesktopFrontEnd::StepsDue() {
+    const Uint64 now = SDL_GetPerformanceCounter();
+    banked_ += static_cast<double>(now - lastTick_) / static_cast<double>(SDL_GetPerformanceFrequency());
+    lastTick_ = now;
+    int steps = static_cast<int>(std::floor(banked_ / options_.stepSeconds));
+    if (steps > options_.maxStepsPerPicture) {
+        // A stall: run the cap and let the rest go, so the game slows down instead of jumping.
+        steps = options_.maxStepsPerPicture;
+        banked_ = 0;
+    } else {
+        banked_ -= steps * options_.stepSeconds;
+    }
+    if (steps == 0) SDL_Delay(1);
+    return steps;
+}
+
+void DesktopFrontEnd::Present() {
+    const Vec2 size = DrawableSize();
+    audio_->SetListener(renderer_->Frame().camera.position);
+    renderer_->Draw(static_cast<int>(size.x), static_cast<int>(size.y));
+    SDL_GL_SwapWindow(window_);
+}
+
+Picture8 DesktopFrontEnd::Capture() {
+    const Vec2 size = DrawableSize();
+    const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
+    renderer_->Draw(w, h);
+    glFinish();
+    return renderer_->ReadBack(w, h);
+}
+
+void DesktopFrontEnd::SavePng(const Picture8& p, const std::string& file) {
+    std::vector<uint8_t> rgb = p.rgb;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(rgb.data(), p.width, p.height, 24, p.width * 3,
+                                                        SDL_PIXELFORMAT_RGB24);
+    if (!s) throw Error(std::string("capture ") + file + ": " + SDL_GetError());
+    const int rc = IMG_SavePNG(s, file.c_str());
+    SDL_FreeSurface(s);
+    if (rc != 0) throw Error("capture " + file + " is not written: " + IMG_GetError());
+}
+
+void DesktopFrontEnd::ToggleFullscreen() {
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SyncSizes();
+}
+
+void DesktopFrontEnd::OnFocus(bool gained) {
+    Engine& e = Engine::Get();
+    if (!gained) {
+        if (focusPaused_ || Prefs::Get().GetInt("desktop.pauseOnFocusLoss", 1) == 0) return;
+        focusPaused_ = true;
+        timeScaleBeforeFocusLoss_ = e.Time().timeScale;
+        e.SetTimeScale(0);
+        return;
+    }
+    if (!focusPaused_) return;
+    focusPaused_ = false;
+    // The game may have paused itself meanwhile (a menu); only our own pause is undone.
+    if (e.Time().timeScale == 0) e.SetTimeScale(timeScaleBeforeFocusLoss_);
+}
+
+void DesktopFrontEnd::ToggleMute() {
+    muted_ = !muted_;
+    Prefs::Get().SetInt("audio.muted", muted_ ? 1 : 0);
+    audio_->SetVolumes(musicVolume_, effectsVolume_, muted_);
+}
+
+}  // namespace qv::desktop

@@ -1,0 +1,90 @@
+#pragma once
+/// The SDL2 desktop front end: a resizable high-DPI window with an OpenGL 3.3 core context
+/// (vsync, MSAA when the display offers it), the GL renderer plugged into the render subsystem,
+/// the SDL2_mixer backend plugged into the audio system, and SDL input mapped onto the engine's
+/// queue. It runs the game on the fixed step: each picture runs as many steps as the wall clock
+/// has accumulated, at most `maxStepsPerPicture` (so a stall slows the game down).
+///
+/// Keys of its own: F11 and Alt+Enter toggle fullscreen, M mutes. Settings in the preferences
+/// store: "audio.musicVolume" and "audio.effectsVolume" (floats 0..1), "audio.muted" (int 0/1),
+/// "desktop.pauseOnFocusLoss" (int, 1 by default: losing focus sets the time scale to 0).
+#include <SDL.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "engine/Error.h"
+#include "engine/Input.h"
+#include "platform/desktop/GlRenderer.h"
+#include "platform/desktop/InputMapper.h"
+#include "platform/desktop/MixerAudio.h"
+
+namespace qv::desktop {
+
+/// There is no display to open a window on (no X or Wayland server).
+class NoDisplay : public Error {
+  public:
+    using Error::Error;
+};
+
+struct DesktopOptions {
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+    double stepSeconds = 1.0 / 60;
+    int maxStepsPerPicture = 4;
+    bool vsync = true;
+};
+
+class DesktopFrontEnd {
+  public:
+    explicit DesktopFrontEnd(DesktopOptions options);
+    ~DesktopFrontEnd();
+    DesktopFrontEnd(const DesktopFrontEnd&) = delete;
+    DesktopFrontEnd& operator=(const DesktopFrontEnd&) = delete;
+
+    /// Opens the window, the GL renderer and the mixer, and plugs them into the engine. Throws
+    /// NoDisplay without a display, qv::Error for any other failure (a shader error names its file).
+    void Open();
+    /// Feeds pending SDL events into `queue`; false once the window was closed (or quit asked).
+    bool PollInput(InputQueue& queue);
+    double StepSeconds() const { return options_.stepSeconds; }
+    /// Fixed steps to run before the next picture (0 when no step is due yet; waits a little then).
+    int StepsDue();
+    /// Draws the latest frame description and shows it.
+    void Present();
+    Vec2 DrawableSize() const;
+    AudioBackend& Audio() { return *audio_; }
+    MixerAudio& Mixer() { return *audio_; }
+    GlRenderer& Renderer() { return *renderer_; }
+    SDL_Window* Window() const { return window_; }
+    /// The last presented picture, drawn again from its description (RGB, rows top-first).
+    Picture8 Capture();
+    InputMapper& Mapper() { return mapper_; }
+
+    /// Writes an RGB picture as a PNG; throws qv::Error when the file cannot be written.
+    static void SavePng(const Picture8& picture, const std::string& file);
+
+  private:
+    void ToggleFullscreen();
+    void OnFocus(bool gained);
+    void ToggleMute();
+    void SyncSizes();
+
+    DesktopOptions options_;
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    std::unique_ptr<GlRenderer> renderer_;
+    std::unique_ptr<MixerAudio> audio_;
+    InputMapper mapper_;
+    bool videoInit_ = false;
+    Uint64 lastTick_ = 0;
+    double banked_ = 0;
+    bool focusPaused_ = false;
+    double timeScaleBeforeFocusLoss_ = 1;
+    bool muted_ = false;
+    float musicVolume_ = 0.8f, effectsVolume_ = 1.0f;
+};
+
+}  // namespace qv::desktop

@@ -1,0 +1,78 @@
+#pragma once
+/// The desktop's render backend: draws the latest frame description with OpenGL 3.3 core. One
+/// forward pass: the sky, the meshes instanced by shape and texture, blob shadows, debug lines,
+/// then the interface canvas and 3D text labels over it. Needs a current GL context.
+#include <epoxy/gl.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/render/RenderSystem.h"
+#include "platform/desktop/GlProgram.h"
+#include "platform/desktop/TextAtlas.h"
+
+namespace qv::desktop {
+
+/// An RGB picture, rows from the top.
+struct Picture8 {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+};
+
+class GlRenderer final : public RenderBackend {
+  public:
+    /// Compiles the shaders and makes the primitive meshes; throws qv::Error on a shader error.
+    GlRenderer();
+    ~GlRenderer() override;
+
+    void Submit(const FrameDescription& frame) override { frame_ = frame; }
+    /// Draws the latest description into the default framebuffer of `drawable` pixels.
+    void Draw(int drawableWidth, int drawableHeight);
+    /// The draw calls of the last Draw.
+    int DrawCalls() const { return drawCalls_; }
+    /// Reads the picture just drawn (before the buffers swap), rows flipped to top-first.
+    Picture8 ReadBack(int drawableWidth, int drawableHeight) const;
+
+    const FrameDescription& Frame() const { return frame_; }
+    TextAtlas& Atlas() { return atlas_; }
+
+  private:
+    struct Mesh {
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLsizei indexCount = 0;
+    };
+    struct CanvasVertex {
+        float x, y, u, v, r, g, b, a, mode;
+    };
+    void DrawSky();
+    void DrawMeshes(const float* viewProjection);
+    void DrawShadows(const float* viewProjection);
+    void DrawLines(const float* viewProjection, bool screenSpace);
+    void DrawCanvas(const float* viewProjection);
+    void Quad(ScreenRect r, Vec2 uvMin, Vec2 uvMax, Color c, float mode);
+    void FlushCanvas();
+    void UseCanvasTexture(GLuint texture);
+    void AddText(const std::string& text, float pixels, const ScreenRect& rect, TextAnchor anchor, Color color);
+    GLuint PictureTexture(const std::string& path);
+    GLuint MaterialTexture(const std::string& path);
+
+    FrameDescription frame_;
+    TextAtlas atlas_;
+    GlProgram meshProgram_, skyProgram_, shadowProgram_, canvasProgram_, linesProgram_;
+    std::map<PrimitiveShape, Mesh> meshes_;
+    GLuint instanceVbo_ = 0;
+    GLuint canvasVao_ = 0, canvasVbo_ = 0;
+    GLuint linesVao_ = 0, linesVbo_ = 0;
+    GLuint emptyVao_ = 0;
+    GLuint whiteTexture_ = 0, atlasTexture_ = 0;
+    std::map<std::string, GLuint> pictures_;  ///< 0: the file is missing (logged once)
+    std::vector<CanvasVertex> canvasVertices_;
+    GLuint canvasTexture_ = 0;
+    Vec2 screen_;
+    int drawCalls_ = 0;
+};
+
+}  // namespace qv::desktop

@@ -1,0 +1,116 @@
+#include "platform/desktop/MixerAudio.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "engine/Log.h"
+#include "engine/Resources.h"
+
+namespace qv::desktop {
+
+MixerAudio::MixerAudio() {
+    if (!SDL_WasInit(SDL_INIT_AUDIO)) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            Log(std::string("No audio device (") + SDL_GetError() + "): the game runs silent");
+            return;
+        }
+        ownsAudio_ = true;
+    }
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        Log(std::string("No audio device (") + Mix_GetError() + "): the game runs silent");
+        return;
+    }
+    Mix_AllocateChannels(kChannels);
+    open_ = true;
+}
+
+MixerAudio::~MixerAudio() {
+    if (open_) {
+        Mix_HaltChannel(-1);
+        for (auto& [file, chunk] : chunks_) {
+            if (chunk) Mix_FreeChunk(chunk);
+        }
+        Mix_CloseAudio();
+    }
+    if (ownsAudio_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+Mix_Chunk* MixerAudio::ChunkOf(const std::string& file) {
+    if (auto it = chunks_.find(file); it != chunks_.end()) return it->second;
+    Mix_Chunk* chunk = nullptr;
+    try {
+        const std::filesystem::path p(file);
+        const std::string stem = (p.parent_path() / p.stem()).generic_string();
+        const std::string where = Resources::Locate(stem, p.extension().string()).string();
+        chunk = Mix_LoadWAV(where.c_str());
+        if (!chunk) Log("Sound " + where + " does not load: " + Mix_GetError());
+    } catch (const std::exception& e) {
+        Log(std::string("Sound ") + file + " is not played: " + e.what());
+    }
+    chunks_[file] = chunk;
+    return chunk;
+}
+
+void MixerAudio::ApplyVolume(int channel) {
+    const Playing& p = channels_[channel];
+    const float group = muted_ ? 0 : (p.music ? music_ : effects_);
+    Mix_Volume(channel, static_cast<int>(std::lround(MIX_MAX_VOLUME * std::clamp(p.volume * group, 0.0f, 1.0f))));
+}
+
+void MixerAudio::Start(const AudioVoice& voice) {
+    if (!open_ || !voice.clip || voice.clip->file.empty()) return;
+    Mix_Chunk* chunk = ChunkOf(voice.clip->file);
+    if (!chunk) return;
+    const bool loops = voice.loop && !voice.oneShot;
+    const int channel = Mix_PlayChannel(-1, chunk, loops ? -1 : 0);
+    if (channel < 0 || channel >= kChannels) return;  // every channel busy: this sound is dropped
+    channels_[channel] = {voice.id, voice.clip->file, loops, voice.volume};
+    ApplyVolume(channel);
+    const float blend = std::clamp(voice.spatialBlend, 0.0f, 1.0f);
+    const Vec3 d = voice.position - listener_;
+    const float pan = std::clamp(d.x / 12.0f, -1.0f, 1.0f) * blend;
+    Mix_SetPanning(channel, static_cast<Uint8>(255 * std::min(1.0f, 1 - pan)),
+                   static_cast<Uint8>(255 * std::min(1.0f, 1 + pan)));
+    // Mixer distance 255 is silence; 40 world units away is as far as a sound carries.
+    const float far = std::clamp(d.Length() / 40.0f, 0.0f, 1.0f) * blend;
+    Mix_SetDistance(channel, static_cast<Uint8>(std::lround(far * 250)));
+}
+
+void MixerAudio::Stop(uint64_t voiceId) {
+    if (!open_) return;
+    for (int c = 0; c < kChannels; ++c) {
+        if (channels_[c].voice == voiceId && Mix_Playing(c)) {
+            Mix_HaltChannel(c);
+            channels_[c] = {};
+        }
+    }
+}
+
+void MixerAudio::SetPaused(bool paused) {
+    if (!open_) return;
+    paused ? Mix_Pause(-1) : Mix_Resume(-1);
+}
+
+void MixerAudio::SetVolumes(float music, float effects, bool muted) {
+    music_ = std::clamp(music, 0.0f, 1.0f);
+    effects_ = std::clamp(effects, 0.0f, 1.0f);
+    muted_ = muted;
+    if (!open_) return;
+    for (int c = 0; c < kChannels; ++c) {
+        if (Mix_Playing(c)) ApplyVolume(c);
+    }
+}
+
+std::vector<std::string> MixerAudio::PlayingFiles() const {
+    std::vector<std::string> out;
+    if (!open_) return out;
+    for (int c = 0; c < kChannels; ++c) {
+        if (Mix_Playing(c) && !channels_[c].file.empty()) out.push_back(channels_[c].file);
+    }
+    return out;
+}
+
+}  // namespace qv::desktop

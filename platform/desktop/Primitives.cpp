@@ -1,0 +1,126 @@
+#include "platform/desktop/Primitives.h"
+
+#include <cmath>
+
+namespace qv::desktop {
+namespace {
+
+void Vertex(MeshData& m, Vec3 p, Vec3 n, float u, float v) {
+    m.vertices.insert(m.vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z, u, v});
+}
+uint16_t Count(const MeshData& m) {
+    return static_cast<uint16_t>(m.vertices.size() / 8);
+}
+
+MeshData Box() {
+    MeshData m;
+    const Vec3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (const Vec3& n : normals) {
+        // Two axes across the face, so the corners go round it.
+        const Vec3 a = std::fabs(n.y) > 0.5f ? Vec3{1, 0, 0} : Vec3{0, 1, 0};
+        const Vec3 b = Cross(n, a);
+        const uint16_t base = Count(m);
+        const float cu[4] = {-1, 1, 1, -1}, cv[4] = {-1, -1, 1, 1};
+        for (int i = 0; i < 4; ++i) {
+            const Vec3 p = (n + a * cu[i] + b * cv[i]) * 0.5f;
+            Vertex(m, p, n, (cu[i] + 1) * 0.5f, (cv[i] + 1) * 0.5f);
+        }
+        m.indices.insert(m.indices.end(), {base, static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2),
+                                           base, static_cast<uint16_t>(base + 2), static_cast<uint16_t>(base + 3)});
+    }
+    return m;
+}
+
+void Grid(MeshData& m, uint16_t base, int cols, int rows) {
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < cols; ++c) {
+            const auto i = static_cast<uint16_t>(base + r * (cols + 1) + c);
+            const auto j = static_cast<uint16_t>(i + cols + 1);
+            m.indices.insert(m.indices.end(), {i, j, static_cast<uint16_t>(i + 1), static_cast<uint16_t>(i + 1), j,
+                                               static_cast<uint16_t>(j + 1)});
+        }
+    }
+}
+
+/// A sphere of radius 0.5; a capsule when `stretch` > 0 (the halves pulled apart by it).
+MeshData Round(float stretch) {
+    MeshData m;
+    const int slices = 18, stacks = 12;
+    // The equator row comes twice: once with the upper half, once with the lower.
+    for (int row = 0; row <= stacks + 1; ++row) {
+        const bool upper = row <= stacks / 2;
+        const int r = upper ? row : row - 1;
+        const float phi = kPi * static_cast<float>(r) / stacks;  // 0 at the top
+        for (int c = 0; c <= slices; ++c) {
+            const float theta = 2 * kPi * static_cast<float>(c) / slices;
+            const Vec3 n{std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta)};
+            Vec3 p = n * 0.5f;
+            p.y += upper ? stretch : -stretch;
+            Vertex(m, p, n, static_cast<float>(c) / slices, 1 - static_cast<float>(r) / stacks);
+        }
+    }
+    Grid(m, 0, slices, stacks + 1);
+    return m;
+}
+
+MeshData Cylinder() {
+    MeshData m;
+    const int segments = 20;
+    for (int side = 0; side < 2; ++side) {
+        for (int c = 0; c <= segments; ++c) {
+            const float t = 2 * kPi * static_cast<float>(c) / segments;
+            const Vec3 n{std::cos(t), 0, std::sin(t)};
+            Vertex(m, n * 0.5f + Vec3{0, side == 0 ? 0.5f : -0.5f, 0}, n, static_cast<float>(c) / segments,
+                   side == 0 ? 1.0f : 0.0f);
+        }
+    }
+    Grid(m, 0, segments, 1);
+    for (int cap = 0; cap < 2; ++cap) {
+        const float y = cap == 0 ? 0.5f : -0.5f;
+        const Vec3 n{0, cap == 0 ? 1.0f : -1.0f, 0};
+        const uint16_t centre = Count(m);
+        Vertex(m, {0, y, 0}, n, 0.5f, 0.5f);
+        for (int c = 0; c <= segments; ++c) {
+            const float t = 2 * kPi * static_cast<float>(c) / segments;
+            Vertex(m, {std::cos(t) * 0.5f, y, std::sin(t) * 0.5f}, n, 0.5f + std::cos(t) * 0.5f,
+                   0.5f + std::sin(t) * 0.5f);
+        }
+        for (int c = 0; c < segments; ++c) {
+            m.indices.insert(m.indices.end(), {centre, static_cast<uint16_t>(centre + 1 + c),
+                                               static_cast<uint16_t>(centre + 2 + c)});
+        }
+    }
+    return m;
+}
+
+MeshData Plane() {
+    MeshData m;
+    const Vec3 up{0, 1, 0};
+    Vertex(m, {-0.5f, 0, -0.5f}, up, 0, 0);
+    Vertex(m, {0.5f, 0, -0.5f}, up, 1, 0);
+    Vertex(m, {0.5f, 0, 0.5f}, up, 1, 1);
+    Vertex(m, {-0.5f, 0, 0.5f}, up, 0, 1);
+    m.indices = {0, 2, 1, 0, 3, 2};
+    return m;
+}
+
+}  // namespace
+
+MeshData MakePrimitive(PrimitiveShape shape) {
+    switch (shape) {
+        case PrimitiveShape::Sphere:
+            return Round(0);
+        case PrimitiveShape::Capsule:
+            return Round(0.5f);
+        case PrimitiveShape::Cylinder:
+            return Cylinder();
+        case PrimitiveShape::Plane:
+            return Plane();
+        case PrimitiveShape::Box:
+        case PrimitiveShape::Mesh:
+            break;
+    }
+    return Box();
+}
+
+}  // namespace qv::desktop

@@ -1,0 +1,18 @@
+#pragma once
+/// Unit primitive meshes: box, sphere and cylinder 1 unit across centred on the origin, a capsule
+/// 1 wide and 2 tall (as the render subsystem scales it), a plane 1 x 1 in x-z facing up.
+#include <cstdint>
+#include <vector>
+
+#include "engine/render/FrameDescription.h"
+
+namespace qv::desktop {
+
+struct MeshData {
+    std::vector<float> vertices;  ///< position (3), normal (3), uv (2) per vertex
+    std::vector<uint16_t> indices;
+};
+
+MeshData MakePrimitive(PrimitiveShape shape);
+
+}  // namespace qv::desktop

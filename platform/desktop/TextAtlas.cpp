@@ -1,0 +1,241 @@
+#include "platform/desktop/TextAtlas.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/Error.h"
+#include "engine/Log.h"
+
+namespace qv::desktop {
+namespace {
+
+// Debian's places of the two faces (fonts-dejavu-core, fonts-wqy-microhei).
+const char* const kDefaultFaces[] = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+    "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+};
+
+bool IsWide(uint32_t cp) {
+    return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFF00 && cp <= 0xFFEF);
+}
+
+}  // namespace
+
+std::vector<uint32_t> DecodeUtf8(std::string_view s) {
+    std::vector<uint32_t> out;
+    for (size_t i = 0; i < s.size();) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+        if (len == 0 || i + static_cast<size_t>(len) > s.size()) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        uint32_t cp = len == 1 ? b : b & (0x7F >> len);
+        bool ok = true;
+        for (int k = 1; k < len; ++k) {
+            const auto c = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+            if ((c >> 6) != 2) ok = false;
+            cp = (cp << 6) | (c & 0x3F);
+        }
+        out.push_back(ok ? cp : 0xFFFD);
+        i += ok ? static_cast<size_t>(len) : 1;
+    }
+    return out;
+}
+
+TextAtlas::TextAtlas() : pixels_(static_cast<size_t>(kSize) * kSize, 0) {
+    if (!TTF_WasInit() && TTF_Init() != 0) throw Error(std::string("SDL2_ttf does not start: ") + TTF_GetError());
+    std::vector<std::string> paths;
+    if (const char* extra = std::getenv("QUORVEL_FONTS")) {
+        std::string list = extra;
+        for (size_t start = 0; start <= list.size();) {
+            const size_t end = std::min(list.find(':', start), list.size());
+            if (end > start) paths.push_back(list.substr(start, end - start));
+            start = end + 1;
+        }
+    }
+    for (const char* p : kDefaultFaces) paths.emplace_back(p);
+    for (const std::string& p : paths) {
+        TTF_Font* probe = TTF_OpenFontIndex(p.c_str(), 16, 0);
+        if (!probe) {
+            Log("Font " + p + " does not open (" + TTF_GetError() + "); text falls back to the other faces");
+            continue;
+        }
+        Face f;
+        f.path = p;
+        f.sizes[16] = probe;
+        faces_.push_back(std::move(f));
+    }
+    if (faces_.empty()) throw Error("no font opens: install fonts-dejavu-core and fonts-wqy-microhei");
+}
+
+TextAtlas::~TextAtlas() {
+    for (Face& f : faces_) {
+        for (auto& [size, font] : f.sizes) TTF_CloseFont(font);
+    }
+}
+
+TTF_Font* TextAtlas::FontOf(size_t face, int size) {
+    Face& f = faces_[face];
+    auto it = f.sizes.find(size);
+    if (it != f.sizes.end()) return it->second;
+    TTF_Font* font = TTF_OpenFontIndex(f.path.c_str(), size, f.index);
+    f.sizes[size] = font;
+    return font;
+}
+
+int TextAtlas::FaceFor(uint32_t cp, int size) {
+    for (size_t i = 0; i < faces_.size(); ++i) {
+        TTF_Font* font = FontOf(i, size);
+        if (font && TTF_GlyphIsProvided32(font, cp)) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+bool TextAtlas::Pack(int w, int h, int& x, int& y) {
+    if (shelfX_ + w + 1 > kSize) {
+        shelfX_ = 1;
+        shelfY_ += shelfH_ + 1;
+        shelfH_ = 0;
+    }
+    if (shelfY_ + h + 1 > kSize || w + 2 > kSize) return false;
+    x = shelfX_;
+    y = shelfY_;
+    shelfX_ += w + 1;
+    shelfH_ = std::max(shelfH_, h);
+    return true;
+}
+
+void TextAtlas::Reset() {
+    glyphs_.clear();
+    std::fill(pixels_.begin(), pixels_.end(), 0);
+    shelfX_ = shelfY_ = 1;
+    shelfH_ = 0;
+    dirty_ = true;
+    ++generation_;
+}
+
+const TextAtlas::Glyph& TextAtlas::GlyphOf(uint32_t cp, int size) {
+    const auto key = std::make_pair(cp, size);
+    if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
+    Glyph g;
+    const int face = FaceFor(cp, size);
+    if (face < 0) {
+        g.missing = true;
+        g.advance = size / 2;
+        return glyphs_[key] = g;
+    }
+    TTF_Font* font = FontOf(static_cast<size_t>(face), size);
+    int minx = 0, maxx = 0, miny = 0, maxy = 0;
+    TTF_GlyphMetrics32(font, cp, &minx, &maxx, &miny, &maxy, &g.advance);
+    g.top = TTF_FontAscent(font);
+    if (cp == ' ' || cp == '\t' || maxx <= minx) return glyphs_[key] = g;
+    SDL_Surface* s = TTF_RenderGlyph32_Blended(font, cp, SDL_Color{255, 255, 255, 255});
+    if (!s) return glyphs_[key] = g;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(s);
+    if (!rgba) return glyphs_[key] = g;
+    if (!Pack(rgba->w, rgba->h, g.x, g.y)) {
+        // Full: start a new atlas; glyphs of this frame are rasterised again as they come.
+        Reset();
+        Pack(rgba->w, rgba->h, g.x, g.y);
+    }
+    g.w = rgba->w;
+    g.h = rgba->h;
+    for (int row = 0; row < rgba->h; ++row) {
+        const auto* src = static_cast<const uint8_t*>(rgba->pixels) + row * rgba->pitch;
+        uint8_t* dst = &pixels_[static_cast<size_t>(g.y + row) * kSize + static_cast<size_t>(g.x)];
+        for (int col = 0; col < rgba->w; ++col) dst[col] = src[col * 4 + 3];
+    }
+    SDL_FreeSurface(rgba);
+    dirty_ = true;
+    return glyphs_[key] = g;
+}
+
+std::vector<std::string> TextAtlas::FacesOf(std::string_view text) {
+    std::vector<std::string> out;
+    for (uint32_t cp : DecodeUtf8(text)) {
+        const int face = FaceFor(cp, 16);
+        out.push_back(face < 0 ? std::string() : faces_[static_cast<size_t>(face)].path);
+    }
+    return out;
+}
+
+TextRun TextAtlas::Layout(std::string_view text, float pixels, const ScreenRect& rect, TextAnchor anchor) {
+    TextRun run;
+    const int size = std::clamp(static_cast<int>(std::lround(pixels)), 4, 256);
+    TTF_Font* primary = FontOf(0, size);
+    if (!primary) return run;
+    const float lineSkip = static_cast<float>(TTF_FontLineSkip(primary));
+    const float ascent = static_cast<float>(TTF_FontAscent(primary));
+    const float width = rect.Size().x;
+
+    // Break into lines of code points, each with its width.
+    struct Line {
+        std::vector<uint32_t> cps;
+        float width = 0;
+    };
+    std::vector<Line> lines(1);
+    for (uint32_t cp : DecodeUtf8(text)) {
+        if (cp == '\n') {
+            lines.emplace_back();
+            continue;
+        }
+        const float adv = static_cast<float>(GlyphOf(cp, size).advance);
+        Line& line = lines.back();
+        if (width > 0 && !line.cps.empty() && line.width + adv > width + 0.5f && cp != ' ') {
+            Line next;
+            auto space = std::find(line.cps.rbegin(), line.cps.rend(), uint32_t{' '});
+            if (!IsWide(cp) && space != line.cps.rend()) {
+                const auto cut = space.base();  // just after the space
+                next.cps.assign(cut, line.cps.end());
+                line.cps.erase(cut - 1, line.cps.end());
+            }
+            auto measure = [&](Line& l) {
+                l.width = 0;
+                for (uint32_t c : l.cps) l.width += static_cast<float>(GlyphOf(c, size).advance);
+            };
+            measure(line);
+            measure(next);
+            lines.push_back(std::move(next));
+        }
+        lines.back().cps.push_back(cp);
+        lines.back().width += adv;
+    }
+
+    const float total = lineSkip * static_cast<float>(lines.size());
+    const int row = static_cast<int>(anchor) / 3;  // 0 upper, 1 middle, 2 lower
+    const int col = static_cast<int>(anchor) % 3;  // 0 left, 1 centre, 2 right
+    float top = row == 0 ? rect.max.y : row == 1 ? rect.Center().y + total * 0.5f : rect.min.y + total;
+    const int generation = generation_;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const Line& line = lines[i];
+        float pen = col == 0 ? rect.min.x : col == 1 ? rect.Center().x - line.width * 0.5f : rect.max.x - line.width;
+        pen = std::round(pen);
+        const float baseline = std::round(top - ascent - lineSkip * static_cast<float>(i));
+        for (uint32_t cp : line.cps) {
+            const Glyph& g = GlyphOf(cp, size);
+            if (g.missing) ++run.missing;
+            if (g.w > 0) {
+                GlyphQuad q;
+                q.min = {pen, baseline + static_cast<float>(g.top - g.h)};
+                q.max = {pen + static_cast<float>(g.w), baseline + static_cast<float>(g.top)};
+                const float s = 1.0f / kSize;
+                q.uvMin = {static_cast<float>(g.x) * s, static_cast<float>(g.y + g.h) * s};
+                q.uvMax = {static_cast<float>(g.x + g.w) * s, static_cast<float>(g.y) * s};
+                run.quads.push_back(q);
+            }
+            pen += static_cast<float>(g.advance);
+        }
+    }
+    // The atlas filled up midway: lay out once more on the fresh atlas.
+    if (generation != generation_ && !text.empty()) return Layout(text, pixels, rect, anchor);
+    return run;
+}
+
+}  // namespace qv::desktop

@@ -1,0 +1,85 @@
+#pragma once
+/// Text for the desktop renderer: glyphs rasterised by SDL2_ttf into one alpha atlas, found
+/// through a fallback chain of faces (DejaVu Sans for Latin, then WenQuanYi Micro Hei for
+/// Simplified and Traditional Chinese), and laid out into quads inside a rectangle. CPU only:
+/// the GL renderer uploads `Pixels()` when `Dirty()`, so tests lay out text without a GPU.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/RectTransform.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace qv::desktop {
+
+/// One glyph to draw: screen rectangle (pixels, origin bottom-left) and atlas texture coordinates.
+struct GlyphQuad {
+    Vec2 min, max;
+    Vec2 uvMin, uvMax;
+};
+
+struct TextRun {
+    std::vector<GlyphQuad> quads;
+    int missing = 0;  ///< code points no face of the chain has (drawn as nothing)
+};
+
+class TextAtlas {
+  public:
+    static constexpr int kSize = 2048;
+
+    /// Opens the faces of the chain (the paths in QUORVEL_FONTS, colon-separated, come first).
+    /// Throws qv::Error when SDL2_ttf cannot start or no face opens at all.
+    TextAtlas();
+    ~TextAtlas();
+    TextAtlas(const TextAtlas&) = delete;
+    TextAtlas& operator=(const TextAtlas&) = delete;
+
+    /// Lays `text` (UTF-8; "\n" breaks lines; long lines wrap at a space, or anywhere in Chinese)
+    /// out in `rect` at `pixels` line size, aligned as `anchor` says.
+    TextRun Layout(std::string_view text, float pixels, const ScreenRect& rect, TextAnchor anchor);
+
+    /// The face file each code point of `text` resolves to ("" for none), for diagnostics.
+    std::vector<std::string> FacesOf(std::string_view text);
+
+    const std::vector<uint8_t>& Pixels() const { return pixels_; }
+    bool Dirty() const { return dirty_; }
+    void ClearDirty() { dirty_ = false; }
+    /// Bumped when the atlas was full and was cleared (quads laid out before are stale).
+    int Generation() const { return generation_; }
+
+  private:
+    struct Face {
+        std::string path;
+        long index = 0;
+        std::map<int, TTF_Font*> sizes;
+    };
+    struct Glyph {
+        int x = 0, y = 0, w = 0, h = 0;  ///< atlas pixels
+        int advance = 0;
+        int top = 0;  ///< pixels from the baseline up to the bitmap's top
+        bool missing = false;
+    };
+    TTF_Font* FontOf(size_t face, int size);
+    int FaceFor(uint32_t cp, int size);
+    const Glyph& GlyphOf(uint32_t cp, int size);
+    bool Pack(int w, int h, int& x, int& y);
+    void Reset();
+
+    std::vector<Face> faces_;
+    std::map<std::pair<uint32_t, int>, Glyph> glyphs_;
+    std::vector<uint8_t> pixels_;
+    int shelfX_ = 1, shelfY_ = 1, shelfH_ = 0;
+    bool dirty_ = true;
+    int generation_ = 0;
+};
+
+/// Decodes UTF-8; a malformed byte becomes U+FFFD.
+std::vector<uint32_t> DecodeUtf8(std::string_view text);
+
+}  // namespace qv::desktop
