@@ -20,7 +20,6 @@ out vec4 fragColor;
 
 void main() {
     vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
     vec3 albedo = vColor.rgb;
     if (uTextured) albedo *= pow(texture(uTexture, vUv).rgb, vec3(2.2));
     vec3 light = uAmbient * (0.75 + 0.25 * n.y);

@@ -5,7 +5,7 @@ layout(location = 3) in vec4 iModel0;
 layout(location = 4) in vec4 iModel1;
 layout(location = 5) in vec4 iModel2;
 layout(location = 6) in vec4 iModel3;
-layout(location = 7) in vec4 iStrength;
+layout(location = 8) in vec4 iStrength;
 uniform mat4 uViewProjection;
 out vec2 vLocal;
 out float vStrength;
