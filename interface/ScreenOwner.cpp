@@ -1,6 +1,7 @@
 #include "interface/ScreenOwner.h"
 
 #include "interface/ScreenProcedures.h"
+#include "localisation/GTXTManager.h"
 
 void ScreenOwner::ShowScreen(UiElement* scr) {
     ScreenProcedures::ShowScreen(scr, ClickGate{clickableTimer, clickable});
@@ -8,6 +9,11 @@ void ScreenOwner::ShowScreen(UiElement* scr) {
 
 void ScreenOwner::HideScreen(UiElement* scr) {
     ScreenProcedures::HideScreen(scr, ClickGate{clickableTimer, clickable});
+}
+
+void ScreenOwner::Awake() {
+    // Its screens' localised labels fill themselves when they start: the tables load first.
+    GTXTManager::GetInstance().Init();
 }
 
 void ScreenOwner::Start() {

@@ -16,6 +16,7 @@ class ScreenOwner : public qv::Behaviour {
     void ShowScreen(UiElement* scr);
     void HideScreen(UiElement* scr);
 
+    void Awake() override;
     void Start() override;
     void Update() override;
 

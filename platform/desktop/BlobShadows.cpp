@@ -22,8 +22,8 @@ Box3 WorldBounds(const MeshInstance& m) {
 }
 
 bool IsFloor(const MeshInstance& m) {
-    return !m.castShadow &&
-           (m.shape == PrimitiveShape::Box || m.shape == PrimitiveShape::Plane || m.shape == PrimitiveShape::Cylinder);
+    return !m.castShadow && (m.shape == PrimitiveShape::Box || m.shape == PrimitiveShape::Plane ||
+                             m.shape == PrimitiveShape::Cylinder);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 namespace qv::desktop {
 
 struct BlobShadow {
-    Vec3 centre;     ///< on the floor's top, lifted a hair against z-fighting
+    Vec3 centre;  ///< on the floor's top, lifted a hair against z-fighting
     float radius = 0;
     float strength = 0;  ///< 0..1 darkness at the centre; fades as the caster rises
 };

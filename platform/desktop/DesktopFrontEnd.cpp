@@ -71,7 +71,8 @@ void DesktopFrontEnd::Open() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw NoDisplay(SDL_GetError());
     videoInit_ = true;
     // Controllers are welcome but optional; hot-plugged ones are opened as they arrive.
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) Log(std::string("No game controllers: ") + SDL_GetError());
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        Log(std::string("No game controllers: ") + SDL_GetError());
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     for (int samples : {4, 0}) {
@@ -140,7 +141,8 @@ bool DesktopFrontEnd::PollInput(InputQueue& queue) {
                 if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) SyncSizes();
                 break;
             case SDL_CONTROLLERDEVICEADDED:
-                if (!SDL_GameControllerOpen(ev.cdevice.which)) Log(std::string("Controller: ") + SDL_GetError());
+                if (!SDL_GameControllerOpen(ev.cdevice.which))
+                    Log(std::string("Controller: ") + SDL_GetError());
                 break;
             case SDL_CONTROLLERDEVICEREMOVED:
                 if (SDL_GameController* c = SDL_GameControllerFromInstanceID(ev.cdevice.which))
@@ -149,7 +151,8 @@ bool DesktopFrontEnd::PollInput(InputQueue& queue) {
             case SDL_KEYDOWN:
                 if (!ev.key.repeat) {
                     const SDL_Keycode k = ev.key.keysym.sym;
-                    if (k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (ev.key.keysym.mod & KMOD_ALT)))
+                    if (k == SDLK_F11 ||
+                        ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (ev.key.keysym.mod & KMOD_ALT)))
                         ToggleFullscreen();
                     if (k == SDLK_m) ToggleMute();
                 }

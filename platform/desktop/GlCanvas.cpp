@@ -65,7 +65,8 @@ void GlRenderer::DrawCanvas(const float* vp) {
     for (const WorldText& w : frame_.worldTexts) {
         const glm::vec4 clip = m * glm::vec4(w.position.x, w.position.y, w.position.z, 1);
         if (clip.w <= 0) continue;
-        const Vec2 at{(clip.x / clip.w * 0.5f + 0.5f) * screen_.x, (clip.y / clip.w * 0.5f + 0.5f) * screen_.y};
+        const Vec2 at{(clip.x / clip.w * 0.5f + 0.5f) * screen_.x,
+                      (clip.y / clip.w * 0.5f + 0.5f) * screen_.y};
         const float pixels = w.worldHeight / (clip.w * tanHalf) * screen_.y * 0.5f;
         if (pixels < 3) continue;
         AddText(w.text, pixels, {{at.x - screen_.x, at.y - pixels}, {at.x + screen_.x, at.y + pixels}},
@@ -89,8 +90,8 @@ void GlRenderer::DrawCanvas(const float* vp) {
             if (item.outline) {
                 for (const Vec2& d : kOutlineDirs) {
                     const Vec2 o{item.outlineOffset.x * d.x, item.outlineOffset.y * d.y};
-                    AddText(item.text, item.fontPixels, {item.rect.min + o, item.rect.max + o}, item.alignment,
-                            item.outlineColor);
+                    AddText(item.text, item.fontPixels, {item.rect.min + o, item.rect.max + o},
+                            item.alignment, item.outlineColor);
                 }
             }
             AddText(item.text, item.fontPixels, item.rect, item.alignment, item.color);

@@ -119,7 +119,8 @@ GlRenderer::GlRenderer()
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), nullptr);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float),
+                          reinterpret_cast<void*>(3 * sizeof(float)));
     glGenVertexArrays(1, &emptyVao_);
     glBindVertexArray(0);
     const uint8_t white[4] = {255, 255, 255, 255};
@@ -203,10 +204,11 @@ void GlRenderer::DrawMeshes(const float* vp) {
             sun = true;
             glUniform3f(meshProgram_.Uniform("uSunDirection"), l.direction.x, l.direction.y, l.direction.z);
             glUniform3f(meshProgram_.Uniform("uSunColor"), lin(l.color.r), lin(l.color.g), lin(l.color.b));
-            glUniform3f(meshProgram_.Uniform("uAmbient"), std::pow(l.ambient.r, 2.2f), std::pow(l.ambient.g, 2.2f),
-                        std::pow(l.ambient.b, 2.2f));
+            glUniform3f(meshProgram_.Uniform("uAmbient"), std::pow(l.ambient.r, 2.2f),
+                        std::pow(l.ambient.g, 2.2f), std::pow(l.ambient.b, 2.2f));
         } else if (l.kind == LightKind::Point && pointPos.size() < 8 * 4) {
-            pointPos.insert(pointPos.end(), {l.position.x, l.position.y, l.position.z, std::max(l.range, 0.01f)});
+            pointPos.insert(pointPos.end(),
+                            {l.position.x, l.position.y, l.position.z, std::max(l.range, 0.01f)});
             pointColor.insert(pointColor.end(), {lin(l.color.r), lin(l.color.g), lin(l.color.b)});
         }
     }
@@ -255,8 +257,8 @@ void GlRenderer::DrawShadows(const float* vp) {
     const Mesh& plane = meshes_.at(PrimitiveShape::Plane);
     glBindVertexArray(plane.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), instances.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
+                 instances.data(), GL_STREAM_DRAW);
     glDrawElementsInstanced(GL_TRIANGLES, plane.indexCount, GL_UNSIGNED_SHORT, nullptr,
                             static_cast<GLsizei>(instances.size()));
     ++drawCalls_;
@@ -268,7 +270,8 @@ void GlRenderer::DrawLines(const float* vp, bool screenSpace) {
     std::vector<float> data;
     for (const DebugLine& l : frame_.lines) {
         if (l.screenSpace != screenSpace) continue;
-        for (const Vec3& p : {l.from, l.to}) data.insert(data.end(), {p.x, p.y, p.z, l.color.r, l.color.g, l.color.b, l.color.a});
+        for (const Vec3& p : {l.from, l.to})
+            data.insert(data.end(), {p.x, p.y, p.z, l.color.r, l.color.g, l.color.b, l.color.a});
     }
     if (data.empty()) return;
     glm::mat4 transform = glm::make_mat4(vp);
@@ -279,7 +282,8 @@ void GlRenderer::DrawLines(const float* vp, bool screenSpace) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glBindVertexArray(linesVao_);
     glBindBuffer(GL_ARRAY_BUFFER, linesVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+                 GL_STREAM_DRAW);
     glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(data.size() / 7));
     ++drawCalls_;
     glDisable(GL_BLEND);
@@ -296,7 +300,8 @@ Picture8 GlRenderer::ReadBack(int w, int h) const {
     p.rgb.resize(rows.size());
     const size_t stride = static_cast<size_t>(w) * 3;
     for (int y = 0; y < h; ++y) {
-        std::copy_n(&rows[static_cast<size_t>(h - 1 - y) * stride], stride, &p.rgb[static_cast<size_t>(y) * stride]);
+        std::copy_n(&rows[static_cast<size_t>(h - 1 - y) * stride], stride,
+                    &p.rgb[static_cast<size_t>(y) * stride]);
     }
     return p;
 }

@@ -55,7 +55,8 @@ class GlRenderer final : public RenderBackend {
     void Quad(ScreenRect r, Vec2 uvMin, Vec2 uvMax, Color c, float mode);
     void FlushCanvas();
     void UseCanvasTexture(GLuint texture);
-    void AddText(const std::string& text, float pixels, const ScreenRect& rect, TextAnchor anchor, Color color);
+    void AddText(const std::string& text, float pixels, const ScreenRect& rect, TextAnchor anchor,
+                 Color color);
     GLuint PictureTexture(const std::string& path);
     GLuint MaterialTexture(const std::string& path);
 

@@ -70,7 +70,8 @@ bool InputMapper::Handle(const SDL_Event& e, InputQueue& queue) {
         }
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
-            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) Hold(kController, e.type == SDL_CONTROLLERBUTTONDOWN, queue);
+            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A)
+                Hold(kController, e.type == SDL_CONTROLLERBUTTONDOWN, queue);
             return true;
         case SDL_CONTROLLERAXISMOTION:
             if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {

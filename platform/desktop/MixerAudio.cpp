@@ -57,7 +57,8 @@ Mix_Chunk* MixerAudio::ChunkOf(const std::string& file) {
 void MixerAudio::ApplyVolume(int channel) {
     const Playing& p = channels_[channel];
     const float group = muted_ ? 0 : (p.music ? music_ : effects_);
-    Mix_Volume(channel, static_cast<int>(std::lround(MIX_MAX_VOLUME * std::clamp(p.volume * group, 0.0f, 1.0f))));
+    Mix_Volume(channel,
+               static_cast<int>(std::lround(MIX_MAX_VOLUME * std::clamp(p.volume * group, 0.0f, 1.0f))));
 }
 
 void MixerAudio::Start(const AudioVoice& voice) {

@@ -25,8 +25,9 @@ MeshData Box() {
             const Vec3 p = (n + a * cu[i] + b * cv[i]) * 0.5f;
             Vertex(m, p, n, (cu[i] + 1) * 0.5f, (cv[i] + 1) * 0.5f);
         }
-        m.indices.insert(m.indices.end(), {base, static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2),
-                                           base, static_cast<uint16_t>(base + 2), static_cast<uint16_t>(base + 3)});
+        m.indices.insert(m.indices.end(),
+                         {base, static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2), base,
+                          static_cast<uint16_t>(base + 2), static_cast<uint16_t>(base + 3)});
     }
     return m;
 }
@@ -36,8 +37,9 @@ void Grid(MeshData& m, uint16_t base, int cols, int rows) {
         for (int c = 0; c < cols; ++c) {
             const auto i = static_cast<uint16_t>(base + r * (cols + 1) + c);
             const auto j = static_cast<uint16_t>(i + cols + 1);
-            m.indices.insert(m.indices.end(), {i, j, static_cast<uint16_t>(i + 1), static_cast<uint16_t>(i + 1), j,
-                                               static_cast<uint16_t>(j + 1)});
+            m.indices.insert(m.indices.end(),
+                             {i, j, static_cast<uint16_t>(i + 1), static_cast<uint16_t>(i + 1), j,
+                              static_cast<uint16_t>(j + 1)});
         }
     }
 }

@@ -49,7 +49,8 @@ std::vector<uint32_t> DecodeUtf8(std::string_view s) {
 }
 
 TextAtlas::TextAtlas() : pixels_(static_cast<size_t>(kSize) * kSize, 0) {
-    if (!TTF_WasInit() && TTF_Init() != 0) throw Error(std::string("SDL2_ttf does not start: ") + TTF_GetError());
+    if (!TTF_WasInit() && TTF_Init() != 0)
+        throw Error(std::string("SDL2_ttf does not start: ") + TTF_GetError());
     std::vector<std::string> paths;
     if (const char* extra = std::getenv("QUORVEL_FONTS")) {
         std::string list = extra;
@@ -215,7 +216,9 @@ TextRun TextAtlas::Layout(std::string_view text, float pixels, const ScreenRect&
     const int generation = generation_;
     for (size_t i = 0; i < lines.size(); ++i) {
         const Line& line = lines[i];
-        float pen = col == 0 ? rect.min.x : col == 1 ? rect.Center().x - line.width * 0.5f : rect.max.x - line.width;
+        float pen = col == 0   ? rect.min.x
+                    : col == 1 ? rect.Center().x - line.width * 0.5f
+                               : rect.max.x - line.width;
         pen = std::round(pen);
         const float baseline = std::round(top - ascent - lineSkip * static_cast<float>(i));
         for (uint32_t cp : line.cps) {
