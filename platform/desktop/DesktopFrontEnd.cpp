@@ -68,7 +68,21 @@ DesktopFrontEnd::~DesktopFrontEnd() {
 }
 
 void DesktopFrontEnd::Open() {
+    auto set = [](const char* name) {
+        const char* v = SDL_getenv(name);
+        return v && *v;
+    };
+    // Asked before SDL looks, so its probing of absent servers prints nothing.
+    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER"))
+        throw NoDisplay("no X11 or Wayland display");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw NoDisplay(SDL_GetError());
+    // Without a display SDL falls back to drivers that draw nowhere; a player would see nothing,
+    // so those count as no display unless SDL_VIDEODRIVER asks for them by name.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "offscreen" || driver == "dummy") && !set("SDL_VIDEODRIVER")) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw NoDisplay("no X11 or Wayland display");
+    }
     videoInit_ = true;
     // Controllers are welcome but optional; hot-plugged ones are opened as they arrive.
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)

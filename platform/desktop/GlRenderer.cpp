@@ -67,6 +67,12 @@ GLuint MakeTexture(int w, int h, GLenum format, const void* pixels) {
 
 }  // namespace
 
+std::optional<Vec2> ProjectToScreen(const CameraView& camera, Vec2 screen, Vec3 world) {
+    const glm::vec4 clip = ViewProjection(camera, screen) * glm::vec4(world.x, world.y, world.z, 1);
+    if (clip.w <= 0) return std::nullopt;
+    return Vec2{(clip.x / clip.w * 0.5f + 0.5f) * screen.x, (clip.y / clip.w * 0.5f + 0.5f) * screen.y};
+}
+
 GlRenderer::GlRenderer()
     : meshProgram_(kMesh_vert, kMesh_frag),
       skyProgram_(kSky_vert, kSky_frag),

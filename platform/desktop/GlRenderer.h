@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +22,10 @@ struct Picture8 {
     int width = 0, height = 0;
     std::vector<uint8_t> rgb;
 };
+
+/// Where a world point lands on a screen of `screen` pixels (origin bottom-left) seen by `camera`;
+/// none when it is behind the camera.
+std::optional<Vec2> ProjectToScreen(const CameraView& camera, Vec2 screen, Vec3 world);
 
 class GlRenderer final : public RenderBackend {
   public:

@@ -13,6 +13,12 @@ namespace qv::desktop {
 
 MixerAudio::MixerAudio() {
     if (!SDL_WasInit(SDL_INIT_AUDIO)) {
+        // Without sound cards ALSA prints a screenful while failing; sound servers may still be
+        // there, so only they are tried.
+        std::error_code ec;
+        const char* asked = SDL_getenv("SDL_AUDIODRIVER");
+        if (!(asked && *asked) && !std::filesystem::exists("/dev/snd", ec))
+            SDL_SetHint(SDL_HINT_AUDIODRIVER, "pipewire,pulseaudio");
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             Log(std::string("No audio device (") + SDL_GetError() + "): the game runs silent");
             return;

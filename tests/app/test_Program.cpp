@@ -85,7 +85,11 @@ TEST_F(Program, HelpAndVersionPrintToStandardOutput) {
 TEST_F(Program, BadArgumentsExitWithTwoAndOneLine) {
     const std::vector<std::vector<std::string>> cases = {{"--frames", "x"},
                                                          {"--bogus"},
-                                                         {"--frames", "5"},
+                                                         {"--capture", "x.png"},
+                                                         {"--headless", "--window", "800x600"},
+                                                         {"--window", "big"},
+                                                         {"--window", "10x10"},
+                                                         {"--headless", "--fullscreen"},
                                                          {"--headless", "--frames", "5", "--seconds", "1"},
                                                          {"--headless", "--fps", "0"},
                                                          {"--assets", "/no/such/folder"},
@@ -119,10 +123,17 @@ TEST_F(Program, AHeadlessRunEndsWithItsSummary) {
     EXPECT_TRUE(fs::exists(dir_ / "data" / "prefs.db"));
 }
 
-TEST_F(Program, WithoutHeadlessItSaysSoAndRunsTenSimulatedSeconds) {
-    ASSERT_EQ(Run({"--data-dir", DataDir()}), 0) << err_.str();
-    EXPECT_NE(out_.str().find("desktop window is not available yet"), std::string::npos);
-    EXPECT_NE(LastLine().find(": 600 frames, 10.000 simulated seconds"), std::string::npos) << LastLine();
+TEST_F(Program, WithoutADisplayTheWindowRunSaysSoInOneLineAndHowToRunHeadless) {
+    // The test command runs under a virtual display; this case takes it away.
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    EXPECT_EQ(Run({"--frames", "5", "--data-dir", DataDir()}), 1);
+    const std::string e = err_.str();
+    EXPECT_EQ(std::count(e.begin(), e.end(), '\n'), 1) << e;
+    EXPECT_NE(e.find("no display"), std::string::npos) << e;
+    EXPECT_NE(e.find("quorvel --headless"), std::string::npos) << e;
+    EXPECT_EQ(out_.str(), "");
 }
 
 TEST_F(Program, PrintPrefsListsTheStoreSortedByKeyBeforeTheSummary) {

@@ -1,0 +1,93 @@
+// Text through the glyph atlas: Latin from DejaVu Sans, Chinese from WenQuanYi Micro Hei, every
+// shipped string with real glyphs, and lines placed as their anchor says.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "platform/desktop/TextAtlas.h"
+
+namespace qv::desktop {
+namespace {
+
+std::vector<std::string> TableTexts(const std::string& file) {
+    std::ifstream in(std::string(QUORVEL_SOURCE_DIR) + "/assets/loc/" + file);
+    std::vector<std::string> out;
+    std::string line;
+    std::getline(in, line);  // header
+    while (std::getline(in, line)) {
+        const size_t tab = line.find('\t');
+        if (tab != std::string::npos) out.push_back(line.substr(tab + 1));
+    }
+    return out;
+}
+
+TEST(TextAtlas, EveryShippedStringHasRealGlyphsInEveryLanguage) {
+    TextAtlas atlas;
+    for (const char* table : {"loc_en.tsv", "loc_zh.tsv", "loc_zh_tw.tsv"}) {
+        const std::vector<std::string> texts = TableTexts(table);
+        ASSERT_GT(texts.size(), 5u) << table;
+        for (const std::string& text : texts) {
+            const TextRun run = atlas.Layout(text, 28, {{0, 0}, {1280, 720}}, TextAnchor::UpperLeft);
+            EXPECT_EQ(run.missing, 0) << table << ": " << text;
+            EXPECT_FALSE(run.quads.empty()) << table << ": " << text;
+        }
+    }
+}
+
+TEST(TextAtlas, ChineseFallsBackToTheChineseFaceAndLatinStaysOnDejaVu) {
+    TextAtlas atlas;
+    const std::vector<std::string> faces = atlas.FacesOf("A开開");
+    ASSERT_EQ(faces.size(), 3u);
+    EXPECT_NE(faces[0].find("DejaVuSans"), std::string::npos) << faces[0];
+    EXPECT_NE(faces[1].find("wqy-microhei"), std::string::npos) << faces[1];
+    EXPECT_NE(faces[2].find("wqy-microhei"), std::string::npos) << faces[2];
+    // A code point no face has is counted, never drawn as a box.
+    const TextRun run = atlas.Layout("\xEE\x80\x80", 20, {{0, 0}, {100, 100}}, TextAnchor::UpperLeft);
+    EXPECT_EQ(run.missing, 1);
+    EXPECT_TRUE(run.quads.empty());
+}
+
+TEST(TextAtlas, LinesSitWhereTheirAnchorSays) {
+    TextAtlas atlas;
+    const ScreenRect rect{{100, 100}, {500, 300}};
+    auto bounds = [&](TextAnchor a) {
+        const TextRun run = atlas.Layout("Start", 32, rect, a);
+        ScreenRect b{{1e9f, 1e9f}, {-1e9f, -1e9f}};
+        for (const GlyphQuad& q : run.quads) {
+            b.min = {std::min(b.min.x, q.min.x), std::min(b.min.y, q.min.y)};
+            b.max = {std::max(b.max.x, q.max.x), std::max(b.max.y, q.max.y)};
+        }
+        return b;
+    };
+    const ScreenRect centre = bounds(TextAnchor::MiddleCenter);
+    EXPECT_NEAR(centre.Center().x, 300, 6);
+    EXPECT_NEAR(centre.Center().y, 200, 12);
+    const ScreenRect upperLeft = bounds(TextAnchor::UpperLeft);
+    EXPECT_NEAR(upperLeft.min.x, 100, 4);
+    EXPECT_LE(upperLeft.max.y, 300);
+    EXPECT_GT(upperLeft.max.y, 280);
+    const ScreenRect lowerRight = bounds(TextAnchor::LowerRight);
+    EXPECT_NEAR(lowerRight.max.x, 500, 4);
+    EXPECT_LT(lowerRight.min.y, 130);
+}
+
+TEST(TextAtlas, LongLinesWrapAtSpacesAndChineseAnywhere) {
+    TextAtlas atlas;
+    const ScreenRect narrow{{0, 0}, {120, 400}};
+    auto lines = [&](const std::string& text) {
+        const TextRun run = atlas.Layout(text, 20, narrow, TextAnchor::UpperLeft);
+        std::vector<float> tops;
+        for (const GlyphQuad& q : run.quads) {
+            EXPECT_LE(q.max.x, 121) << text;
+            if (std::find(tops.begin(), tops.end(), q.max.y) == tops.end()) tops.push_back(q.max.y);
+        }
+        return run.quads.empty() ? 0 : static_cast<int>(std::round((tops.front() - tops.back()) / 20.0f)) + 1;
+    };
+    EXPECT_GE(lines("Deaths on the way: forty two"), 2);
+    EXPECT_GE(lines("一路上死亡次数很多很多很多很多"), 2);
+    EXPECT_EQ(lines("Start"), 1);
+}
+
+}  // namespace
+}  // namespace qv::desktop

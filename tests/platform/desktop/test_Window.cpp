@@ -1,0 +1,157 @@
+// The game in a real window (Xvfb with Mesa's software GL under the test command): pictures are
+// checked for properties a player would see, never against exact pixels.
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/ui/Ui.h"
+#include "platform/desktop/DesktopFrontEnd.h"
+#include "tests/platform/desktop/DesktopFixture.h"
+
+namespace qv::test {
+namespace {
+namespace fs = std::filesystem;
+
+struct Rgb {
+    int r, g, b;
+};
+Rgb At(const desktop::Picture8& p, int x, int yFromBottom) {
+    const size_t i = (static_cast<size_t>(p.height - 1 - yFromBottom) * static_cast<size_t>(p.width) +
+                      static_cast<size_t>(x)) *
+                     3;
+    return {p.rgb[i], p.rgb[i + 1], p.rgb[i + 2]};
+}
+int Distance(Rgb a, Rgb b) {
+    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+}
+
+class Window : public DesktopTest {
+  protected:
+    void SetUp() override {
+        if (!HaveDisplay()) GTEST_SKIP() << "no display (the test command runs these under xvfb-run)";
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        DesktopTest::SetUp();
+    }
+    void TearDown() override {
+        if (!HaveDisplay()) return;
+        DesktopTest::TearDown();
+        front_.reset();
+    }
+    desktop::DesktopFrontEnd& Open(int w = 1280, int h = 720) {
+        desktop::DesktopOptions o;
+        o.width = w;
+        o.height = h;
+        o.vsync = false;
+        front_ = std::make_unique<desktop::DesktopFrontEnd>(o);
+        front_->Open();
+        return *front_;
+    }
+    /// Steps `frames` fixed steps with a picture after each, then captures the last one.
+    desktop::Picture8 Play(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            front_->PollInput(Engine::Get().PendingInput());
+            Engine::Get().Step();
+            front_->Present();
+        }
+        return front_->Capture();
+    }
+    std::unique_ptr<desktop::DesktopFrontEnd> front_;
+};
+
+TEST_F(Window, LevelOneShowsTheKnightInItsColoursOverAVariedScene) {
+    Open();
+    Engine::Get().LoadNow({-1, "level1"});
+    const desktop::Picture8 p = Play(30);
+    ASSERT_EQ(p.width, 1280);
+    ASSERT_EQ(p.height, 720);
+    int distinct = 0;
+    const Rgb first = At(p, 0, 0);
+    for (int y = 0; y < p.height; y += 16)
+        for (int x = 0; x < p.width; x += 16) distinct += Distance(At(p, x, y), first) > 30;
+    EXPECT_GT(distinct, 200) << "the picture is nearly one flat colour";
+    const desktop::GlRenderer& r = front_->Renderer();
+    EXPECT_LE(r.DrawCalls(), 200);
+    const MeshInstance* torso = nullptr;
+    for (const MeshInstance& m : r.Frame().meshes) {
+        if (m.object == "Torso") torso = &m;
+    }
+    ASSERT_NE(torso, nullptr);
+    const auto at = desktop::ProjectToScreen(r.Frame().camera, {1280, 720}, torso->world.Translation());
+    ASSERT_TRUE(at);
+    const Rgb seen = At(p, static_cast<int>(at->x), static_cast<int>(at->y));
+    const Rgb material{static_cast<int>(torso->color.r * 255), static_cast<int>(torso->color.g * 255),
+                       static_cast<int>(torso->color.b * 255)};
+    EXPECT_LT(Distance(seen, material), 90) << seen.r << " " << seen.g << " " << seen.b;
+    // Above the knight's head is sky, which looks nothing like steel.
+    EXPECT_GT(Distance(At(p, static_cast<int>(at->x), 700), material), 90);
+}
+
+TEST_F(Window, TheCanvasButtonsAndChineseLabelsAreDrawn) {
+    SystemLanguage::SetLanguageOverride("zh_CN");
+    Open();
+    Engine::Get().LoadNow({-1, "ui_example"});
+    Play(2);
+    // Open the example screen with its button, bottom-left, as a player would.
+    Engine::Get().PendingInput().PointerDown({140, 60});
+    Play(1);
+    Engine::Get().PendingInput().PointerUp({140, 60});
+    const desktop::Picture8 p = Play(30);
+    const Rgb background = At(p, 20, 700);
+    const Rgb button = At(p, 100, 40);  // inside the Open button, off its label
+    EXPECT_GT(Distance(button, background), 60);
+    EXPECT_LT(Distance(button, {51, 102, 204}), 40);
+    // The green button's label reads 开始 in white: many light pixels, none in its corners.
+    int light = 0;
+    for (int y = 520; y < 560; ++y)
+        for (int x = 450; x < 530; ++x) {
+            const Rgb c = At(p, x, 720 - y);
+            light += c.r > 200 && c.g > 200 && c.b > 200;
+        }
+    EXPECT_GT(light, 80);
+    const Rgb corner = At(p, 380, 720 - 570);
+    EXPECT_FALSE(corner.r > 200 && corner.g > 200 && corner.b > 200);
+}
+
+TEST_F(Window, AWindowPressReachesTheCanvasOnAWindowOfAnotherShape) {
+    desktop::DesktopFrontEnd& fe = Open(800, 800);
+    Engine::Get().LoadNow({-1, "ui_example"});
+    Play(1);
+    const Vec2 drawable = fe.DrawableSize();
+    const float scale = Canvas::ScaleFactor(drawable);
+    // The Open button's centre, in window points from the top-left.
+    const float x = (drawable.x / 2 - 500 * scale) * 800 / drawable.x;
+    const float y = 800 - (drawable.y / 2 - 300 * scale) * 800 / drawable.y;
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.windowID = SDL_GetWindowID(fe.Window());
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = SDL_PRESSED;
+    e.button.x = static_cast<int>(x);
+    e.button.y = static_cast<int>(y);
+    SDL_PushEvent(&e);
+    Play(1);
+    const SceneObject* pressed = Engine::Get().GetSubsystem<UiEventSystem>().Pressed();
+    ASSERT_NE(pressed, nullptr);
+    EXPECT_EQ(pressed->Name(), "OpenButton");
+}
+
+TEST_F(Window, TheProgramWritesTheCaptureOfItsLastFrame) {
+    const fs::path dir = fs::temp_directory_path() / ("quorvel-capture-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path png = dir / "look.png";
+    const std::string cmd = std::string("SDL_AUDIODRIVER=dummy ") + QUORVEL_BINARY +
+                            " --scene 1 --frames 20 --capture " + png.string() + " --data-dir " +
+                            (dir / "data").string() + " >" + (dir / "out.txt").string() + " 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    SDL_Surface* s = IMG_Load(png.string().c_str());
+    ASSERT_NE(s, nullptr) << IMG_GetError();
+    EXPECT_EQ(s->w, 1280);
+    EXPECT_EQ(s->h, 720);
+    SDL_FreeSurface(s);
+    fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace qv::test
