@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "engine/Engine.h"
+#include "engine/render/RenderSystem.h"
 #include "platform/QuitRequest.h"
 
 namespace qv {
@@ -15,6 +16,9 @@ RunSummary RunLoop(FrontEnd& frontEnd, InputScript* input) {
     while (frontEnd.PollInput(engine.PendingInput())) {
         for (int due = frontEnd.StepsDue(); due > 0; --due) {
             ++summary.frames;
+            // Only the last step before a picture gathers what the picture shows.
+            if (RenderSystem* render = engine.FindSubsystem<RenderSystem>())
+                render->SetPresentFollows(due == 1);
             // Step f ends at f steps of simulated time; its scripted input is queued before it latches.
             if (input)
                 input->Feed(summary.frames, static_cast<double>(summary.frames) * step,

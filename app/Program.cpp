@@ -10,6 +10,7 @@
 #include "app/Registration.h"
 #include "engine/ClassRegistry.h"
 #include "engine/Engine.h"
+#include "engine/Error.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
 #include "engine/Resources.h"
@@ -24,6 +25,7 @@
 #include "platform/ScreenCapture.h"
 #include "platform/SystemLanguage.h"
 #include "platform/UrlOpener.h"
+#include "platform/desktop/DesktopFrontEnd.h"
 
 namespace qv {
 namespace {
@@ -48,7 +50,23 @@ struct Options {
     long long seed = -1;  ///< none when negative
     bool check = false;
     std::string checkDir;
+    std::string window;
+    bool fullscreen = false;
+    std::string capture;
 };
+
+/// "WxH", each from 64 to 16384.
+bool ParseWindowSize(const std::string& text, int& width, int& height) {
+    const size_t x = text.find_first_of("xX");
+    if (x == std::string::npos || x == 0 || x + 1 >= text.size()) return false;
+    const std::string w = text.substr(0, x), h = text.substr(x + 1);
+    for (const std::string& part : {w, h}) {
+        if (part.size() > 5 || part.find_first_not_of("0123456789") != std::string::npos) return false;
+    }
+    width = std::stoi(w);
+    height = std::stoi(h);
+    return width >= 64 && height >= 64 && width <= 16384 && height <= 16384;
+}
 
 // CLI11's own number checks print their whole range (up to 1.8e308) in the error line.
 // The upper bound keeps frame counts (seconds times frames per second included) inside a
@@ -76,18 +94,31 @@ CLI::Validator Above0(bool whole) {
 void Describe(CLI::App& app, Options& o) {
     app.set_version_flag("--version", std::string("quorvel ") + QUORVEL_VERSION);
     auto* headless = app.add_flag("--headless", o.headless, "Run without a window on a simulated clock");
-    auto* frames = app.add_option("--frames", o.frames, "Frames to run (headless)")->check(Above0(true));
+    auto* frames = app.add_option("--frames", o.frames, "Frames to run, then exit (also in the window)")
+                       ->check(Above0(true));
     auto* seconds =
         app.add_option("--seconds", o.seconds, "Simulated seconds to run (headless)")->check(Above0(false));
     frames->excludes(seconds);
     auto* fps = app.add_option("--fps", o.fps, "Simulated frames per second (headless)")
                     ->capture_default_str()
                     ->check(CLI::Range(1.0, 10000.0));
-    auto* input = app.add_option("--input", o.input, "Input script (headless; see docs/input-script.md)")
-                      ->check(CLI::ExistingFile);
-    auto* hold = app.add_flag("--hold", o.hold, "Hold the pointer down throughout (headless)");
-    for (CLI::Option* opt : std::initializer_list<CLI::Option*>{frames, seconds, fps, input, hold})
-        opt->needs(headless);
+    app.add_option("--input", o.input, "Input script (see docs/input-script.md)")->check(CLI::ExistingFile);
+    app.add_flag("--hold", o.hold, "Hold the pointer down throughout");
+    for (CLI::Option* opt : std::initializer_list<CLI::Option*>{seconds, fps}) opt->needs(headless);
+    auto* window = app.add_option("--window", o.window, "Window size WxH (default 1280x720)")
+                       ->check(CLI::Validator(
+                           [](std::string& t) -> std::string {
+                               int w = 0, h = 0;
+                               return ParseWindowSize(t, w, h) ? "" : "must be WxH, each from 64 to 16384";
+                           },
+                           "WxH"));
+    auto* fullscreen =
+        app.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 or Alt+Enter toggle it)");
+    auto* capture = app.add_option("--capture", o.capture,
+                                   "Write the last presented picture to this PNG file (with --frames)");
+    capture->needs(frames);
+    for (CLI::Option* opt : std::initializer_list<CLI::Option*>{window, fullscreen, capture})
+        opt->excludes(headless);
     app.add_option("--scene", o.scene, "Scene to start with, by name or build index")->capture_default_str();
     app.add_option("--data-dir", o.dataDir,
                    "Folder of the preferences store (default $XDG_DATA_HOME/quorvel)");
@@ -162,7 +193,7 @@ int RunGame(const Options& o, std::ostream& out, std::ostream& err) {
     }
     ServiceOptions services;
     services.dataFolder = OpenPrefs(o.dataDir);
-    services.headless = true;  // every run is headless until the desktop front end is in
+    services.headless = o.headless;
     services.adServer = o.adServer;
     if (o.seed >= 0) services.seed = static_cast<uint64_t>(o.seed);
     StartPlatformServices(services);
@@ -172,8 +203,16 @@ int RunGame(const Options& o, std::ostream& out, std::ostream& err) {
         run.frames = o.frames;
     else
         run.frames = static_cast<long long>(std::ceil((o.seconds > 0 ? o.seconds : 10.0) * o.fps - 1e-9));
-    HeadlessFrontEnd headless(run);
-    FrontEnd& frontEnd = headless;
+    desktop::DesktopOptions window;
+    if (!o.window.empty()) ParseWindowSize(o.window, window.width, window.height);
+    window.fullscreen = o.fullscreen;
+    window.frames = o.frames;
+    std::unique_ptr<FrontEnd> owned;
+    if (o.headless)
+        owned = std::make_unique<HeadlessFrontEnd>(run);
+    else
+        owned = std::make_unique<desktop::DesktopFrontEnd>(window);
+    FrontEnd& frontEnd = *owned;
     Engine& engine = Engine::Get();
     try {
         frontEnd.Open();
@@ -181,6 +220,12 @@ int RunGame(const Options& o, std::ostream& out, std::ostream& err) {
         engine.SetClock(std::make_unique<SimulatedClock>(frontEnd.StepSeconds()));
         engine.PendingInput().SetHeldForever(o.hold);
         engine.LoadNow(SceneRequest(o.scene));
+    } catch (const desktop::NoDisplay& e) {
+        engine.Shutdown();
+        StopPlatformServices();
+        err << "quorvel: no display to open the game window on (" << e.what()
+            << "); run it without a window: quorvel --headless\n";
+        return 1;
     } catch (const std::exception& e) {
         engine.Shutdown();
         StopPlatformServices();
@@ -189,6 +234,17 @@ int RunGame(const Options& o, std::ostream& out, std::ostream& err) {
     }
     ScreenCapture::SetSource(&frontEnd);
     const RunSummary summary = RunLoop(frontEnd, script ? &*script : nullptr);
+    int code = 0;
+    if (!o.capture.empty()) {
+        FrameImage picture;
+        try {
+            if (!frontEnd.Capture(picture)) throw Error("no picture was presented");
+            desktop::DesktopFrontEnd::SavePng(picture, o.capture);
+        } catch (const std::exception& e) {
+            err << "quorvel: capture " << o.capture << ": " << e.what() << "\n";
+            code = 1;
+        }
+    }
     const LevelInfo level = engine.LoadedLevel();
     engine.Shutdown();  // destroyed hooks run: the analytics session ends here
     ScreenCapture::SetSource(nullptr);
@@ -198,7 +254,7 @@ int RunGame(const Options& o, std::ostream& out, std::ostream& err) {
     }
     Prefs::OpenMemory();  // closes the store file: its log is folded in and removed
     out << FormatSummary(level, summary) << "\n";
-    return 0;
+    return code;
 }
 }  // namespace
 
@@ -245,10 +301,6 @@ int RunProgram(int argc, const char* const* argv, std::ostream& out, std::ostrea
         Resources::SetRoots(ChooseAssetRoots(search));
         InstallLevelModule();
         if (o.check) return RunCheck(out);
-        if (!o.headless) {
-            out << "quorvel: the desktop window is not available yet; running headless for 10 simulated "
-                   "seconds\n";
-        }
         return RunGame(o, out, err);
     } catch (const std::exception& e) {
         Engine::Get().Shutdown();

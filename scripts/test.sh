@@ -13,24 +13,31 @@ fuzz_seed=${QUORVEL_FUZZ_SEED:-1}
 
 scripts/install-deps.sh
 
+# The window tests need a display: every test runs under a virtual one (Mesa's software GL),
+# on a desktop as on CI, so the results do not depend on the machine's screen.
+display=(xvfb-run -a -s "-screen 0 1920x1080x24")
+
 case "$mode" in
   normal)
     scripts/check-layers.sh
     scripts/check-format.sh
-    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_WERROR=ON
     ninja -C build -j"$jobs"
-    ctest --test-dir build --output-on-failure -j"$jobs"
+    "${display[@]}" ctest --test-dir build --output-on-failure -j"$jobs"
     build/quorvel check assets
     build/tools/txt/quorvel-txt check assets/loc
     ;;
   --sanitize)
-    cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_SANITIZE=ON -DQUORVEL_BENCH=OFF
+    cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_SANITIZE=ON -DQUORVEL_BENCH=OFF \
+      -DQUORVEL_WERROR=ON
     ninja -C build-asan -j"$jobs"
+    # The GL driver, X and the sound and font libraries keep caches for the process's life.
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-      ctest --test-dir build-asan --output-on-failure -j"$jobs"
+      LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp":print_suppressions=0 \
+      "${display[@]}" ctest --test-dir build-asan --output-on-failure -j"$jobs"
     ;;
   --fuzz)
-    CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_WERROR=ON \
       -DQUORVEL_FUZZ=ON -DQUORVEL_BENCH=OFF -DQUORVEL_TESTS=OFF
     ninja -C build-fuzz -j"$jobs" fuzz_all
     for target in build-fuzz/tests/fuzz/fuzz_*; do

@@ -126,16 +126,17 @@ void DesktopFrontEnd::Open() {
     lastTick_ = SDL_GetPerformanceCounter();
 }
 
-Vec2 DesktopFrontEnd::DrawableSize() const {
-    int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(window_, &w, &h);
-    return {static_cast<float>(w), static_cast<float>(h)};
+PixelSize DesktopFrontEnd::DrawableSize() const {
+    PixelSize size;
+    SDL_GL_GetDrawableSize(window_, &size.width, &size.height);
+    return size;
 }
 
 void DesktopFrontEnd::SyncSizes() {
     int ww = 0, wh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
-    const Vec2 drawable = DrawableSize();
+    const PixelSize px = DrawableSize();
+    const Vec2 drawable{static_cast<float>(px.width), static_cast<float>(px.height)};
     mapper_.SetWindow({static_cast<float>(ww), static_cast<float>(wh)}, drawable);
     Engine::Get().GetSubsystem<UiEventSystem>().SetScreenSize(drawable);
 }
@@ -153,6 +154,9 @@ bool DesktopFrontEnd::PollInput(InputQueue& queue) {
                 if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) OnFocus(false);
                 if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) OnFocus(true);
                 if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) SyncSizes();
+                if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                    ev.window.event == SDL_WINDOWEVENT_EXPOSED)
+                    redraw_ = true;
                 break;
             case SDL_CONTROLLERDEVICEADDED:
                 if (!SDL_GameControllerOpen(ev.cdevice.which))
@@ -177,7 +181,7 @@ bool DesktopFrontEnd::PollInput(InputQueue& queue) {
                 break;
         }
     }
-    return running;
+    return running && (options_.frames <= 0 || steps_ < options_.frames);
 }
 
 int DesktopFrontEnd::StepsDue() {
@@ -192,33 +196,40 @@ int DesktopFrontEnd::StepsDue() {
     } else {
         banked_ -= steps * options_.stepSeconds;
     }
+    if (options_.frames > 0) steps = static_cast<int>(std::min<long long>(steps, options_.frames - steps_));
     if (steps == 0) SDL_Delay(1);
+    steps_ += steps;
+    if (steps > 0) redraw_ = true;
     return steps;
 }
 
 void DesktopFrontEnd::Present() {
-    const Vec2 size = DrawableSize();
+    if (!redraw_) return;
+    redraw_ = false;
+    const PixelSize size = DrawableSize();
     audio_->SetListener(renderer_->Frame().camera.position);
-    renderer_->Draw(static_cast<int>(size.x), static_cast<int>(size.y));
+    renderer_->Draw(size.width, size.height);
     SDL_GL_SwapWindow(window_);
 }
 
-Picture8 DesktopFrontEnd::Capture() {
-    const Vec2 size = DrawableSize();
-    const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
-    renderer_->Draw(w, h);
+bool DesktopFrontEnd::Capture(FrameImage& out) const {
+    if (!renderer_) return false;
+    // The back buffer is undefined after a swap: the same description is drawn again instead.
+    const PixelSize size = DrawableSize();
+    renderer_->Draw(size.width, size.height);
     glFinish();
-    return renderer_->ReadBack(w, h);
+    out = renderer_->ReadBack(size.width, size.height);
+    return true;
 }
 
-void DesktopFrontEnd::SavePng(const Picture8& p, const std::string& file) {
+void DesktopFrontEnd::SavePng(const FrameImage& p, const std::string& file) {
     std::vector<uint8_t> rgb = p.rgb;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(rgb.data(), p.width, p.height, 24, p.width * 3,
                                                         SDL_PIXELFORMAT_RGB24);
-    if (!s) throw Error(std::string("capture ") + file + ": " + SDL_GetError());
+    if (!s) throw Error(SDL_GetError());
     const int rc = IMG_SavePNG(s, file.c_str());
     SDL_FreeSurface(s);
-    if (rc != 0) throw Error("capture " + file + " is not written: " + IMG_GetError());
+    if (rc != 0) throw Error(std::string("not written: ") + IMG_GetError());
 }
 
 void DesktopFrontEnd::ToggleFullscreen() {

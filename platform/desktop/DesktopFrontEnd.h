@@ -16,6 +16,7 @@
 
 #include "engine/Error.h"
 #include "engine/Input.h"
+#include "platform/FrontEnd.h"
 #include "platform/desktop/GlRenderer.h"
 #include "platform/desktop/InputMapper.h"
 #include "platform/desktop/MixerAudio.h"
@@ -35,36 +36,40 @@ struct DesktopOptions {
     double stepSeconds = 1.0 / 60;
     int maxStepsPerPicture = 4;
     bool vsync = true;
+    long long frames = 0;  ///< steps to run before the run is over; 0: until the window closes
 };
 
-class DesktopFrontEnd {
+class DesktopFrontEnd final : public FrontEnd {
   public:
     explicit DesktopFrontEnd(DesktopOptions options);
-    ~DesktopFrontEnd();
+    ~DesktopFrontEnd() override;
     DesktopFrontEnd(const DesktopFrontEnd&) = delete;
     DesktopFrontEnd& operator=(const DesktopFrontEnd&) = delete;
 
     /// Opens the window, the GL renderer and the mixer, and plugs them into the engine. Throws
     /// NoDisplay without a display, qv::Error for any other failure (a shader error names its file).
-    void Open();
-    /// Feeds pending SDL events into `queue`; false once the window was closed (or quit asked).
-    bool PollInput(InputQueue& queue);
-    double StepSeconds() const { return options_.stepSeconds; }
+    void Open() override;
+    /// Feeds pending SDL events into `queue`; false once the window was closed or the frame
+    /// budget is spent.
+    bool PollInput(InputQueue& queue) override;
+    double StepSeconds() const override { return options_.stepSeconds; }
     /// Fixed steps to run before the next picture (0 when no step is due yet; waits a little then).
-    int StepsDue();
-    /// Draws the latest frame description and shows it.
-    void Present();
-    Vec2 DrawableSize() const;
-    AudioBackend& Audio() { return *audio_; }
+    int StepsDue() override;
+    /// Draws the latest frame description and shows it (nothing new to draw: nothing happens).
+    void Present() override;
+    PixelSize DrawableSize() const override;
+    AudioBackend& Audio() override { return *audio_; }
+    /// The last presented picture, drawn again from its description.
+    bool Capture(FrameImage& out) const override;
+
     MixerAudio& Mixer() { return *audio_; }
     GlRenderer& Renderer() { return *renderer_; }
     SDL_Window* Window() const { return window_; }
-    /// The last presented picture, drawn again from its description (RGB, rows top-first).
-    Picture8 Capture();
     InputMapper& Mapper() { return mapper_; }
+    long long StepsTaken() const { return steps_; }
 
     /// Writes an RGB picture as a PNG; throws qv::Error when the file cannot be written.
-    static void SavePng(const Picture8& picture, const std::string& file);
+    static void SavePng(const FrameImage& picture, const std::string& file);
 
   private:
     void ToggleFullscreen();
@@ -84,6 +89,8 @@ class DesktopFrontEnd {
     bool focusPaused_ = false;
     double timeScaleBeforeFocusLoss_ = 1;
     bool muted_ = false;
+    long long steps_ = 0;
+    bool redraw_ = true;  ///< a step ran or the window changed since the last picture
     float musicVolume_ = 0.8f, effectsVolume_ = 1.0f;
 };
 

@@ -295,8 +295,8 @@ void GlRenderer::DrawLines(const float* vp, bool screenSpace) {
     glDisable(GL_BLEND);
 }
 
-Picture8 GlRenderer::ReadBack(int w, int h) const {
-    Picture8 p;
+FrameImage GlRenderer::ReadBack(int w, int h) const {
+    FrameImage p;
     p.width = w;
     p.height = h;
     std::vector<uint8_t> rows(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);

@@ -12,16 +12,11 @@
 #include <vector>
 
 #include "engine/render/RenderSystem.h"
+#include "platform/FrontEnd.h"
 #include "platform/desktop/GlProgram.h"
 #include "platform/desktop/TextAtlas.h"
 
 namespace qv::desktop {
-
-/// An RGB picture, rows from the top.
-struct Picture8 {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-};
 
 /// Where a world point lands on a screen of `screen` pixels (origin bottom-left) seen by `camera`;
 /// none when it is behind the camera.
@@ -39,7 +34,7 @@ class GlRenderer final : public RenderBackend {
     /// The draw calls of the last Draw.
     int DrawCalls() const { return drawCalls_; }
     /// Reads the picture just drawn (before the buffers swap), rows flipped to top-first.
-    Picture8 ReadBack(int drawableWidth, int drawableHeight) const;
+    FrameImage ReadBack(int drawableWidth, int drawableHeight) const;
 
     const FrameDescription& Frame() const { return frame_; }
     TextAtlas& Atlas() { return atlas_; }

@@ -20,6 +20,7 @@
 #include "engine/Template.h"
 #include "engine/anim/Anim.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/Ui.h"
 #include "gameplay/CharacterMover.h"
 #include "gameplay/EnemyDeath.h"
@@ -82,6 +83,7 @@ class GameplayTest : public ::testing::Test {
         RegisterPhysicsClasses(ClassRegistry::Get());
         RegisterAnimClasses(ClassRegistry::Get());
         RegisterUiClasses(ClassRegistry::Get());
+        RegisterRenderClasses(ClassRegistry::Get());
         RegisterLocalisationClasses(ClassRegistry::Get());
         RegisterServicesClasses(ClassRegistry::Get());
         RegisterInterfaceClasses(ClassRegistry::Get());

@@ -12,7 +12,7 @@ class CanvasDescription : public ::testing::Test {
   protected:
     void SetUp() override {
         Engine::Reset();
-        RegisterUiClasses();
+        RegisterUiClasses(ClassRegistry::Get());
     }
     void TearDown() override { Engine::Get().Shutdown(); }
 

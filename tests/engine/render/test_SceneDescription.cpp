@@ -17,8 +17,8 @@ class SceneDescription : public ::testing::Test {
         Resources::SetRoots({std::filesystem::path(QUORVEL_TEST_FIXTURES) / "render"});
         Engine::Reset();
         Engine::Get().SetClock(std::make_unique<SimulatedClock>(1.0 / 60));
-        RegisterUiClasses();
-        RegisterRenderClasses();
+        RegisterUiClasses(ClassRegistry::Get());
+        RegisterRenderClasses(ClassRegistry::Get());
         InstallLevelModule();
         Engine::Get().LoadNow({-1, "knight"});
     }

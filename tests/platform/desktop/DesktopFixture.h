@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "app/Registration.h"
+#include "engine/ClassRegistry.h"
 #include "engine/Engine.h"
 #include "engine/Prefs.h"
 #include "engine/Resources.h"
@@ -24,7 +25,7 @@ class DesktopTest : public ::testing::Test {
         Prefs::OpenMemory();
         Engine::Reset();
         Engine::Get().SetClock(std::make_unique<SimulatedClock>(1.0 / 60));
-        RegisterAllClasses();
+        RegisterAllClasses(ClassRegistry::Get());
         InstallLevelModule();
     }
     void TearDown() override { Engine::Get().Shutdown(); }

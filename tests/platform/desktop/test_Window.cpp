@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 struct Rgb {
     int r, g, b;
 };
-Rgb At(const desktop::Picture8& p, int x, int yFromBottom) {
+Rgb At(const FrameImage& p, int x, int yFromBottom) {
     const size_t i = (static_cast<size_t>(p.height - 1 - yFromBottom) * static_cast<size_t>(p.width) +
                       static_cast<size_t>(x)) *
                      3;
@@ -49,13 +49,15 @@ class Window : public DesktopTest {
         return *front_;
     }
     /// Steps `frames` fixed steps with a picture after each, then captures the last one.
-    desktop::Picture8 Play(int frames) {
+    FrameImage Play(int frames) {
         for (int i = 0; i < frames; ++i) {
             front_->PollInput(Engine::Get().PendingInput());
             Engine::Get().Step();
             front_->Present();
         }
-        return front_->Capture();
+        FrameImage picture;
+        EXPECT_TRUE(front_->Capture(picture));
+        return picture;
     }
     std::unique_ptr<desktop::DesktopFrontEnd> front_;
 };
@@ -63,7 +65,7 @@ class Window : public DesktopTest {
 TEST_F(Window, LevelOneShowsTheKnightInItsColoursOverAVariedScene) {
     Open();
     Engine::Get().LoadNow({-1, "level1"});
-    const desktop::Picture8 p = Play(30);
+    const FrameImage p = Play(30);
     ASSERT_EQ(p.width, 1280);
     ASSERT_EQ(p.height, 720);
     int distinct = 0;
@@ -97,7 +99,7 @@ TEST_F(Window, TheCanvasButtonsAndChineseLabelsAreDrawn) {
     Engine::Get().PendingInput().PointerDown({140, 60});
     Play(1);
     Engine::Get().PendingInput().PointerUp({140, 60});
-    const desktop::Picture8 p = Play(30);
+    const FrameImage p = Play(30);
     const Rgb background = At(p, 20, 700);
     const Rgb button = At(p, 100, 40);  // inside the Open button, off its label
     EXPECT_GT(Distance(button, background), 60);
@@ -118,7 +120,8 @@ TEST_F(Window, AWindowPressReachesTheCanvasOnAWindowOfAnotherShape) {
     desktop::DesktopFrontEnd& fe = Open(800, 800);
     Engine::Get().LoadNow({-1, "ui_example"});
     Play(1);
-    const Vec2 drawable = fe.DrawableSize();
+    const Vec2 drawable{static_cast<float>(fe.DrawableSize().width),
+                        static_cast<float>(fe.DrawableSize().height)};
     const float scale = Canvas::ScaleFactor(drawable);
     // The Open button's centre, in window points from the top-left.
     const float x = (drawable.x / 2 - 500 * scale) * 800 / drawable.x;
