@@ -52,6 +52,15 @@ SDL_Surface* MakeIcon() {
     return s;
 }
 
+bool IsSoftwareGl() {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string renderer = name ? name : "";
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "SwiftShader"}) {
+        if (renderer.find(soft) != std::string::npos) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 DesktopFrontEnd::DesktopFrontEnd(DesktopOptions options) : options_(options) {}
@@ -100,6 +109,12 @@ void DesktopFrontEnd::Open() {
         window_ = SDL_CreateWindow("Quorvel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
                                    options_.height, flags);
         if (window_) context_ = SDL_GL_CreateContext(window_);
+        if (context_ && samples > 0 && IsSoftwareGl()) {
+            // Multisampling on a software rasteriser costs more than twice the frame; its edges
+            // are not worth a game that stutters.
+            SDL_GL_DeleteContext(context_);
+            context_ = nullptr;
+        }
         if (context_) break;
         if (window_) SDL_DestroyWindow(window_);
         window_ = nullptr;

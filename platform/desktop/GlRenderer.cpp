@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/glm.hpp>
+#include <glm/gtc/matrix_access.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <tuple>
 
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -27,6 +29,10 @@ struct Instance {
     float color[4];
     float extra[4];  ///< emission, or the shadow strength in alpha
 };
+
+float Linear(float srgb) {
+    return std::pow(std::max(srgb, 0.0f), 2.2f);
+}
 
 glm::vec3 V(Vec3 v) {
     return {v.x, v.y, v.z};
@@ -80,31 +86,35 @@ GlRenderer::GlRenderer()
       canvasProgram_(kCanvas_vert, kCanvas_frag),
       linesProgram_(kLines_vert, kLines_frag) {
     glGenBuffers(1, &instanceVbo_);
-    for (PrimitiveShape shape : kShapes) {
-        const MeshData data = MakePrimitive(shape);
-        Mesh m;
-        glGenVertexArrays(1, &m.vao);
-        glBindVertexArray(m.vao);
-        glGenBuffers(1, &m.vbo);
-        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(float)),
-                     data.vertices.data(), GL_STATIC_DRAW);
-        const GLsizei stride = 8 * sizeof(float);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
-        glGenBuffers(1, &m.ibo);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint16_t)),
-                     data.indices.data(), GL_STATIC_DRAW);
-        m.indexCount = static_cast<GLsizei>(data.indices.size());
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-        SetInstanceAttributes();
-        meshes_[shape] = m;
-    }
+    for (PrimitiveShape shape : kShapes)
+        for (int detail : {0, 1}) {
+            const MeshData data = MakePrimitive(shape, detail);
+            Mesh m;
+            glGenVertexArrays(1, &m.vao);
+            glBindVertexArray(m.vao);
+            glGenBuffers(1, &m.vbo);
+            glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(float)),
+                         data.vertices.data(), GL_STATIC_DRAW);
+            const GLsizei stride = 8 * sizeof(float);
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+            glEnableVertexAttribArray(1);
+            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(3 * sizeof(float)));
+            glEnableVertexAttribArray(2);
+            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(6 * sizeof(float)));
+            glGenBuffers(1, &m.ibo);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint16_t)), data.indices.data(),
+                         GL_STATIC_DRAW);
+            m.indexCount = static_cast<GLsizei>(data.indices.size());
+            glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+            SetInstanceAttributes();
+            meshes_[{shape, detail}] = m;
+        }
     glGenVertexArrays(1, &canvasVao_);
     glBindVertexArray(canvasVao_);
     glGenBuffers(1, &canvasVbo_);
@@ -161,11 +171,12 @@ void GlRenderer::Draw(int w, int h) {
     const Color clear = frame_.camera.clearColor;
     glClearColor(clear.r, clear.g, clear.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (frame_.camera.skyGradient) DrawSky();
     const glm::mat4 vp = ViewProjection(frame_.camera, screen_);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     DrawMeshes(glm::value_ptr(vp));
+    // The sky last, on the far plane: only the pixels no mesh covered are shaded.
+    if (frame_.camera.skyGradient) DrawSky();
     DrawShadows(glm::value_ptr(vp));
     DrawLines(glm::value_ptr(vp), false);
     glDisable(GL_DEPTH_TEST);
@@ -174,7 +185,8 @@ void GlRenderer::Draw(int w, int h) {
 }
 
 void GlRenderer::DrawSky() {
-    glDisable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
     glUseProgram(skyProgram_.Id());
     const Color t = frame_.camera.skyTop, b = frame_.camera.skyBottom;
     glUniform3f(skyProgram_.Uniform("uTop"), t.r, t.g, t.b);
@@ -182,20 +194,53 @@ void GlRenderer::DrawSky() {
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++drawCalls_;
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
 }
 
 void GlRenderer::DrawMeshes(const float* vp) {
     // One instanced draw per shape and texture: a level of thousands of objects is a handful.
-    std::map<std::pair<PrimitiveShape, std::string>, std::vector<Instance>> batches;
-    for (const MeshInstance& m : frame_.meshes) {
+    // Nearest first, within each draw and across them, so the depth test spares the shading
+    // of what lies behind (software GL pays for every shaded pixel).
+    const Vec3 eye = frame_.camera.position;
+    const Vec3 forward = frame_.camera.rotation * Vec3::Forward();
+    std::vector<std::pair<float, const MeshInstance*>> order;
+    order.reserve(frame_.meshes.size());
+    for (const MeshInstance& m : frame_.meshes)
+        order.emplace_back(Dot(m.world.Translation() - eye, forward), &m);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    struct Key {
+        PrimitiveShape shape;
+        int detail;
+        std::string texture;
+        bool operator<(const Key& o) const {
+            return std::tie(shape, detail, texture) < std::tie(o.shape, o.detail, o.texture);
+        }
+    };
+    std::vector<std::pair<Key, std::vector<Instance>>> batches;
+    std::map<Key, size_t> slot;
+    // A shape under about 40 pixels across gets the coarse mesh: its facets are too small to see,
+    // and software GL pays per vertex.
+    const float pixelsPerUnitAtOne =
+        screen_.y * 0.5f / std::tan(frame_.camera.fieldOfView * kDegToRad * 0.5f);
+    for (const auto& [depth, mp] : order) {
+        const MeshInstance& m = *mp;
         Instance in{};
         std::copy(m.world.m.begin(), m.world.m.end(), in.model);
-        const float c[4] = {m.color.r, m.color.g, m.color.b, m.color.a};
-        const float e[4] = {m.emission.r, m.emission.g, m.emission.b, m.emission.a};
+        // Linear once per instance here, not once per vertex on the GPU.
+        const float c[4] = {Linear(m.color.r), Linear(m.color.g), Linear(m.color.b), m.color.a};
+        const float e[4] = {Linear(m.emission.r) * m.emission.a, Linear(m.emission.g) * m.emission.a,
+                            Linear(m.emission.b) * m.emission.a, 1};
         std::copy(c, c + 4, in.color);
         std::copy(e, e + 4, in.extra);
         const PrimitiveShape shape = m.shape == PrimitiveShape::Mesh ? PrimitiveShape::Box : m.shape;
-        batches[{shape, m.texture}].push_back(in);
+        const Vec3 sx{m.world.m[0], m.world.m[1], m.world.m[2]}, sy{m.world.m[4], m.world.m[5], m.world.m[6]};
+        const float across = std::max(sx.Length(), sy.Length()) * pixelsPerUnitAtOne / std::max(depth, 0.1f);
+        const Key key{shape, across < 40 ? 0 : 1, m.texture};
+        auto [it, fresh] = slot.try_emplace(key, batches.size());
+        if (fresh) batches.emplace_back(key, std::vector<Instance>());
+        batches[it->second].second.push_back(in);
     }
     glUseProgram(meshProgram_.Id());
     glUniformMatrix4fv(meshProgram_.Uniform("uViewProjection"), 1, GL_FALSE, vp);
@@ -230,10 +275,10 @@ void GlRenderer::DrawMeshes(const float* vp) {
     }
     glActiveTexture(GL_TEXTURE0);
     for (const auto& [key, instances] : batches) {
-        const GLuint tex = key.second.empty() ? 0 : MaterialTexture(key.second);
+        const GLuint tex = key.texture.empty() ? 0 : MaterialTexture(key.texture);
         glUniform1i(meshProgram_.Uniform("uTextured"), tex ? 1 : 0);
         glBindTexture(GL_TEXTURE_2D, tex ? tex : whiteTexture_);
-        const Mesh& mesh = meshes_.at(key.first);
+        const Mesh& mesh = meshes_.at({key.shape, key.detail});
         glBindVertexArray(mesh.vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
@@ -260,7 +305,7 @@ void GlRenderer::DrawShadows(const float* vp) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    const Mesh& plane = meshes_.at(PrimitiveShape::Plane);
+    const Mesh& plane = meshes_.at({PrimitiveShape::Plane, 1});
     glBindVertexArray(plane.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),

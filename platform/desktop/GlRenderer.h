@@ -63,7 +63,7 @@ class GlRenderer final : public RenderBackend {
     FrameDescription frame_;
     TextAtlas atlas_;
     GlProgram meshProgram_, skyProgram_, shadowProgram_, canvasProgram_, linesProgram_;
-    std::map<PrimitiveShape, Mesh> meshes_;
+    std::map<std::pair<PrimitiveShape, int>, Mesh> meshes_;  ///< by shape and detail
     GLuint instanceVbo_ = 0;
     GLuint canvasVao_ = 0, canvasVbo_ = 0;
     GLuint linesVao_ = 0, linesVbo_ = 0;

@@ -45,9 +45,9 @@ void Grid(MeshData& m, uint16_t base, int cols, int rows) {
 }
 
 /// A sphere of radius 0.5; a capsule when `stretch` > 0 (the halves pulled apart by it).
-MeshData Round(float stretch) {
+MeshData Round(float stretch, int detail) {
     MeshData m;
-    const int slices = 18, stacks = 12;
+    const int slices = detail ? 14 : 7, stacks = detail ? 10 : 4;
     // The equator row comes twice: once with the upper half, once with the lower.
     for (int row = 0; row <= stacks + 1; ++row) {
         const bool upper = row <= stacks / 2;
@@ -65,9 +65,9 @@ MeshData Round(float stretch) {
     return m;
 }
 
-MeshData Cylinder() {
+MeshData Cylinder(int detail) {
     MeshData m;
-    const int segments = 20;
+    const int segments = detail ? 14 : 7;
     for (int side = 0; side < 2; ++side) {
         for (int c = 0; c <= segments; ++c) {
             const float t = 2 * kPi * static_cast<float>(c) / segments;
@@ -108,14 +108,14 @@ MeshData Plane() {
 
 }  // namespace
 
-MeshData MakePrimitive(PrimitiveShape shape) {
+MeshData MakePrimitive(PrimitiveShape shape, int detail) {
     switch (shape) {
         case PrimitiveShape::Sphere:
-            return Round(0);
+            return Round(0, detail);
         case PrimitiveShape::Capsule:
-            return Round(0.5f);
+            return Round(0.5f, detail);
         case PrimitiveShape::Cylinder:
-            return Cylinder();
+            return Cylinder(detail);
         case PrimitiveShape::Plane:
             return Plane();
         case PrimitiveShape::Box:

@@ -13,6 +13,7 @@ struct MeshData {
     std::vector<uint16_t> indices;
 };
 
-MeshData MakePrimitive(PrimitiveShape shape);
+/// `detail` 1 is the full mesh; 0 a coarse one for shapes a few pixels across.
+MeshData MakePrimitive(PrimitiveShape shape, int detail = 1);
 
 }  // namespace qv::desktop

@@ -1,0 +1,181 @@
+// Frame times of the window's renderer: the shipped level 1, and a generated scene of 2,000 mesh
+// objects under an interface canvas. Each frame is gathered from the scene, drawn and finished
+// (glFinish, no vsync), so the time is the whole cost of one picture. Counters: the median frame
+// over the run in milliseconds, draw calls per frame, and the process's peak RSS.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "app/Registration.h"
+#include "engine/ClassRegistry.h"
+#include "engine/Engine.h"
+#include "engine/Prefs.h"
+#include "engine/Resources.h"
+#include "engine/level/Levels.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/Ui.h"
+#include "platform/desktop/DesktopFrontEnd.h"
+
+namespace qv {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void Prepare() {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    Resources::SetRoots({std::filesystem::path(QUORVEL_SOURCE_DIR) / "assets", QUORVEL_BUILD_ASSETS});
+    Prefs::OpenMemory();
+    Engine::Reset();
+    Engine::Get().SetClock(std::make_unique<SimulatedClock>(1.0 / 60));
+    RegisterAllClasses(ClassRegistry::Get());
+    InstallLevelModule();
+}
+
+std::unique_ptr<desktop::DesktopFrontEnd> OpenWindow() {
+    desktop::DesktopOptions o;
+    o.vsync = false;
+    auto fe = std::make_unique<desktop::DesktopFrontEnd>(o);
+    fe->Open();
+    return fe;
+}
+
+double PeakRssMb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_maxrss) / 1024.0;
+}
+
+/// 2,000 objects of every shape, and a HUD of buttons and labels. `spread`: laid along a level
+/// 600 units long as a side-scroller's are (the camera sees a screenful); otherwise packed in a
+/// wall the camera sees whole.
+void BuildCrowd(bool spread) {
+    Engine& e = Engine::Get();
+    const PrimitiveShape shapes[] = {PrimitiveShape::Box, PrimitiveShape::Sphere, PrimitiveShape::Capsule,
+                                     PrimitiveShape::Cylinder, PrimitiveShape::Plane};
+    for (int i = 0; i < 2000; ++i) {
+        SceneObject* o = e.CreateObject("Thing" + std::to_string(i));
+        if (spread)
+            o->SetPosition({static_cast<float>(i) * 0.3f - 20, static_cast<float>(i % 7) * 0.8f - 3,
+                            static_cast<float>(i % 3) * 1.5f});
+        else
+            o->SetPosition(
+                {static_cast<float>(i % 100) * 0.6f - 30, static_cast<float>(i / 100) * 0.6f - 5, 4});
+        auto* r = o->AddComponent<MeshRenderer>();
+        r->shape = shapes[i % 5];
+        r->size = {0.5f, 0.5f, 0.5f};
+        r->material.color = Color(0.3f + 0.002f * static_cast<float>(i % 300), 0.5f, 0.7f);
+        r->castShadow = i % 50 == 0;
+    }
+    SceneObject* cam = e.CreateObject("Camera");
+    cam->SetPosition(spread ? Vec3{0, 1, -14} : Vec3{0, 1, -30});
+    cam->AddComponent<Camera>()->fieldOfView = 45;
+    SceneObject* sun = e.CreateObject("Sun");
+    sun->SetRotation(Quat::Euler(45, -30, 0));
+    sun->AddComponent<Light>();
+    SceneObject* canvas = e.CreateObject("HUD");
+    canvas->AddComponent<Canvas>();
+    for (int i = 0; i < 6; ++i) {
+        SceneObject* b = e.CreateObject("Button" + std::to_string(i), canvas);
+        auto* rt = b->AddComponent<RectTransform>();
+        rt->anchoredPosition = {-500.0f + 200.0f * static_cast<float>(i), -300};
+        rt->sizeDelta = {160, 60};
+        b->AddComponent<Image>()->color = Color(0.2f, 0.4f, 0.8f, 0.9f);
+        SceneObject* l = e.CreateObject("Label" + std::to_string(i), b);
+        l->AddComponent<RectTransform>()->sizeDelta = {160, 60};
+        auto* t = l->AddComponent<Text>();
+        t->text = i % 2 ? "开始" : "Pause";
+        t->fontSize = 26;
+        t->alignment = TextAnchor::MiddleCenter;
+    }
+}
+
+void RenderFrames(benchmark::State& state, desktop::DesktopFrontEnd& fe) {
+    desktop::GlRenderer& r = fe.Renderer();
+    const PixelSize size = fe.DrawableSize();
+    const Vec2 screen{static_cast<float>(size.width), static_cast<float>(size.height)};
+    std::vector<double> ms, gather;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        r.Submit(RenderSystem::Gather(screen));
+        gather.push_back(std::chrono::duration<double>(Clock::now() - start).count() * 1000);
+        r.Draw(size.width, size.height);
+        glFinish();
+        const double s = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(s);
+        ms.push_back(s * 1000);
+        SDL_GL_SwapWindow(fe.Window());
+    }
+    std::sort(ms.begin(), ms.end());
+    std::sort(gather.begin(), gather.end());
+    state.counters["median_ms"] = ms.empty() ? 0 : ms[ms.size() / 2];
+    state.counters["gather_ms"] = gather.empty() ? 0 : gather[gather.size() / 2];
+    state.counters["draw_calls"] = r.DrawCalls();
+    state.counters["meshes"] = static_cast<double>(r.Frame().meshes.size());
+    state.counters["peak_rss_MB"] = PeakRssMb();
+}
+
+void BM_RenderLevel1(benchmark::State& state) {
+    Prepare();
+    auto fe = OpenWindow();
+    Engine::Get().LoadNow({-1, "level1"});
+    for (int i = 0; i < 60; ++i) Engine::Get().Step();  // past the first frames' start-up work
+    RenderFrames(state, *fe);
+    Engine::Get().Shutdown();
+}
+BENCHMARK(BM_RenderLevel1)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+/// The fixed cost of a picture: an empty scene (clear, no sky, nothing drawn) and the swap.
+void BM_RenderEmpty(benchmark::State& state) {
+    Prepare();
+    auto fe = OpenWindow();
+    Engine::Get().LoadNow({0, ""});
+    Engine::Get().Step();
+    RenderFrames(state, *fe);
+    Engine::Get().Shutdown();
+}
+BENCHMARK(BM_RenderEmpty)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_Render2000MeshesWithHud(benchmark::State& state) {
+    Prepare();
+    auto fe = OpenWindow();
+    Engine::Get().LoadNow({0, ""});
+    BuildCrowd(state.range(0) == 1);
+    Engine::Get().Step();
+    RenderFrames(state, *fe);
+    Engine::Get().Shutdown();
+}
+// Argument 1: along a level; 0: all in view at once.
+BENCHMARK(BM_Render2000MeshesWithHud)
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(300)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+/// From nothing to level 1's first picture on screen: window, GL, shaders, mixer, the level's
+/// load, its first step and the picture.
+void BM_StartToFirstPicture(benchmark::State& state) {
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        Prepare();
+        auto fe = OpenWindow();
+        Engine::Get().LoadNow({-1, "level1"});
+        Engine::Get().Step();
+        fe->Present();
+        glFinish();
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        Engine::Get().Shutdown();
+    }
+}
+BENCHMARK(BM_StartToFirstPicture)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace qv
