@@ -85,7 +85,16 @@ TEST_F(Window, LevelOneShowsTheKnightInItsColoursOverAVariedScene) {
     const Rgb seen = At(p, static_cast<int>(at->x), static_cast<int>(at->y));
     const Rgb material{static_cast<int>(torso->color.r * 255), static_cast<int>(torso->color.g * 255),
                        static_cast<int>(torso->color.b * 255)};
-    EXPECT_LT(Distance(seen, material), 90) << seen.r << " " << seen.g << " " << seen.b;
+    // Lit, the steel is darker or brighter, but of its own hue: the seen colour is the material's
+    // scaled by the light, within a little.
+    const double k =
+        (seen.r * material.r + seen.g * material.g + seen.b * material.b) /
+        static_cast<double>(material.r * material.r + material.g * material.g + material.b * material.b);
+    EXPECT_GT(k, 0.5);
+    EXPECT_LT(k, 1.5);
+    const Rgb scaled{static_cast<int>(material.r * k), static_cast<int>(material.g * k),
+                     static_cast<int>(material.b * k)};
+    EXPECT_LT(Distance(seen, scaled), 30) << seen.r << " " << seen.g << " " << seen.b;
     // Above the knight's head is sky, which looks nothing like steel.
     EXPECT_GT(Distance(At(p, static_cast<int>(at->x), 700), material), 90);
 }
