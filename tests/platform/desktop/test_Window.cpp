@@ -149,6 +149,40 @@ TEST_F(Window, AWindowPressReachesTheCanvasOnAWindowOfAnotherShape) {
     EXPECT_EQ(pressed->Name(), "OpenButton");
 }
 
+TEST_F(Window, LosingFocusPausesTheRunAndTheMuteKeyIsRemembered) {
+    desktop::DesktopFrontEnd& fe = Open();
+    Engine::Get().LoadNow({-1, "level1"});
+    Play(1);
+    Engine::Get().SetTimeScale(0.5);
+    auto push = [&](SDL_Event e) {
+        SDL_PushEvent(&e);
+        fe.PollInput(Engine::Get().PendingInput());
+    };
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.windowID = SDL_GetWindowID(fe.Window());
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    push(focus);
+    EXPECT_EQ(Engine::Get().Time().timeScale, 0);
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    push(focus);
+    EXPECT_EQ(Engine::Get().Time().timeScale, 0.5);
+    // With the option off the game runs on in the background.
+    Prefs::Get().SetInt("desktop.pauseOnFocusLoss", 0);
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    push(focus);
+    EXPECT_EQ(Engine::Get().Time().timeScale, 0.5);
+
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.windowID = SDL_GetWindowID(fe.Window());
+    key.key.keysym.sym = SDLK_m;
+    push(key);
+    EXPECT_EQ(Prefs::Get().GetInt("audio.muted", 0), 1);
+    push(key);
+    EXPECT_EQ(Prefs::Get().GetInt("audio.muted", 0), 0);
+}
+
 TEST_F(Window, TheProgramWritesTheCaptureOfItsLastFrame) {
     const fs::path dir = fs::temp_directory_path() / ("quorvel-capture-" + std::to_string(::getpid()));
     fs::create_directories(dir);
