@@ -31,10 +31,14 @@ case "$mode" in
     cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_SANITIZE=ON -DQUORVEL_BENCH=OFF \
       -DQUORVEL_WERROR=ON
     ninja -C build-asan -j"$jobs"
-    # The GL driver, X and the sound and font libraries keep caches for the process's life.
+    # The sound and font libraries keep caches for the process's life (tests/lsan.supp). The GL
+    # driver is unloaded before the leak check runs, so its caches cannot even be named: the
+    # window tests run with every check but the leak check.
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp":print_suppressions=0 \
-      "${display[@]}" ctest --test-dir build-asan --output-on-failure -j"$jobs"
+      "${display[@]}" ctest --test-dir build-asan --output-on-failure -j"$jobs" -LE window
+    ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+      "${display[@]}" ctest --test-dir build-asan --output-on-failure -j"$jobs" -L window
     ;;
   --fuzz)
     CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_WERROR=ON \

@@ -153,6 +153,11 @@ TEST_F(Window, LosingFocusPausesTheRunAndTheMuteKeyIsRemembered) {
     desktop::DesktopFrontEnd& fe = Open();
     Engine::Get().LoadNow({-1, "level1"});
     Play(1);
+    // The display's own window events (mapping, focus) come first, so ours are the last word.
+    for (int i = 0; i < 10; ++i) {
+        SDL_Delay(10);
+        fe.PollInput(Engine::Get().PendingInput());
+    }
     Engine::Get().SetTimeScale(0.5);
     auto push = [&](SDL_Event e) {
         SDL_PushEvent(&e);
