@@ -65,7 +65,7 @@ class Window : public DesktopTest {
 TEST_F(Window, LevelOneShowsTheKnightInItsColoursOverAVariedScene) {
     Open();
     Engine::Get().LoadNow({-1, "level1"});
-    const FrameImage p = Play(30);
+    const FrameImage p = Play(90);
     ASSERT_EQ(p.width, 1280);
     ASSERT_EQ(p.height, 720);
     int distinct = 0;
@@ -97,6 +97,16 @@ TEST_F(Window, LevelOneShowsTheKnightInItsColoursOverAVariedScene) {
     EXPECT_LT(Distance(seen, scaled), 30) << seen.r << " " << seen.g << " " << seen.b;
     // Above the knight's head is sky, which looks nothing like steel.
     EXPECT_GT(Distance(At(p, static_cast<int>(at->x), 700), material), 90);
+    // The HUD's pause button, once its screen has faded in, stands out from the sky around it.
+    const CanvasItem* pause = nullptr;
+    for (const CanvasItem& c : r.Frame().canvas) {
+        if (c.object == "PauseButton") pause = &c;
+    }
+    ASSERT_NE(pause, nullptr);
+    EXPECT_GT(pause->color.a, 0.3f);
+    const int inX = static_cast<int>(pause->rect.min.x) + 6, inY = static_cast<int>(pause->rect.min.y) + 6;
+    const int outY = static_cast<int>(pause->rect.min.y) - 12;
+    EXPECT_GT(Distance(At(p, inX, inY), At(p, inX, outY)), 60);
 }
 
 TEST_F(Window, TheCanvasButtonsAndChineseLabelsAreDrawn) {
