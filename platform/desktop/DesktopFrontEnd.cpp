@@ -219,7 +219,7 @@ int DesktopFrontEnd::StepsDue() {
 }
 
 void DesktopFrontEnd::Present() {
-    if (!redraw_) return;
+    if (!redraw_ && !renderer_->HasPending()) return;
     redraw_ = false;
     const PixelSize size = DrawableSize();
     audio_->SetListener(renderer_->Frame().camera.position);
@@ -231,7 +231,7 @@ bool DesktopFrontEnd::Capture(FrameImage& out) const {
     if (!renderer_) return false;
     // The back buffer is undefined after a swap: the same description is drawn again instead.
     const PixelSize size = DrawableSize();
-    renderer_->Draw(size.width, size.height);
+    renderer_->Redraw(size.width, size.height);
     glFinish();
     out = renderer_->ReadBack(size.width, size.height);
     return true;

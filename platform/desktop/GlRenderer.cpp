@@ -14,6 +14,7 @@
 
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "platform/ScreenCapture.h"
 #include "platform/desktop/BlobShadows.h"
 #include "platform/desktop/Primitives.h"
 #include "platform/desktop/ShaderSources.h"
@@ -165,6 +166,14 @@ GlRenderer::~GlRenderer() {
 }
 
 void GlRenderer::Draw(int w, int h) {
+    if (hasPending_) {
+        std::swap(frame_, pending_);
+        hasPending_ = false;
+    }
+    Redraw(w, h);
+}
+
+void GlRenderer::Redraw(int w, int h) {
     drawCalls_ = 0;
     screen_ = {static_cast<float>(w), static_cast<float>(h)};
     glViewport(0, 0, w, h);
@@ -341,20 +350,11 @@ void GlRenderer::DrawLines(const float* vp, bool screenSpace) {
 }
 
 FrameImage GlRenderer::ReadBack(int w, int h) const {
-    FrameImage p;
-    p.width = w;
-    p.height = h;
     std::vector<uint8_t> rows(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
     glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
-    p.rgb.resize(rows.size());
-    const size_t stride = static_cast<size_t>(w) * 3;
-    for (int y = 0; y < h; ++y) {
-        std::copy_n(&rows[static_cast<size_t>(h - 1 - y) * stride], stride,
-                    &p.rgb[static_cast<size_t>(y) * stride]);
-    }
-    return p;
+    return ScreenCapture::FromBottomUp(w, h, rows.data(), static_cast<size_t>(w) * 3);
 }
 
 GLuint GlRenderer::MaterialTexture(const std::string& path) {

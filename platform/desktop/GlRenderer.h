@@ -28,14 +28,23 @@ class GlRenderer final : public RenderBackend {
     GlRenderer();
     ~GlRenderer() override;
 
-    void Submit(const FrameDescription& frame) override { frame_ = frame; }
+    /// Kept until the next Draw; the description drawn last stays for Redraw and Frame().
+    void Submit(const FrameDescription& frame) override {
+        pending_ = frame;
+        hasPending_ = true;
+    }
     /// Draws the latest description into the default framebuffer of `drawable` pixels.
     void Draw(int drawableWidth, int drawableHeight);
+    /// True when a description came since the last Draw.
+    bool HasPending() const { return hasPending_; }
+    /// Draws the description drawn last again (a capture of the presented picture).
+    void Redraw(int drawableWidth, int drawableHeight);
     /// The draw calls of the last Draw.
     int DrawCalls() const { return drawCalls_; }
     /// Reads the picture just drawn (before the buffers swap), rows flipped to top-first.
     FrameImage ReadBack(int drawableWidth, int drawableHeight) const;
 
+    /// The description drawn last.
     const FrameDescription& Frame() const { return frame_; }
     TextAtlas& Atlas() { return atlas_; }
 
@@ -61,6 +70,8 @@ class GlRenderer final : public RenderBackend {
     GLuint MaterialTexture(const std::string& path);
 
     FrameDescription frame_;
+    FrameDescription pending_;
+    bool hasPending_ = false;
     TextAtlas atlas_;
     GlProgram meshProgram_, skyProgram_, shadowProgram_, canvasProgram_, linesProgram_;
     std::map<std::pair<PrimitiveShape, int>, Mesh> meshes_;  ///< by shape and detail
