@@ -132,11 +132,10 @@ void BM_RenderLevel1(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderLevel1)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-/// The fixed cost of a picture: an empty scene (clear, no sky, nothing drawn) and the swap.
+/// The fixed cost of a picture: no scene at all (a clear, nothing drawn).
 void BM_RenderEmpty(benchmark::State& state) {
     Prepare();
     auto fe = OpenWindow();
-    Engine::Get().LoadNow({0, ""});
     Engine::Get().Step();
     RenderFrames(state, *fe);
     Engine::Get().Shutdown();
@@ -146,7 +145,6 @@ BENCHMARK(BM_RenderEmpty)->Iterations(300)->UseManualTime()->Unit(benchmark::kMi
 void BM_Render2000MeshesWithHud(benchmark::State& state) {
     Prepare();
     auto fe = OpenWindow();
-    Engine::Get().LoadNow({0, ""});
     BuildCrowd(state.range(0) == 1);
     Engine::Get().Step();
     RenderFrames(state, *fe);
