@@ -40,8 +40,13 @@ void GlRenderer::AddText(const std::string& text, float pixels, const ScreenRect
         FlushCanvas();
         glBindTexture(GL_TEXTURE_2D, atlasTexture_);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, TextAtlas::kSize, TextAtlas::kSize, GL_RED, GL_UNSIGNED_BYTE,
-                        atlas_.Pixels().data());
+        // Only the rows that changed: a label growing in an animation adds glyphs every frame.
+        const int first = atlas_.DirtyFirstRow(), last = atlas_.DirtyLastRow();
+        if (last > first) {
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, TextAtlas::kSize, last - first, GL_RED,
+                            GL_UNSIGNED_BYTE,
+                            atlas_.Pixels().data() + static_cast<size_t>(first) * TextAtlas::kSize);
+        }
         atlas_.ClearDirty();
     }
     UseCanvasTexture(atlasTexture_);

@@ -118,6 +118,8 @@ void TextAtlas::Reset() {
     shelfX_ = shelfY_ = 1;
     shelfH_ = 0;
     dirty_ = true;
+    dirtyFirst_ = 0;
+    dirtyLast_ = kSize;
     ++generation_;
 }
 
@@ -155,6 +157,8 @@ const TextAtlas::Glyph& TextAtlas::GlyphOf(uint32_t cp, int size) {
     }
     SDL_FreeSurface(rgba);
     dirty_ = true;
+    dirtyFirst_ = std::min(dirtyFirst_, g.y);
+    dirtyLast_ = std::max(dirtyLast_, g.y + g.h);
     return glyphs_[key] = g;
 }
 

@@ -49,7 +49,14 @@ class TextAtlas {
 
     const std::vector<uint8_t>& Pixels() const { return pixels_; }
     bool Dirty() const { return dirty_; }
-    void ClearDirty() { dirty_ = false; }
+    /// The rows [first, last) that changed since ClearDirty (the whole atlas after a reset).
+    int DirtyFirstRow() const { return dirtyFirst_; }
+    int DirtyLastRow() const { return dirtyLast_; }
+    void ClearDirty() {
+        dirty_ = false;
+        dirtyFirst_ = kSize;
+        dirtyLast_ = 0;
+    }
     /// Bumped when the atlas was full and was cleared (quads laid out before are stale).
     int Generation() const { return generation_; }
 
@@ -76,6 +83,7 @@ class TextAtlas {
     std::vector<uint8_t> pixels_;
     int shelfX_ = 1, shelfY_ = 1, shelfH_ = 0;
     bool dirty_ = true;
+    int dirtyFirst_ = 0, dirtyLast_ = kSize;
     int generation_ = 0;
 };
 
