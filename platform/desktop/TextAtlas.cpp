@@ -171,7 +171,8 @@ std::vector<std::string> TextAtlas::FacesOf(std::string_view text) {
     return out;
 }
 
-TextRun TextAtlas::Layout(std::string_view text, float pixels, const ScreenRect& rect, TextAnchor anchor) {
+TextRun TextAtlas::Layout(std::string_view text, float pixels, const ScreenRect& rect, TextAnchor anchor,
+                          bool mayRetry) {
     TextRun run;
     const int size = std::clamp(static_cast<int>(std::lround(pixels)), 4, 256);
     TTF_Font* primary = FontOf(0, size);
@@ -240,8 +241,9 @@ TextRun TextAtlas::Layout(std::string_view text, float pixels, const ScreenRect&
             pen += static_cast<float>(g.advance);
         }
     }
-    // The atlas filled up midway: lay out once more on the fresh atlas.
-    if (generation != generation_ && !text.empty()) return Layout(text, pixels, rect, anchor);
+    // The atlas filled up midway: lay out once more on the fresh atlas. A text too big for even
+    // a fresh atlas keeps what the second pass gave (some glyphs wrong) rather than loop.
+    if (generation != generation_ && mayRetry) return Layout(text, pixels, rect, anchor, false);
     return run;
 }
 

@@ -42,7 +42,9 @@ class TextAtlas {
 
     /// Lays `text` (UTF-8; "\n" breaks lines; long lines wrap at a space, or anywhere in Chinese)
     /// out in `rect` at `pixels` line size, aligned as `anchor` says.
-    TextRun Layout(std::string_view text, float pixels, const ScreenRect& rect, TextAnchor anchor);
+    TextRun Layout(std::string_view text, float pixels, const ScreenRect& rect, TextAnchor anchor) {
+        return Layout(text, pixels, rect, anchor, true);
+    }
 
     /// The face file each code point of `text` resolves to ("" for none), for diagnostics.
     std::vector<std::string> FacesOf(std::string_view text);
@@ -72,6 +74,8 @@ class TextAtlas {
         int top = 0;  ///< pixels from the baseline up to the bitmap's top
         bool missing = false;
     };
+    TextRun Layout(std::string_view text, float pixels, const ScreenRect& rect, TextAnchor anchor,
+                   bool mayRetry);
     TTF_Font* FontOf(size_t face, int size);
     int FaceFor(uint32_t cp, int size);
     const Glyph& GlyphOf(uint32_t cp, int size);

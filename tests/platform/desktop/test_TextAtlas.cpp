@@ -72,6 +72,21 @@ TEST(TextAtlas, LinesSitWhereTheirAnchorSays) {
     EXPECT_LT(lowerRight.min.y, 130);
 }
 
+TEST(TextAtlas, ATextBiggerThanTheWholeAtlasIsLaidOutWithoutEndlessRetries) {
+    TextAtlas atlas;
+    std::string many;
+    for (uint32_t cp = 0x4E00; cp < 0x4E00 + 120; ++cp) {
+        many += static_cast<char>(0xE0 | (cp >> 12));
+        many += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        many += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    const TextRun run = atlas.Layout(many, 256, {{0, 0}, {100000, 100000}}, TextAnchor::UpperLeft);
+    EXPECT_EQ(run.missing, 0);
+    EXPECT_EQ(run.quads.size(), 120u);
+    // The atlas still serves ordinary text afterwards.
+    EXPECT_FALSE(atlas.Layout("Start", 20, {{0, 0}, {200, 50}}, TextAnchor::UpperLeft).quads.empty());
+}
+
 TEST(TextAtlas, LongLinesWrapAtSpacesAndChineseAnywhere) {
     TextAtlas atlas;
     const ScreenRect narrow{{0, 0}, {120, 400}};
