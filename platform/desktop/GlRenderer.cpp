@@ -82,6 +82,7 @@ std::optional<Vec2> ProjectToScreen(const CameraView& camera, Vec2 screen, Vec3 
 
 GlRenderer::GlRenderer()
     : meshProgram_(kMesh_vert, kMesh_frag),
+      texturedProgram_(kMesh_vert, kMesh_textured_frag),
       skyProgram_(kSky_vert, kSky_frag),
       shadowProgram_(kShadow_vert, kShadow_frag),
       canvasProgram_(kCanvas_vert, kCanvas_frag),
@@ -251,41 +252,12 @@ void GlRenderer::DrawMeshes(const float* vp) {
         if (fresh) batches.emplace_back(key, std::vector<Instance>());
         batches[it->second].second.push_back(in);
     }
-    glUseProgram(meshProgram_.Id());
-    glUniformMatrix4fv(meshProgram_.Uniform("uViewProjection"), 1, GL_FALSE, vp);
-    glUniform1i(meshProgram_.Uniform("uEncodeSrgb"), 1);
-    glUniform1i(meshProgram_.Uniform("uTexture"), 0);
-    // The first directional light is the sun; point lights up to the shader's eight.
-    bool sun = false;
-    std::vector<float> pointPos, pointColor;
-    for (const LightDesc& l : frame_.lights) {
-        auto lin = [&](float v) { return std::pow(v, 2.2f) * l.intensity; };
-        if (l.kind == LightKind::Directional && !sun) {
-            sun = true;
-            glUniform3f(meshProgram_.Uniform("uSunDirection"), l.direction.x, l.direction.y, l.direction.z);
-            glUniform3f(meshProgram_.Uniform("uSunColor"), lin(l.color.r), lin(l.color.g), lin(l.color.b));
-            glUniform3f(meshProgram_.Uniform("uAmbient"), std::pow(l.ambient.r, 2.2f),
-                        std::pow(l.ambient.g, 2.2f), std::pow(l.ambient.b, 2.2f));
-        } else if (l.kind == LightKind::Point && pointPos.size() < 8 * 4) {
-            pointPos.insert(pointPos.end(),
-                            {l.position.x, l.position.y, l.position.z, std::max(l.range, 0.01f)});
-            pointColor.insert(pointColor.end(), {lin(l.color.r), lin(l.color.g), lin(l.color.b)});
-        }
-    }
-    if (!sun) {
-        glUniform3f(meshProgram_.Uniform("uSunColor"), 0, 0, 0);
-        glUniform3f(meshProgram_.Uniform("uAmbient"), 0.12f, 0.12f, 0.14f);
-    }
-    const auto points = static_cast<GLsizei>(pointColor.size() / 3);
-    glUniform1i(meshProgram_.Uniform("uPointCount"), points);
-    if (points > 0) {
-        glUniform4fv(meshProgram_.Uniform("uPointPosition"), points, pointPos.data());
-        glUniform3fv(meshProgram_.Uniform("uPointColor"), points, pointColor.data());
-    }
+    for (const GlProgram* p : {&meshProgram_, &texturedProgram_}) SetLights(*p, vp);
     glActiveTexture(GL_TEXTURE0);
     for (const auto& [key, instances] : batches) {
         const GLuint tex = key.texture.empty() ? 0 : MaterialTexture(key.texture);
-        glUniform1i(meshProgram_.Uniform("uTextured"), tex ? 1 : 0);
+        // Two programs rather than a branch: software GL pays for a branch in every pixel.
+        glUseProgram(tex ? texturedProgram_.Id() : meshProgram_.Id());
         glBindTexture(GL_TEXTURE_2D, tex ? tex : whiteTexture_);
         const Mesh& mesh = meshes_.at({key.shape, key.detail});
         glBindVertexArray(mesh.vao);
@@ -295,6 +267,39 @@ void GlRenderer::DrawMeshes(const float* vp) {
         glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr,
                                 static_cast<GLsizei>(instances.size()));
         ++drawCalls_;
+    }
+}
+
+void GlRenderer::SetLights(const GlProgram& program, const float* vp) {
+    glUseProgram(program.Id());
+    glUniformMatrix4fv(program.Uniform("uViewProjection"), 1, GL_FALSE, vp);
+    glUniform1i(program.Uniform("uTexture"), 0);
+    // The first directional light is the sun; point lights up to the shader's eight.
+    bool sun = false;
+    std::vector<float> pointPos, pointColor;
+    for (const LightDesc& l : frame_.lights) {
+        auto lin = [&](float v) { return std::pow(v, 2.2f) * l.intensity; };
+        if (l.kind == LightKind::Directional && !sun) {
+            sun = true;
+            glUniform3f(program.Uniform("uSunDirection"), l.direction.x, l.direction.y, l.direction.z);
+            glUniform3f(program.Uniform("uSunColor"), lin(l.color.r), lin(l.color.g), lin(l.color.b));
+            glUniform3f(program.Uniform("uAmbient"), std::pow(l.ambient.r, 2.2f), std::pow(l.ambient.g, 2.2f),
+                        std::pow(l.ambient.b, 2.2f));
+        } else if (l.kind == LightKind::Point && pointPos.size() < 8 * 4) {
+            pointPos.insert(pointPos.end(),
+                            {l.position.x, l.position.y, l.position.z, std::max(l.range, 0.01f)});
+            pointColor.insert(pointColor.end(), {lin(l.color.r), lin(l.color.g), lin(l.color.b)});
+        }
+    }
+    if (!sun) {
+        glUniform3f(program.Uniform("uSunColor"), 0, 0, 0);
+        glUniform3f(program.Uniform("uAmbient"), 0.12f, 0.12f, 0.14f);
+    }
+    const auto points = static_cast<GLsizei>(pointColor.size() / 3);
+    glUniform1i(program.Uniform("uPointCount"), points);
+    if (points > 0) {
+        glUniform4fv(program.Uniform("uPointPosition"), points, pointPos.data());
+        glUniform3fv(program.Uniform("uPointColor"), points, pointColor.data());
     }
 }
 

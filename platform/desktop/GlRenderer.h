@@ -58,6 +58,7 @@ class GlRenderer final : public RenderBackend {
     };
     void DrawSky();
     void DrawMeshes(const float* viewProjection);
+    void SetLights(const GlProgram& program, const float* viewProjection);
     void DrawShadows(const float* viewProjection);
     void DrawLines(const float* viewProjection, bool screenSpace);
     void DrawCanvas(const float* viewProjection);
@@ -73,7 +74,7 @@ class GlRenderer final : public RenderBackend {
     FrameDescription pending_;
     bool hasPending_ = false;
     TextAtlas atlas_;
-    GlProgram meshProgram_, skyProgram_, shadowProgram_, canvasProgram_, linesProgram_;
+    GlProgram meshProgram_, texturedProgram_, skyProgram_, shadowProgram_, canvasProgram_, linesProgram_;
     std::map<std::pair<PrimitiveShape, int>, Mesh> meshes_;  ///< by shape and detail
     GLuint instanceVbo_ = 0;
     GLuint canvasVao_ = 0, canvasVbo_ = 0;
