@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/Resources.h"
+#include "engine/render/RenderComponents.h"
 #include "engine/ui/Ui.h"
 #include "platform/desktop/DesktopFrontEnd.h"
 #include "tests/platform/desktop/DesktopFixture.h"
@@ -196,6 +198,41 @@ TEST_F(Window, LosingFocusPausesTheRunAndTheMuteKeyIsRemembered) {
     EXPECT_EQ(Prefs::Get().GetInt("audio.muted", 0), 1);
     push(key);
     EXPECT_EQ(Prefs::Get().GetInt("audio.muted", 0), 0);
+}
+
+TEST_F(Window, PicturesTextureMeshesAndCanvasImages) {
+    // A red picture in a resources folder of its own, used by a box and by a canvas image.
+    const fs::path root = fs::temp_directory_path() / ("quorvel-pictures-" + std::to_string(::getpid()));
+    fs::create_directories(root / "resources" / "tex");
+    SDL_Surface* red = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(red, nullptr, SDL_MapRGBA(red->format, 230, 20, 20, 255));
+    ASSERT_EQ(IMG_SavePNG(red, (root / "resources" / "tex" / "red.png").c_str()), 0);
+    SDL_FreeSurface(red);
+    Resources::SetRoots({root});
+    Open();
+    Engine& e = Engine::Get();
+    SceneObject* cam = e.CreateObject("Camera");
+    cam->SetPosition({0, 0, -5});
+    cam->AddComponent<Camera>()->clearColor = Color(0, 0, 0);
+    auto* box = e.CreateObject("Box")->AddComponent<MeshRenderer>();
+    box->size = {2, 2, 2};
+    box->material.color = Color(1, 1, 1);
+    box->material.emission = Color(0.5f, 0.5f, 0.5f, 1);  // lit or not, the picture shows
+    box->material.texture = "tex/red";
+    SceneObject* canvas = e.CreateObject("Canvas");
+    canvas->AddComponent<Canvas>();
+    SceneObject* corner = e.CreateObject("Corner", canvas);
+    auto* rt = corner->AddComponent<RectTransform>();
+    rt->anchoredPosition = {-540, 260};
+    rt->sizeDelta = {100, 100};
+    corner->AddComponent<Image>()->sprite = MakePicture("tex/red");
+    const FrameImage p = Play(2);
+    fs::remove_all(root);
+    const Rgb middle = At(p, 640, 360), image = At(p, 100, 620), background = At(p, 400, 100);
+    EXPECT_GT(middle.r, middle.g + 60) << middle.r << " " << middle.g << " " << middle.b;
+    EXPECT_GT(middle.r, 120);
+    EXPECT_LT(Distance(image, {230, 20, 20}), 30) << image.r << " " << image.g << " " << image.b;
+    EXPECT_LT(background.r + background.g + background.b, 30);
 }
 
 TEST_F(Window, TheProgramWritesTheCaptureOfItsLastFrame) {
