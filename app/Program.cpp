@@ -52,6 +52,7 @@ struct Options {
     std::string checkDir;
     std::string window;
     bool fullscreen = false;
+    bool debugLines = false;
     std::string capture;
 };
 
@@ -117,7 +118,9 @@ void Describe(CLI::App& app, Options& o) {
     auto* capture = app.add_option("--capture", o.capture,
                                    "Write the last presented picture to this PNG file (with --frames)");
     capture->needs(frames);
-    for (CLI::Option* opt : std::initializer_list<CLI::Option*>{window, fullscreen, capture})
+    auto* debugLines = app.add_flag("--debug-lines", o.debugLines,
+                                    "Draw the development lines (button slide paths) in the window");
+    for (CLI::Option* opt : std::initializer_list<CLI::Option*>{window, fullscreen, capture, debugLines})
         opt->excludes(headless);
     app.add_option("--scene", o.scene, "Scene to start with, by name or build index")->capture_default_str();
     app.add_option("--data-dir", o.dataDir,
@@ -207,6 +210,7 @@ int RunGame(const Options& o, std::ostream& out, std::ostream& err) {
     if (!o.window.empty()) ParseWindowSize(o.window, window.width, window.height);
     window.fullscreen = o.fullscreen;
     window.frames = o.frames;
+    window.debugLines = o.debugLines;
     std::unique_ptr<FrontEnd> owned;
     if (o.headless)
         owned = std::make_unique<HeadlessFrontEnd>(run);

@@ -48,6 +48,9 @@ void ApplyOutline(const SceneObject& o, CanvasItem& item, Vec2 unit) {
 
 void Walk(SceneObject& o, const UiLayout::Frame& frame, float alpha, std::vector<CanvasItem>& out) {
     if (!o.ActiveInHierarchy()) return;
+    // A subtree scaled to nothing (a label whose clip has not posed it yet) shows nothing; text
+    // would otherwise still be laid out at the smallest font size.
+    if (frame.unit.x == 0 || frame.unit.y == 0) return;
     alpha *= GroupAlpha(o);
     const ScreenRect rect = UiLayout::RectOf(frame);
     if (const Image* img = LiveComponent<Image>(o)) {

@@ -128,6 +128,7 @@ void DesktopFrontEnd::Open() {
     if (options_.vsync && SDL_GL_SetSwapInterval(1) != 0) Log("No vsync on this display");
     glEnable(GL_MULTISAMPLE);
     renderer_ = std::make_unique<GlRenderer>();
+    renderer_->SetShowDebugLines(options_.debugLines);
     audio_ = std::make_unique<MixerAudio>();
     const Prefs& prefs = Prefs::Get();
     musicVolume_ = prefs.GetFloat("audio.musicVolume", 0.8f);

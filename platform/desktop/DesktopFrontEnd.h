@@ -36,7 +36,8 @@ struct DesktopOptions {
     double stepSeconds = 1.0 / 60;
     int maxStepsPerPicture = 4;
     bool vsync = true;
-    long long frames = 0;  ///< steps to run before the run is over; 0: until the window closes
+    long long frames = 0;     ///< steps to run before the run is over; 0: until the window closes
+    bool debugLines = false;  ///< draw the development lines (button slide paths); off for players
 };
 
 class DesktopFrontEnd final : public FrontEnd {

@@ -332,6 +332,7 @@ void GlRenderer::DrawShadows(const float* vp) {
 }
 
 void GlRenderer::DrawLines(const float* vp, bool screenSpace) {
+    if (!showDebugLines_) return;
     std::vector<float> data;
     for (const DebugLine& l : frame_.lines) {
         if (l.screenSpace != screenSpace) continue;

@@ -24,6 +24,8 @@ std::optional<Vec2> ProjectToScreen(const CameraView& camera, Vec2 screen, Vec3 
 
 class GlRenderer final : public RenderBackend {
   public:
+    /// Development lines are for level designers (`--debug-lines`); players never see them.
+    void SetShowDebugLines(bool show) { showDebugLines_ = show; }
     /// Compiles the shaders and makes the primitive meshes; throws qv::Error on a shader error.
     GlRenderer();
     ~GlRenderer() override;
@@ -49,6 +51,7 @@ class GlRenderer final : public RenderBackend {
     TextAtlas& Atlas() { return atlas_; }
 
   private:
+    bool showDebugLines_ = false;
     struct Mesh {
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei indexCount = 0;

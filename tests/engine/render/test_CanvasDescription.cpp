@@ -63,6 +63,23 @@ TEST_F(CanvasDescription, CanvasGroupsMultiplyTheirChildrensAlpha) {
     EXPECT_FLOAT_EQ(Item(RenderSystem::Gather({1280, 720}), "Plain")->color.a, 0);
 }
 
+// A label waiting at scale 0 for its clip's first pose (the victory's ending text) shows nothing,
+// not a speck of text at the smallest font size.
+TEST_F(CanvasDescription, ASubtreeScaledToNothingIsNotDrawn) {
+    SceneObject* canvas = Canvas("Canvas", 0);
+    SceneObject* ending = Rect("EndingText", canvas, {0, 160}, {900, 140});
+    ending->SetLocalScale({0, 0, 1});
+    ending->AddComponent<Text>()->text = "Quorvel";
+    Img("Underline", ending, {0, -60}, {400, 8});
+    FrameDescription f = RenderSystem::Gather({1280, 720});
+    EXPECT_EQ(Item(f, "EndingText"), nullptr);
+    EXPECT_EQ(Item(f, "Underline"), nullptr);
+    ending->SetLocalScale({1, 1, 1});
+    f = RenderSystem::Gather({1280, 720});
+    EXPECT_NE(Item(f, "EndingText"), nullptr);
+    EXPECT_NE(Item(f, "Underline"), nullptr);
+}
+
 TEST_F(CanvasDescription, TheDrawOrderIsTheHitTestOrderBackToFront) {
     // The canvas made first sorts on top; within a canvas, later siblings and children draw over.
     SceneObject* top = Canvas("Top", 2);
