@@ -132,7 +132,8 @@ void Describe(CLI::App& app, Options& o) {
     app.add_flag("--trace-ui", o.traceUi, "Trace interface events to standard output");
     app.add_flag("--trace-levels", o.traceLevels,
                  "Trace level loads (frame, scene, build index) and the run's end to standard output");
-    app.add_option("--language", o.language, "Language code instead of the system's (en, zh_CN, zh_TW ...)");
+    app.add_option("--language", o.language,
+                   "Language instead of the system's: en, zh (or zh_CN), zh_tw (or zh_TW), or any locale");
     app.add_option(
            "--ad-server", o.adServer,
            "Advert configuration server (http:// or https:// address); a headless run asks none without it")
@@ -150,6 +151,15 @@ fs::path ExecutableDir() {
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     return ec ? fs::path() : exe.parent_path();
+}
+
+// The option also takes the game's own language names ("zh", "zh_tw", as the text tables are
+// named): a bare "zh" as a system locale says no script and reads as English, but a player who
+// types it on the command line means Simplified Chinese.
+std::string LocaleForOption(const std::string& language) {
+    if (language == "zh") return "zh_CN";
+    if (language == "zh_tw") return "zh_TW";
+    return language;
 }
 
 LevelRequest SceneRequest(const std::string& scene) {
@@ -287,7 +297,7 @@ int RunProgram(int argc, const char* const* argv, std::ostream& out, std::ostrea
         if (o.tracePhysics) Trace::Enable("physics");
         if (o.traceUi) Trace::Enable("ui");
         if (o.traceLevels) Trace::Enable("levels");
-        if (!o.language.empty()) SystemLanguage::SetLanguageOverride(o.language);
+        if (!o.language.empty()) SystemLanguage::SetLanguageOverride(LocaleForOption(o.language));
         QuitRequest::Clear();
         // Only a run with a player opens pages; a headless run records the addresses it was asked for.
         if (o.headless)

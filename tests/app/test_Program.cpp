@@ -11,6 +11,7 @@
 #include "engine/ClassRegistry.h"
 #include "engine/Prefs.h"
 #include "platform/InputScript.h"
+#include "platform/SystemLanguage.h"
 #include "tests/engine/level/LevelTestClasses.h"
 
 namespace qv::test {
@@ -121,6 +122,23 @@ TEST_F(Program, AHeadlessRunEndsWithItsSummary) {
     EXPECT_EQ(LastLine().rfind("scene opening (index 0): 45 frames, 1.500 simulated seconds, ", 0), 0u)
         << LastLine();
     EXPECT_TRUE(fs::exists(dir_ / "data" / "prefs.db"));
+}
+
+// The game's own language names work on the command line; any other text is a locale as it stands.
+TEST_F(Program, TheLanguageOptionTakesTheGamesLanguageNamesAndLocales) {
+    const std::pair<const char*, const char*> cases[] = {{"zh", "zh_CN"},
+                                                         {"zh_tw", "zh_TW"},
+                                                         {"zh_TW", "zh_TW"},
+                                                         {"en", "en"},
+                                                         {"fr_FR.UTF-8", "fr_FR.UTF-8"}};
+    for (const auto& [option, locale] : cases) {
+        ASSERT_EQ(Run({"--headless", "--frames", "1", "--scene", "example", "--language", option,
+                       "--data-dir", DataDir()}),
+                  0)
+            << err_.str();
+        EXPECT_EQ(SystemLanguage::Get(), locale) << option;
+    }
+    SystemLanguage::SetLanguageOverride("");
 }
 
 TEST_F(Program, WithoutADisplayTheWindowRunSaysSoInOneLineAndHowToRunHeadless) {
