@@ -285,11 +285,11 @@ TEST_F(Program, TwoRunsOfTheSameLevelAndInputAreIdentical) {
 namespace qv::test {
 namespace {
 
-// The shipped run end to end, as the example input script plays it: the start button, three
-// levels, the victory, the end screen and its tap back to the opening scene.
+// The shipped run end to end, as the example input script plays it: the start button, every
+// level, the victory, the end screen and its tap back to the opening scene.
 TEST_F(Program, TheWholeRunScriptPlaysFromTheOpeningToTheEndScreenAndBack) {
     auto [code, output] =
-        Spawn("--headless --scene opening --seconds 40 --trace-levels --print-prefs --input " +
+        Spawn("--headless --scene opening --seconds 146 --trace-levels --print-prefs --input " +
               std::string(QUORVEL_SOURCE_DIR) + "/assets/input/whole-run.txt --data-dir " + DataDir());
     ASSERT_EQ(code, 0) << output;
     std::vector<std::string> flow;  // the level trace, without frame numbers
@@ -299,14 +299,16 @@ TEST_F(Program, TheWholeRunScriptPlaysFromTheOpeningToTheEndScreenAndBack) {
         const size_t at = line.find(" levels: ");
         if (line.rfind("frame ", 0) == 0 && at != std::string::npos) flow.push_back(line.substr(at + 9));
     }
-    EXPECT_EQ(flow, (std::vector<std::string>{"loaded opening (index 0)", "loaded level1 (index 1)",
-                                              "loaded level2 (index 2)", "loaded level3 (index 5)",
-                                              "victory of 'Knight'", "end screen shown", "run cleared",
-                                              "loaded opening (index 0)"}));
+    EXPECT_EQ(flow, (std::vector<std::string>{
+                        "loaded opening (index 0)", "loaded level1 (index 1)", "loaded level2 (index 2)",
+                        "loaded level3 (index 5)", "loaded level4 (index 6)", "loaded level5 (index 7)",
+                        "loaded level6 (index 8)", "loaded level7 (index 9)", "loaded level8 (index 10)",
+                        "loaded level9 (index 11)", "loaded level10 (index 12)", "victory of 'Knight'",
+                        "end screen shown", "run cleared", "loaded opening (index 0)"}));
     EXPECT_NE(output.find("\ndeaths int 0\n"), std::string::npos) << output;
     EXPECT_NE(output.find("\ncheckpointLevel int 0\n"), std::string::npos) << output;
     const std::string last = output.substr(output.rfind('\n', output.size() - 2) + 1);
-    EXPECT_EQ(last.rfind("scene opening (index 0): 2400 frames", 0), 0u) << last;
+    EXPECT_EQ(last.rfind("scene opening (index 0): 8760 frames", 0), 0u) << last;
 }
 
 }  // namespace

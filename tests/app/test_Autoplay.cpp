@@ -1,0 +1,120 @@
+// The shipped levels played by their autoplay scripts, as the built program replays them
+// headless: each level is beaten by its own script, and the whole game goes from the opening
+// scene through every level, with a death, to the end screen and back.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+namespace fs = std::filesystem;
+
+struct Played {
+    int code = -1;
+    std::string output;
+    std::vector<std::string> flow;  // the level trace, without frame numbers
+};
+
+class Autoplay : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("quorvel-autoplay-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    /// Plays `script` (a file of assets/input) from `scene` for `seconds`, with a fresh store.
+    Played Play(const std::string& scene, const std::string& script, double seconds) {
+        fs::remove_all(dir_);
+        const std::string command = std::string(QUORVEL_BINARY) + " --headless --scene " + scene +
+                                    " --seconds " + std::to_string(seconds) +
+                                    " --trace-levels --print-prefs --input " + QUORVEL_SOURCE_DIR +
+                                    "/assets/input/" + script + " --data-dir " + dir_.string() + " 2>&1";
+        Played run;
+        FILE* pipe = ::popen(command.c_str(), "r");
+        if (!pipe) return run;
+        char buffer[512];
+        while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
+        const int status = ::pclose(pipe);
+        run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::istringstream lines(run.output);
+        for (std::string line; std::getline(lines, line);) {
+            const size_t at = line.find(" levels: ");
+            if (line.rfind("frame ", 0) == 0 && at != std::string::npos)
+                run.flow.push_back(line.substr(at + 9));
+        }
+        return run;
+    }
+    static bool Has(const Played& run, const std::string& text) {
+        return run.output.find(text) != std::string::npos;
+    }
+    /// The stored whole number `key` as --print-prefs wrote it, or -1 when it was never stored.
+    /// The program's log shares the stream, so the value is read up to its last digit.
+    static int Pref(const Played& run, const std::string& key) {
+        const size_t at = run.output.find("\n" + key + " int ");
+        if (at == std::string::npos) return -1;
+        return std::atoi(run.output.c_str() + at + key.size() + 6);
+    }
+
+    fs::path dir_;
+};
+
+// Each level's script beats it without a death: the run stops soon after the next level loads
+// (or after the victory), so a death in the level would still show in the stored count.
+TEST_F(Autoplay, EachLevelIsBeatenByItsOwnScript) {
+    struct Case {
+        const char* level;
+        double seconds;
+        const char* next;  // what the level trace shows once the level is beaten
+    };
+    const std::vector<Case> cases = {
+        {"level4", 17, "loaded level5 (index 7)"},  {"level5", 14, "loaded level6 (index 8)"},
+        {"level6", 17, "loaded level7 (index 9)"},  {"level7", 15, "loaded level8 (index 10)"},
+        {"level8", 14, "loaded level9 (index 11)"}, {"level9", 20, "loaded level10 (index 12)"},
+        {"level10", 18, "victory of 'Knight'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        const Played run = Play(c.level, "level-" + std::string(c.level) + ".txt", c.seconds);
+        ASSERT_EQ(run.code, 0) << run.output;
+        ASSERT_GE(run.flow.size(), 2u) << run.output;
+        EXPECT_EQ(run.flow[1], c.next) << run.output;
+        EXPECT_EQ(Pref(run, "deaths"), -1) << run.output;  // never written: no death
+        EXPECT_FALSE(Has(run, "Error")) << run.output;
+    }
+}
+
+// The whole game with one death: the victory counts it, and the end screen's tap clears the run.
+TEST_F(Autoplay, TheWholeGameGoesFromTheOpeningThroughEveryLevelToTheEndScreenAndBack) {
+    const Played run = Play("opening", "whole-game.txt", 165);
+    ASSERT_EQ(run.code, 0) << run.output;
+    EXPECT_EQ(run.flow, (std::vector<std::string>{
+                            "loaded opening (index 0)", "loaded level1 (index 1)", "loaded level2 (index 2)",
+                            "loaded level3 (index 5)", "loaded level4 (index 6)", "loaded level5 (index 7)",
+                            "loaded level6 (index 8)", "loaded level7 (index 9)", "loaded level8 (index 10)",
+                            "loaded level9 (index 11)", "loaded level10 (index 12)", "victory of 'Knight'",
+                            "end screen shown", "run cleared", "loaded opening (index 0)"}));
+    EXPECT_EQ(Pref(run, "deaths"), 0) << run.output;
+    EXPECT_EQ(Pref(run, "checkpointLevel"), 0) << run.output;
+    EXPECT_FALSE(Has(run, "Error")) << run.output;
+}
+
+TEST_F(Autoplay, TheWholeGameHasOneDeathStoredWhenTheEndScreenShows) {
+    const Played before = Play("opening", "whole-game.txt", 161.5);  // the end screen is up, not yet tapped
+    ASSERT_EQ(before.code, 0) << before.output;
+    ASSERT_FALSE(before.flow.empty());
+    EXPECT_EQ(before.flow.back(), "end screen shown") << before.output;
+    EXPECT_EQ(Pref(before, "deaths"), 1) << before.output;
+    EXPECT_EQ(Pref(before, "checkpointLevel"), 12) << before.output;
+}
+
+}  // namespace
