@@ -108,8 +108,8 @@ TEST_F(Program, BadArgumentsExitWithTwoAndOneLine) {
 TEST_F(Program, AMissingSceneIsALoadErrorExitingWithOne) {
     EXPECT_EQ(Run({"--headless", "--scene", "nowhere", "--data-dir", DataDir()}), 1);
     EXPECT_NE(err_.str().find("\"nowhere\" is not in the build list"), std::string::npos) << err_.str();
-    EXPECT_EQ(Run({"--headless", "--scene", "9", "--data-dir", DataDir()}), 1);
-    EXPECT_NE(err_.str().find("No scene has build index 9"), std::string::npos) << err_.str();
+    EXPECT_EQ(Run({"--headless", "--scene", "99", "--data-dir", DataDir()}), 1);
+    EXPECT_NE(err_.str().find("No scene has build index 99"), std::string::npos) << err_.str();
 }
 
 TEST_F(Program, AHeadlessRunEndsWithItsSummary) {
