@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -19,7 +21,8 @@ namespace fs = std::filesystem;
 
 struct Played {
     int code = -1;
-    std::string output;
+    std::string output;             // standard output: the traces and the stored values
+    std::string errors;             // the log
     std::vector<std::string> flow;  // the level trace, without frame numbers
 };
 
@@ -35,10 +38,12 @@ class Autoplay : public ::testing::Test {
     /// Plays `script` (a file of assets/input) from `scene` for `seconds`, with a fresh store.
     Played Play(const std::string& scene, const std::string& script, double seconds) {
         fs::remove_all(dir_);
-        const std::string command = std::string(QUORVEL_BINARY) + " --headless --scene " + scene +
-                                    " --seconds " + std::to_string(seconds) +
-                                    " --trace-levels --print-prefs --input " + QUORVEL_SOURCE_DIR +
-                                    "/assets/input/" + script + " --data-dir " + dir_.string() + " 2>&1";
+        fs::create_directories(dir_);
+        const fs::path errors = dir_ / "stderr.txt";  // apart, so no log line splits a trace line
+        const std::string command =
+            std::string(QUORVEL_BINARY) + " --headless --scene " + scene + " --seconds " +
+            std::to_string(seconds) + " --trace-levels --print-prefs --input " + QUORVEL_SOURCE_DIR +
+            "/assets/input/" + script + " --data-dir " + (dir_ / "data").string() + " 2> " + errors.string();
         Played run;
         FILE* pipe = ::popen(command.c_str(), "r");
         if (!pipe) return run;
@@ -46,6 +51,8 @@ class Autoplay : public ::testing::Test {
         while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
         const int status = ::pclose(pipe);
         run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::ifstream err(errors);
+        run.errors.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
         std::istringstream lines(run.output);
         for (std::string line; std::getline(lines, line);) {
             const size_t at = line.find(" levels: ");
@@ -53,9 +60,6 @@ class Autoplay : public ::testing::Test {
                 run.flow.push_back(line.substr(at + 9));
         }
         return run;
-    }
-    static bool Has(const Played& run, const std::string& text) {
-        return run.output.find(text) != std::string::npos;
     }
     /// The stored whole number `key` as --print-prefs wrote it, or -1 when it was never stored.
     /// The program's log shares the stream, so the value is read up to its last digit.
@@ -89,7 +93,7 @@ TEST_F(Autoplay, EachLevelIsBeatenByItsOwnScript) {
         ASSERT_GE(run.flow.size(), 2u) << run.output;
         EXPECT_EQ(run.flow[1], c.next) << run.output;
         EXPECT_EQ(Pref(run, "deaths"), -1) << run.output;  // never written: no death
-        EXPECT_FALSE(Has(run, "Error")) << run.output;
+        EXPECT_EQ(run.errors.find("Error"), std::string::npos) << run.errors;
     }
 }
 
@@ -105,11 +109,11 @@ TEST_F(Autoplay, TheWholeGameGoesFromTheOpeningThroughEveryLevelToTheEndScreenAn
                             "end screen shown", "run cleared", "loaded opening (index 0)"}));
     EXPECT_EQ(Pref(run, "deaths"), 0) << run.output;
     EXPECT_EQ(Pref(run, "checkpointLevel"), 0) << run.output;
-    EXPECT_FALSE(Has(run, "Error")) << run.output;
+    EXPECT_EQ(run.errors.find("Error"), std::string::npos) << run.errors;
 }
 
 TEST_F(Autoplay, TheWholeGameHasOneDeathStoredWhenTheEndScreenShows) {
-    const Played before = Play("opening", "whole-game.txt", 161.5);  // the end screen is up, not yet tapped
+    const Played before = Play("opening", "whole-game.txt", 160.5);  // the end screen is up, not yet tapped
     ASSERT_EQ(before.code, 0) << before.output;
     ASSERT_FALSE(before.flow.empty());
     EXPECT_EQ(before.flow.back(), "end screen shown") << before.output;
