@@ -97,6 +97,18 @@ TEST_F(Autoplay, EachLevelIsBeatenByItsOwnScript) {
     }
 }
 
+// Level10's statue stands past its deck: a knight that keeps running off the deck falls before
+// it, and the death takes the run back to level9, whose statue it touched last.
+TEST_F(Autoplay, AFallBeforeLevel10sStatueGoesBackToLevel9) {
+    const Played run = Play("level9", "level-level9.txt", 28);  // the finger stays down in level10
+    ASSERT_EQ(run.code, 0) << run.output;
+    EXPECT_EQ(run.flow, (std::vector<std::string>{"loaded level9 (index 11)", "loaded level10 (index 12)",
+                                                  "loaded level9 (index 11)"}))
+        << run.output;
+    EXPECT_EQ(Pref(run, "deaths"), 1) << run.output;
+    EXPECT_EQ(Pref(run, "checkpointLevel"), 11) << run.output;
+}
+
 // The whole game with one death: the victory counts it, and the end screen's tap clears the run.
 TEST_F(Autoplay, TheWholeGameGoesFromTheOpeningThroughEveryLevelToTheEndScreenAndBack) {
     const Played run = Play("opening", "whole-game.txt", 165);
