@@ -82,6 +82,9 @@ class Engine {
     void Destroy(Component* component);
     /// Destroyed now: destroyed hooks run, references resolve to none on return.
     void DestroyImmediate(SceneObject* object);
+    /// DestroyImmediate for many objects (a level's roots, a failed load's objects) in one pass
+    /// over the root list instead of a search per object.
+    void DestroyRoots(const std::vector<Ref<SceneObject>>& doomed);
     /// Marks the object's root to survive level loads.
     void KeepAcrossLoads(SceneObject* object);
     const std::vector<std::unique_ptr<SceneObject>>& Roots() const { return roots_; }
@@ -192,7 +195,6 @@ class Engine {
     void Deactivate(const std::vector<Component*>& components);
     void Awaken(Component& c);
     void DestroyTree(SceneObject& object);
-    void DestroyRoots(const std::vector<Ref<SceneObject>>& doomed);
     void PerformLoad(const LevelRequest& request);
     void FlushDeferredDestroys();
     void Compact();

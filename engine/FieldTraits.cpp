@@ -6,14 +6,14 @@
 
 #include "engine/ClassRegistry.h"
 #include "engine/Engine.h"
+#include "engine/JsonRead.h"
 
 namespace qv {
 namespace detail {
 
 void FailType(LoadContext& ctx, const char* expected, const nlohmann::json& v) {
-    std::string shown = v.dump();
-    if (shown.size() > 40) shown = shown.substr(0, 37) + "...";
-    ctx.Fail(std::string("expected ") + expected + ", got " + shown);
+    // An excerpt, never a dump: the value may be megabytes long or thousands of levels deep.
+    ctx.Fail(std::string("expected ") + expected + ", got " + JsonExcerpt(v));
     std::abort();  // Fail never returns
 }
 

@@ -1,5 +1,7 @@
 #include "engine/Log.h"
 
+#include "engine/OutsideText.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <mutex>
@@ -16,7 +18,10 @@ std::vector<LogCapture*>& Captures() {
 }
 }  // namespace
 
-void Log(std::string_view line) {
+void Log(std::string_view raw) {
+    // Lines quote names, ids and methods from level data and tables: a byte of those must not
+    // reach the terminal as a control sequence, nor split the line.
+    const std::string line = Printable(raw);
     std::lock_guard lock(LogMutex());
     bool quiet = false;
     for (LogCapture* c : Captures()) {

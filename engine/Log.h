@@ -7,7 +7,8 @@
 
 namespace qv {
 
-/// Writes one line (no trailing newline needed) to the log. Thread-safe.
+/// Writes one line (no trailing newline needed) to the log. Thread-safe. Control bytes and invalid
+/// UTF-8 in `line` are escaped (see Printable), so every entry is one printable line.
 void Log(std::string_view line);
 
 /// While alive, every logged line is also appended to `lines` (and still goes to stderr unless

@@ -331,6 +331,15 @@ void Animation::FireEvents(const std::vector<PendingEvent>& events) {
         for (Behaviour* b : owner.GetComponents<Behaviour>()) {
             if (b->Class() && b->Class()->FindMethod(ev.method)) receivers.emplace_back(b);
         }
+        if (receivers.empty()) {
+            // Nobody answers: the message would only log. Once per clip and method is enough
+            // (`quorvel check` lists them all).
+            if (unanswered_.emplace(p.clip.get(), ev.method).second) {
+                Log("SendMessage " + ev.method + " has no receiver on '" + owner.Name() +
+                    "' (event of clip \"" + p.clip->name + "\"; said once per clip)");
+            }
+            continue;
+        }
         for (const Ref<Behaviour>& r : receivers) {
             if (Behaviour* b = r.Get()) GetEngine().EnsureStarted(*b);
         }

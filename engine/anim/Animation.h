@@ -9,6 +9,7 @@
 /// clip plays, also during a cross-fade. Changing the player from a clip event is allowed; it
 /// takes effect from the next frame's poses.
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,9 @@ class Animation : public Component {
     void FireEvents(const std::vector<PendingEvent>& events);
     void LogMissing(const std::string& name) const;
 
+    // Events of a clip that nobody on this object answers, already logged: a looping clip with
+    // such an event says so once, not at every pass.
+    std::set<std::pair<const AnimationClip*, std::string>> unanswered_;
     // States follow the clip list lazily, so fields filled after creation still count.
     mutable std::vector<State> states_;
     struct Blend {

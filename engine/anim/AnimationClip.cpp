@@ -145,6 +145,10 @@ std::shared_ptr<const AnimationClip> ReadAnimationClip(const nlohmann::json& v, 
     if (events) {
         PathScope scope(ctx, ".events");
         if (!events->is_array()) detail::FailType(ctx, "an array of events", *events);
+        if (events->size() > kMaxClipEvents) {
+            ctx.Fail("a clip holds at most " + std::to_string(kMaxClipEvents) + " events (this one has " +
+                     std::to_string(events->size()) + ")");
+        }
         for (size_t i = 0; i < events->size(); ++i) {
             PathScope at(ctx, "[" + std::to_string(i) + "]");
             ClipEvent e = ReadEvent((*events)[i], ctx);

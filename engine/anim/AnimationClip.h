@@ -51,6 +51,10 @@ struct ClipEvent {
     Arg arg;  ///< none, bool, int, float or text
 };
 
+/// Most events one clip may hold. A hand-made clip has a handful; a million would cost hundreds of
+/// megabytes and most of a frame's time to fire.
+constexpr size_t kMaxClipEvents = 10000;
+
 struct AnimationClip {
     std::string name;
     float length = 1;  ///< seconds, greater than 0

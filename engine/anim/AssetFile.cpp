@@ -1,12 +1,13 @@
 #include "engine/anim/AssetFile.h"
 
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <utility>
 #include <vector>
 
 #include "engine/Error.h"
+#include "engine/JsonRead.h"
+#include "engine/OutsideText.h"
 #include "engine/Resources.h"
 
 namespace qv::anim {
@@ -16,6 +17,9 @@ std::map<std::pair<std::string, std::string>, std::shared_ptr<const void>>& Cach
     static std::map<std::pair<std::string, std::string>, std::shared_ptr<const void>> cache;
     return cache;
 }
+
+// The same limit as the scenes and templates that name these files.
+constexpr std::uintmax_t kMaxAssetFileBytes = std::uintmax_t{64} << 20;
 
 struct FileFailure {
     std::string where;
@@ -65,10 +69,19 @@ std::shared_ptr<const void> LoadInlineOrFile(const char* kind, const nlohmann::j
     } catch (const Error& e) {
         ctx.Fail(std::string(kind) + " " + e.what());
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) ctx.Fail(std::string(kind) + " file unreadable: " + file.string());
-    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-    if (doc.is_discarded()) ctx.Fail(std::string(kind) + " file " + file.string() + " is not valid JSON");
+    // Read under the level data's limits: size checked before reading, nesting bounded.
+    nlohmann::json doc;
+    std::string text;
+    try {
+        text = ReadWholeFile(file, kMaxAssetFileBytes, "an asset file");
+    } catch (const Error& e) {
+        ctx.Fail(std::string(kind) + " file unreadable: " + e.what());
+    }
+    try {
+        doc = ParseJson(text, file.string());
+    } catch (const Error& e) {
+        ctx.Fail(std::string(kind) + " file " + file.string() + " is not valid JSON (" + e.what() + ")");
+    }
     if (!doc.is_object()) ctx.Fail(std::string(kind) + " file " + file.string() + " must hold one object");
 
     std::shared_ptr<const void> asset;

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Resources.h"
 #include "engine/anim/AssetFile.h"
 
 namespace qv {
@@ -18,6 +19,14 @@ std::shared_ptr<const AudioClip> ReadAudioClip(const nlohmann::json& v, LoadCont
             hasLength = true;
         } else if (it.key() == "file") {
             FieldTraits<std::string>::Read(it.value(), clip->file, ctx);
+            // The mixer opens this file: the same rule as every resource path, checked here so
+            // that `/etc/shadow` or `../x` never reaches it.
+            try {
+                Resources::CheckPath(clip->file);
+            } catch (const Error&) {
+                ctx.Fail("an audio clip's file is a resource path (relative, without '..'), got \"" +
+                         clip->file + "\"");
+            }
         } else if (it.key() == "name") {
             FieldTraits<std::string>::Read(it.value(), clip->name, ctx);
         } else {

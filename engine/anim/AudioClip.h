@@ -17,7 +17,8 @@ namespace qv {
 struct AudioClip {
     std::string name;  ///< optional, for logs and tools
     float length = 0;  ///< seconds, greater than 0
-    std::string file;  ///< sound file under the resources folder, for the desktop's mixer
+    std::string file;  ///< sound file under the resources folder (a checked resource path); the
+                       ///< desktop's mixer opens it through Resources::LocateFile
 };
 
 template <>

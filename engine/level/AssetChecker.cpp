@@ -200,7 +200,8 @@ CheckReport CheckAssets() {
         if (listed != buildList.end()) info.buildIndex = static_cast<int>(listed - buildList.begin());
         CheckBuild(
             [&](SceneBuilder& b) {
-                doc = ReadJsonFile(file);
+                Resources::RefuseOutsideRoots(file, file.string());
+                doc = ReadJsonFile(file, "a scene file");
                 b.BuildScene(doc, file.string());
             },
             info, problems);
@@ -224,6 +225,7 @@ CheckReport CheckAssets() {
         fs::path rel = file.lexically_relative(resources);
         rel.replace_extension();
         try {
+            Resources::RefuseOutsideRoots(file, file.string());
             if (LooksLikeTemplate(ReadJsonFile(file))) checkTemplate(rel.generic_string());
         } catch (const std::exception& e) {
             problems.Add(e.what());

@@ -2,6 +2,7 @@
 
 #include "engine/Assets.h"
 #include "engine/ClassRegistry.h"
+#include "engine/JsonRead.h"
 #include "engine/level/LoadError.h"
 
 namespace qv {
@@ -42,7 +43,7 @@ SceneObject* SceneBuilder::Context::Lookup(const nlohmann::json& ref, bool allow
     }
     const auto found = space_->ids.find(id.get<long long>());
     if (found == space_->ids.end()) {
-        Fail("dangling reference: no object with id " + id.dump() + " in this " +
+        Fail("dangling reference: no object with id " + JsonExcerpt(id) + " in this " +
              (space_->isTemplate ? "template" : "file"));
     }
     return found->second.object;
@@ -57,7 +58,7 @@ Component* SceneBuilder::Context::ResolveComponent(const nlohmann::json& ref, co
                                                    bool (*accepts)(const Component*)) {
     if (ref.is_null()) return nullptr;
     SceneObject* obj = Lookup(ref, true);
-    const std::string who = "object " + ref["ref"].dump() + " \"" + obj->Name() + "\"";
+    const std::string who = "object " + JsonExcerpt(ref["ref"]) + " \"" + obj->Name() + "\"";
     const auto type = ref.find("component");
     if (type == ref.end()) {
         for (const auto& c : obj->Components()) {

@@ -31,7 +31,7 @@ TemplateStore& TemplateStore::Get() {
 std::shared_ptr<const JsonTemplate> TemplateStore::Load(const std::string& path) {
     if (auto it = cache_.find(path); it != cache_.end()) return it->second;
     const std::filesystem::path file = Resources::Locate(path, ".json");
-    auto json = std::make_shared<nlohmann::json>(ReadJsonFile(file));
+    auto json = std::make_shared<nlohmann::json>(ReadJsonFile(file, "a template file"));
     if (!json->is_object())
         ThrowLoadError(file.string(), "", "a template file holds one object {\"name\": ...}");
     TemplateData data;

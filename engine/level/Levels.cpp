@@ -17,7 +17,8 @@ std::vector<std::string> ReadBuildList() {
     for (const auto& root : Resources::Roots()) {
         const auto file = root / "build.json";
         if (!std::filesystem::is_regular_file(file)) continue;
-        const nlohmann::json doc = ReadJsonFile(file);
+        Resources::RefuseOutsideRoots(file, file.string());
+        const nlohmann::json doc = ReadJsonFile(file, "a build list");
         const std::string f = file.string();
         if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
             ThrowLoadError(f, "", "the build list holds {\"scenes\": [\"opening\", ...]}");
@@ -45,7 +46,9 @@ std::filesystem::path LocateScene(const std::string& name) {
     if (!PlainName(name)) throw Error("Scene not found: \"" + name + "\" is not a scene name");
     for (const auto& root : Resources::Roots()) {
         const auto file = root / "scenes" / (name + ".json");
-        if (std::filesystem::is_regular_file(file)) return file;
+        if (!std::filesystem::is_regular_file(file)) continue;
+        Resources::RefuseOutsideRoots(file, "scenes/" + name + ".json");
+        return file;
     }
     throw Error("Scene not found: " + name + " (no scenes/" + name + ".json in the asset folders)");
 }
@@ -53,7 +56,7 @@ std::filesystem::path LocateScene(const std::string& name) {
 const JsonLevelLoader::Scene& JsonLevelLoader::Read(const std::string& name) {
     if (auto it = scenes_.find(name); it != scenes_.end()) return it->second;
     const auto file = LocateScene(name);
-    Scene scene{file.string(), std::make_shared<const nlohmann::json>(ReadJsonFile(file))};
+    Scene scene{file.string(), std::make_shared<const nlohmann::json>(ReadJsonFile(file, "a scene file"))};
     return scenes_.emplace(name, std::move(scene)).first->second;
 }
 

@@ -1,7 +1,7 @@
 #include "engine/level/LoadError.h"
 
-#include <fstream>
-#include <sstream>
+#include "engine/JsonRead.h"
+#include "engine/OutsideText.h"
 
 namespace qv {
 
@@ -15,31 +15,13 @@ std::string JoinPath(const std::string& base, const std::string& member) {
     return base + "." + member;
 }
 
-nlohmann::json ReadJsonFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) ThrowLoadError(file.string(), "", "cannot be read");
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    const std::string text = buffer.str();
+nlohmann::json ReadJsonFile(const std::filesystem::path& file, std::string_view what) {
     try {
-        return nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        // Count lines ourselves: the library's message format differs between its versions.
-        size_t line = 1, column = 1;
-        const size_t end = e.byte == 0 ? 0 : std::min<size_t>(e.byte - 1, text.size());
-        for (size_t i = 0; i < end; ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                column = 1;
-            } else {
-                ++column;
-            }
-        }
-        std::string why = e.what();
-        if (auto colon = why.rfind(": "); colon != std::string::npos) why = why.substr(colon + 2);
-        ThrowLoadError(file.string(), "",
-                       "invalid JSON at line " + std::to_string(line) + ", column " + std::to_string(column) +
-                           ": " + why);
+        return ParseJson(ReadWholeFile(file, kMaxLevelFileBytes, what), file.string());
+    } catch (const LoadError&) {
+        throw;
+    } catch (const Error& e) {
+        throw LoadError(e.what());
     }
 }
 

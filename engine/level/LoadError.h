@@ -1,8 +1,10 @@
 #pragma once
 /// Errors of level data: the message always starts with the file, then the JSON path.
+#include <cstdint>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
 #include "engine/Error.h"
 
@@ -17,9 +19,14 @@ class LoadError : public Error {
 /// Throws LoadError "file: path: cause" ("file: cause" when the path is empty).
 [[noreturn]] void ThrowLoadError(const std::string& file, const std::string& path, const std::string& cause);
 
-/// Reads and parses a JSON file; a missing file or a syntax error is a LoadError that names the
-/// file and the line.
-nlohmann::json ReadJsonFile(const std::filesystem::path& file);
+/// Largest level-data file (scene, template, clip, build list) the loader reads. A real scene is a
+/// few hundred kilobytes; the limit is checked before reading, so a huge file costs no memory.
+constexpr std::uintmax_t kMaxLevelFileBytes = std::uintmax_t{64} << 20;
+
+/// Reads and parses a JSON file; a missing, unreadable or too large file, a syntax error, a
+/// number out of range and nesting beyond kMaxJsonNesting are LoadErrors that name the file
+/// (and the line and column). `what` names the kind of file for the size message.
+nlohmann::json ReadJsonFile(const std::filesystem::path& file, std::string_view what = "a level-data file");
 
 /// Joins a JSON path and a member name: ("", "children[0]") -> "children[0]", ("a", "b") -> "a.b".
 std::string JoinPath(const std::string& base, const std::string& member);

@@ -4,6 +4,7 @@
 
 #include "engine/ClassRegistry.h"
 #include "engine/Engine.h"
+#include "engine/JsonRead.h"
 #include "engine/level/BuildContext.h"
 #include "engine/level/LoadError.h"
 
@@ -13,6 +14,13 @@ constexpr const char* kObjectKeys = "id, name, tag, active, position, rotation, 
 constexpr const char* kPlacementKeys =
     "template, id, name, tag, active, position, rotation, scale, ids, overrides";
 constexpr const char* kOverrideKeys = "path, name, tag, active, position, rotation, scale, components";
+
+// The most objects one load (a scene, or one instantiation of a template) may create. A scene of
+// a real level holds a few thousand; templates placing templates can ask for millions more than
+// memory holds, and that must be an error naming the chain, not an allocation failure.
+constexpr size_t kMaxObjectsPerLoad = 1000000;
+// Templates placing templates, as deep as that goes in one load: each level is a call chain on the stack.
+constexpr size_t kMaxTemplateChain = 64;
 
 std::string Indexed(const std::string& base, const char* member, size_t i) {
     return JoinPath(base, std::string(member) + "[" + std::to_string(i) + "]");
@@ -55,11 +63,18 @@ SceneObject* SceneBuilder::Expand(const TemplateData& data, SceneObject* parent)
         expanding_.end()) {
         ThrowLoadError(data.file, data.basePath, "the template \"" + data.name + "\" places itself");
     }
+    if (expanding_.size() >= kMaxTemplateChain) {
+        ThrowLoadError(data.file, data.basePath,
+                       "templates place templates more than " + std::to_string(kMaxTemplateChain) +
+                           " deep (" + TemplateChain() + ")");
+    }
     expanding_.push_back(data.file + "#" + data.basePath);
+    chain_.push_back(data.name);
     IdSpace& space = spaces_.emplace_back();
     space.isTemplate = true;
     SceneObject* root = BuildObject(*data.object, parent, space, data.file, data.basePath);
     expanding_.pop_back();
+    chain_.pop_back();
     return root;
 }
 
@@ -92,20 +107,26 @@ bool ApplyObjectKey(const std::string& key, const nlohmann::json& v, SceneObject
 
 void SceneBuilder::RegisterId(const nlohmann::json& id, SceneObject& obj, IdSpace& space,
                               const std::string& file, const std::string& path) {
-    if (!id.is_number_integer()) ThrowLoadError(file, path, "expected a whole number id, got " + id.dump());
+    if (!id.is_number_integer())
+        ThrowLoadError(file, path, "expected a whole number id, got " + JsonExcerpt(id));
     auto [it, fresh] = space.ids.try_emplace(id.get<long long>(), IdSpace::Entry{&obj, path});
     if (!fresh)
-        ThrowLoadError(file, path, "duplicate id " + id.dump() + " (also at " + it->second.path + ")");
+        ThrowLoadError(file, path, "duplicate id " + JsonExcerpt(id) + " (also at " + it->second.path + ")");
 }
 
 SceneObject* SceneBuilder::BuildObject(const nlohmann::json& o, SceneObject* parent, IdSpace& space,
                                        const std::string& file, const std::string& path) {
     if (!o.is_object())
-        ThrowLoadError(file, path, "expected an object {\"name\": ...}, got " + o.dump().substr(0, 40));
+        ThrowLoadError(file, path, "expected an object {\"name\": ...}, got " + JsonExcerpt(o));
     if (Member(o, "template")) return PlaceTemplate(o, parent, space, file, path);
     const nlohmann::json* name = Member(o, "name");
     if (name && !name->is_string())
-        ThrowLoadError(file, JoinPath(path, "name"), "expected a text, got " + name->dump());
+        ThrowLoadError(file, JoinPath(path, "name"), "expected a text, got " + JsonExcerpt(*name));
+    if (++objects_ > kMaxObjectsPerLoad) {
+        ThrowLoadError(file, path,
+                       "one load may create at most " + std::to_string(kMaxObjectsPerLoad) + " objects" +
+                           (chain_.empty() ? std::string() : " (templates: " + TemplateChain() + ")"));
+    }
     SceneObject* obj = Engine::Get().CreateObject(name ? name->get<std::string>() : "Object", parent);
     if (depth_ == 0) created_.emplace_back(obj);
     Context& ctx = *ctx_;
@@ -171,7 +192,7 @@ SceneObject* SceneBuilder::PlaceTemplate(const nlohmann::json& o, SceneObject* p
     const nlohmann::json& which = o["template"];
     const std::string tpath = JoinPath(path, "template");
     if (!which.is_string())
-        ThrowLoadError(file, tpath, "expected a template resource path, got " + which.dump());
+        ThrowLoadError(file, tpath, "expected a template resource path, got " + JsonExcerpt(which));
     std::shared_ptr<const JsonTemplate> t;
     try {
         t = TemplateStore::Get().Load(which.get<std::string>());
@@ -251,7 +272,8 @@ void SceneBuilder::ApplyOverride(const nlohmann::json& ov, SceneObject& root, Id
                     ThrowLoadError(file, cpath, "an override needs \"type\": \"ClassName\"");
                 const ClassDesc* desc = ClassRegistry::Get().Find(type->get<std::string>());
                 if (!desc)
-                    ThrowLoadError(file, JoinPath(cpath, "type"), "unknown component type " + type->dump());
+                    ThrowLoadError(file, JoinPath(cpath, "type"),
+                                   "unknown component type " + JsonExcerpt(*type));
                 Component* found = nullptr;
                 for (const auto& comp : target->Components()) {
                     if (comp->Class() && comp->Class()->IsA(desc)) {
@@ -297,12 +319,17 @@ void SceneBuilder::Fill() {
     }
 }
 
+std::string SceneBuilder::TemplateChain() const {
+    std::string text;
+    for (const std::string& name : chain_) text += (text.empty() ? "" : " > ") + name;
+    return text;
+}
+
 void SceneBuilder::Discard() {
-    Engine& engine = Engine::Get();
-    for (auto& r : created_) {
-        if (SceneObject* o = r.Get()) engine.DestroyImmediate(o);
-    }
+    // One pass over the root list for the whole failed load, not a search per object.
+    Engine::Get().DestroyRoots(created_);
     created_.clear();
+    objects_ = 0;
     roots_.clear();
     depth_ = 0;
     pending_.clear();

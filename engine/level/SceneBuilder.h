@@ -73,6 +73,8 @@ class SceneBuilder {
                        const std::string& path);
     void AddComponents(const nlohmann::json& list, SceneObject& obj, const IdSpace& space,
                        const std::string& file, const std::string& path);
+    /// "Outer > Inner > ...": the templates being expanded, for errors.
+    std::string TemplateChain() const;
     void RegisterId(const nlohmann::json& id, SceneObject& obj, IdSpace& space, const std::string& file,
                     const std::string& path);
 
@@ -81,6 +83,8 @@ class SceneBuilder {
     std::deque<std::string> files_;                               // template file names, stable
     std::vector<std::shared_ptr<const JsonTemplate>> keepAlive_;  // their JSON outlives Fill
     std::vector<std::string> expanding_;                          // template cycle guard
+    std::vector<std::string> chain_;                              // names of the templates expanding
+    size_t objects_ = 0;                                          // created by this builder
     std::vector<SceneObject*> roots_;
     std::vector<Ref<SceneObject>> created_;  // top objects, for Discard
     int depth_ = 0;
