@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <optional>
 
 #include "app/Loop.h"
@@ -12,6 +13,7 @@
 #include "engine/Engine.h"
 #include "engine/Error.h"
 #include "engine/Log.h"
+#include "engine/OutsideText.h"
 #include "engine/Prefs.h"
 #include "engine/Resources.h"
 #include "engine/Trace.h"
@@ -19,6 +21,7 @@
 #include "engine/level/AssetRoots.h"
 #include "engine/level/Levels.h"
 #include "platform/DataFolder.h"
+#include "platform/DataFolderLock.h"
 #include "platform/Headless.h"
 #include "platform/InputScript.h"
 #include "platform/QuitRequest.h"
@@ -92,6 +95,33 @@ CLI::Validator Above0(bool whole) {
         whole ? "N>0" : "S>0");
 }
 
+// CLI11's range check lets NaN through (every comparison with it is false), and a NaN frame rate
+// would run on a NaN clock after an undefined conversion to a frame count.
+CLI::Validator FramesPerSecond() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            try {
+                size_t used = 0;
+                const double v = std::stod(text, &used);
+                if (used == text.size() && v >= 1 && v <= 10000) return "";
+            } catch (const std::exception&) {
+            }
+            return "must be a number from 1 to 10000";
+        },
+        "1..10000");
+}
+
+// The run length in frames, or an error when it is no frame at all (--seconds 1e-300 would run
+// nothing and report success).
+std::string RunLengthProblem(const Options& o) {
+    if (o.frames > 0 || !(o.seconds > 0)) return "";
+    if (std::ceil(o.seconds * o.fps - 1e-9) >= 1) return "";
+    char shown[96];
+    std::snprintf(shown, sizeof shown, "--seconds %g is shorter than one frame at %g frames per second",
+                  o.seconds, o.fps);
+    return shown;
+}
+
 void Describe(CLI::App& app, Options& o) {
     app.set_version_flag("--version", std::string("quorvel ") + QUORVEL_VERSION);
     auto* headless = app.add_flag("--headless", o.headless, "Run without a window on a simulated clock");
@@ -102,7 +132,7 @@ void Describe(CLI::App& app, Options& o) {
     frames->excludes(seconds);
     auto* fps = app.add_option("--fps", o.fps, "Simulated frames per second (headless)")
                     ->capture_default_str()
-                    ->check(CLI::Range(1.0, 10000.0));
+                    ->check(FramesPerSecond());
     app.add_option("--input", o.input, "Input script (see docs/input-script.md)")->check(CLI::ExistingFile);
     app.add_flag("--hold", o.hold, "Hold the pointer down throughout");
     for (CLI::Option* opt : std::initializer_list<CLI::Option*>{seconds, fps}) opt->needs(headless);
@@ -170,8 +200,8 @@ LevelRequest SceneRequest(const std::string& scene) {
 
 int RunCheck(std::ostream& out) {
     const CheckReport report = CheckAssets();
-    for (const std::string& line : report.problems) out << line << "\n";
-    for (const std::string& line : report.warnings) out << line << "\n";
+    for (const std::string& line : report.problems) out << Printable(line) << "\n";
+    for (const std::string& line : report.warnings) out << Printable(line) << "\n";
     out << "check " << Resources::Roots().front().string() << ": " << report.scenes << " scenes, "
         << report.templates << " templates, " << report.problems.size()
         << (report.problems.size() == 1 ? " problem" : " problems");
@@ -181,9 +211,12 @@ int RunCheck(std::ostream& out) {
     return report.problems.empty() ? 0 : 1;
 }
 
-/// Opens the preferences store and returns the data folder (empty when there is none).
-fs::path OpenPrefs(const std::string& dataDir) {
-    const fs::path dir = dataDir.empty() ? DefaultDataFolder() : fs::path(dataDir);
+fs::path DataFolderOf(const std::string& dataDir) {
+    return dataDir.empty() ? DefaultDataFolder() : fs::path(dataDir);
+}
+
+/// Opens the preferences store in `dir` and returns it (empty when there is none).
+fs::path OpenPrefs(const fs::path& dir) {
     SetPersistentDataFolder(dir);
     if (dir.empty()) {
         Log("No data folder (HOME is not set): preferences live in memory for this run");
@@ -200,12 +233,22 @@ int RunGame(const Options& o, std::ostream& out, std::ostream& err) {
         try {
             script = InputScript::Load(o.input);
         } catch (const std::exception& e) {
-            err << "quorvel: " << e.what() << "\n";
+            err << "quorvel: " << Printable(e.what()) << "\n";
+            return 1;
+        }
+    }
+    const fs::path dataFolder = DataFolderOf(o.dataDir);
+    std::optional<DataFolderLock> lock;
+    if (!dataFolder.empty()) {
+        try {
+            lock.emplace(dataFolder);
+        } catch (const std::exception& e) {
+            err << "quorvel: " << Printable(e.what()) << "\n";
             return 1;
         }
     }
     ServiceOptions services;
-    services.dataFolder = OpenPrefs(o.dataDir);
+    services.dataFolder = OpenPrefs(dataFolder);
     services.headless = o.headless;
     services.adServer = o.adServer;
     if (o.seed >= 0) services.seed = static_cast<uint64_t>(o.seed);
@@ -237,13 +280,15 @@ int RunGame(const Options& o, std::ostream& out, std::ostream& err) {
     } catch (const desktop::NoDisplay& e) {
         engine.Shutdown();
         StopPlatformServices();
+        Prefs::Close();
         err << "quorvel: no display to open the game window on (" << e.what()
             << "); run it without a window: quorvel --headless\n";
         return 1;
     } catch (const std::exception& e) {
         engine.Shutdown();
         StopPlatformServices();
-        err << "quorvel: " << e.what() << "\n";
+        Prefs::Close();
+        err << "quorvel: " << Printable(e.what()) << "\n";
         return 1;
     }
     ScreenCapture::SetSource(&frontEnd);
@@ -266,7 +311,8 @@ int RunGame(const Options& o, std::ostream& out, std::ostream& err) {
     if (o.printPrefs) {
         for (const Prefs::Entry& e : Prefs::Get().All()) out << Prefs::FormatEntry(e) << "\n";
     }
-    Prefs::OpenMemory();  // closes the store file: its log is folded in and removed
+    // Before the lock goes: the next copy must find the store whole (its log folded in and removed).
+    Prefs::Close();
     out << FormatSummary(level, summary) << "\n";
     return code;
 }
@@ -288,7 +334,11 @@ int RunProgram(int argc, const char* const* argv, std::ostream& out, std::ostrea
         out << e.what() << "\n";
         return 0;
     } catch (const CLI::ParseError& e) {
-        err << "quorvel: " << e.what() << " (see quorvel --help)\n";
+        err << "quorvel: " << Printable(e.what()) << " (see quorvel --help)\n";
+        return 2;
+    }
+    if (const std::string problem = RunLengthProblem(o); !problem.empty()) {
+        err << "quorvel: " << problem << " (see quorvel --help)\n";
         return 2;
     }
     try {
@@ -319,7 +369,7 @@ int RunProgram(int argc, const char* const* argv, std::ostream& out, std::ostrea
     } catch (const std::exception& e) {
         Engine::Get().Shutdown();
         StopPlatformServices();
-        err << "quorvel: " << e.what() << "\n";
+        err << "quorvel: " << Printable(e.what()) << "\n";
         return 1;
     }
 }

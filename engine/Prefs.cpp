@@ -12,7 +12,9 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <optional>
+#include <set>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
@@ -48,6 +50,7 @@ using StmtPtr = std::unique_ptr<sqlite3_stmt, StmtFinalize>;
 struct StoreFailure {
     std::string reason;
     bool damaged = false;
+    bool rowsReadWell = false;  // damaged rows only: the mirror holds every row that did read well
 };
 
 // Folds the WAL back into the main file on its own thread and connection. SQLite would do it inside
@@ -216,7 +219,10 @@ class Prefs::Store {
   public:
     /// An empty in-memory store.
     Store() = default;
-    ~Store() { Disconnect(); }
+    ~Store() {
+        SaveBeforeClosing();
+        Disconnect();
+    }
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
     /// The store in `file`; never throws (see Prefs::OpenFile).
@@ -247,6 +253,12 @@ class Prefs::Store {
     int Step(sqlite3_stmt* s);
     int WriteAll();
     void Persisted(int rc, std::string_view op, std::string_view key = {});
+    // After a failed write (`rc`), frees the log's space and runs `write` once more; the result.
+    int FoldLogAndRetry(int rc, const std::function<int()>& write);
+    // A store whose file lags the mirror writes the whole mirror before it closes.
+    void SaveBeforeClosing();
+    // The fresh store after a damaged one: takes the rows that read well and saves them.
+    void Salvage(std::unordered_map<std::string, Entry> values);
     void Recover(const std::string& reason);
 
     // Mirror values keep their key too, so All() can copy entries as they are.
@@ -261,6 +273,7 @@ class Prefs::Store {
     // A write failed for a passing reason (disk full, locked): the file lags the mirror, so the
     // next write saves the whole mirror instead of one row. Also keeps the log to one line.
     bool unsaved_ = false;
+    std::set<std::string> unsavedKeys_;  // changed while unsaved_, for the closing line
 };
 
 std::unique_ptr<Prefs::Store> Prefs::Store::Open(const fs::path& file) {
@@ -277,13 +290,22 @@ std::unique_ptr<Prefs::Store> Prefs::Store::Open(const fs::path& file) {
         if (ec)
             return unavailable("cannot create folder " + file.parent_path().string() + ": " + ec.message());
     }
+    // SQLite's NOFOLLOW covers the store itself; its companions are written just as blindly.
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        const fs::path p = WithSuffix(file, suffix);
+        if (fs::is_symlink(fs::symlink_status(p, ec)))
+            return unavailable(p.string() + " is a symbolic link, which the store does not follow");
+    }
 
+    std::unordered_map<std::string, Entry> salvaged;  // rows that read well in a damaged store
     for (bool fresh = false;; fresh = true) {
         try {
             store->Connect(file);
+            if (!salvaged.empty()) store->Salvage(std::move(salvaged));
             return store;
         } catch (const StoreFailure& failure) {
             store->DisconnectLeavingFilesAsTheyAre();
+            if (failure.rowsReadWell && !fresh) salvaged = std::move(store->mirror_);
             store->mirror_.clear();
             // A second failure on a file we just made is not the file's fault: stop trying.
             if (!failure.damaged || fresh) return unavailable(failure.reason);
@@ -295,16 +317,26 @@ std::unique_ptr<Prefs::Store> Prefs::Store::Open(const fs::path& file) {
                 return std::make_unique<Store>();
             }
             Log("Preferences store damaged (" + failure.reason + "): moved " + file.string() + " to " +
-                moved->string() + "; starting a fresh store");
+                moved->string() + "; starting a fresh store" +
+                (salvaged.empty()
+                     ? std::string()
+                     : " with the " + std::to_string(salvaged.size()) + " values that read well"));
         }
     }
+}
+
+void Prefs::Store::Salvage(std::unordered_map<std::string, Entry> values) {
+    mirror_ = std::move(values);
+    Persisted(WriteAll(), "save the values that read well");
 }
 
 void Prefs::Store::Connect(const fs::path& file) {
     sqlite3* raw = nullptr;
     // NOMUTEX: Prefs serialises every call itself.
-    const int rc = sqlite3_open_v2(file.c_str(), &raw,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    // NOFOLLOW: a link named prefs.db would put the player's store (or a new file) wherever it points.
+    const int rc = sqlite3_open_v2(
+        file.c_str(), &raw,
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr);
     db_.reset(raw);  // a failed open still hands back a handle to close
     if (rc != SQLITE_OK) Fail(db_.get(), rc, "open");
     sqlite3_extended_result_codes(db_.get(), 1);
@@ -334,7 +366,8 @@ void Prefs::Store::Connect(const fs::path& file) {
 
 void Prefs::Store::StartCheckpointer(const fs::path& file) {
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(
+        file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr);
     DbPtr db(raw);
     // Without a second connection SQLite's own checkpoints still keep the WAL bounded: slower, not wrong.
     if (rc != SQLITE_OK) return;
@@ -397,6 +430,8 @@ void Prefs::Store::Load() {
     StmtPtr select(Prepare("SELECT key, kind, value FROM prefs"));
     sqlite3_stmt* s = select.get();
     int rc;
+    size_t badRows = 0;
+    std::string firstBad;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
         Entry e;
         e.key = ColumnText(s, 0);
@@ -424,11 +459,20 @@ void Prefs::Store::Load() {
                     break;
             }
         }
-        if (!valid) throw StoreFailure{"bad row for key '" + e.key + "'", true};
+        if (!valid) {
+            if (badRows++ == 0) firstBad = e.key;
+            continue;
+        }
         std::string key = e.key;
         mirror_.insert_or_assign(std::move(key), std::move(e));
     }
     if (rc != SQLITE_DONE) Fail(db_.get(), rc, "read");
+    // One bad value must not cost the player every other one: the rows that read well go on.
+    if (badRows > 0) {
+        throw StoreFailure{"bad row for key '" + firstBad + "'" +
+                               (badRows > 1 ? " and " + std::to_string(badRows - 1) + " more" : ""),
+                           true, true};
+    }
 }
 
 sqlite3_stmt* Prefs::Store::Prepare(const char* sql) {
@@ -505,10 +549,12 @@ int Prefs::Store::WriteAll() {
 void Prefs::Store::Persisted(int rc, std::string_view op, std::string_view key) {
     if (rc == SQLITE_OK) {
         unsaved_ = false;
+        unsavedKeys_.clear();
         return;
     }
+    if (!key.empty()) unsavedKeys_.emplace(key);
     std::string what(op);
-    if (!key.empty()) what.append(" ").append(key);
+    if (!key.empty() && op != "save all") what.append(" ").append(key);
     if (IsDamage(rc)) {
         Recover(what + ": " + SqlError(db_.get(), rc));
         return;
@@ -555,6 +601,44 @@ void Prefs::Store::Recover(const std::string& reason) {
     unsaved_ = false;
 }
 
+int Prefs::Store::FoldLogAndRetry(int rc, const std::function<int()>& write) {
+    if (rc == SQLITE_OK || IsDamage(rc)) return rc;
+    sqlite3* db = db_.get();
+    if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    // On a nearly full disk the log holds the space the write needs: fold it into the main file
+    // and cut it to nothing, then try once more. A lock held by another process gets its second
+    // chance here too.
+    sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    return write();
+}
+
+void Prefs::Store::SaveBeforeClosing() {
+    if (!db_ || !unsaved_) return;
+    // The checkpoint thread's connection goes first: a log no other connection has open can be
+    // cut to nothing, which is what closing would have freed anyway.
+    if (db_) sqlite3_wal_hook(db_.get(), nullptr, nullptr);
+    checkpointer_.reset();
+    const int rc = FoldLogAndRetry(WriteAll(), [this] { return WriteAll(); });
+    if (rc == SQLITE_OK) {
+        Log("Preferences store " + file_.string() +
+            ": the changes that could not be saved earlier are saved");
+        unsaved_ = false;
+        unsavedKeys_.clear();
+        return;
+    }
+    std::string keys;
+    size_t shown = 0;
+    for (const std::string& key : unsavedKeys_) {
+        if (++shown > 10) {
+            keys += " and " + std::to_string(unsavedKeys_.size() - 10) + " more";
+            break;
+        }
+        keys += (keys.empty() ? "" : ", ") + key;
+    }
+    Log("Preferences store " + file_.string() + ": could not save at exit (" + SqlError(db_.get(), rc) +
+        "); lost: " + (keys.empty() ? std::string("every change since the last save") : keys));
+}
+
 void Prefs::Store::Set(const std::string& key, Entry value) {
     auto it = mirror_.find(key);
     if (it == mirror_.end()) {
@@ -564,9 +648,13 @@ void Prefs::Store::Set(const std::string& key, Entry value) {
     }
     it->second.key = key;
     if (!db_) return;
-    if (unsaved_) return Persisted(WriteAll(), "save all");
-    BindEntry(upsert_.get(), key, it->second);
-    const int rc = Step(upsert_.get());
+    if (unsaved_)
+        return Persisted(FoldLogAndRetry(WriteAll(), [this] { return WriteAll(); }), "save all", key);
+    auto write = [&] {
+        BindEntry(upsert_.get(), key, it->second);
+        return Step(upsert_.get());
+    };
+    const int rc = FoldLogAndRetry(write(), write);
     if (rc == SQLITE_OK) CountRowWrite();
     Persisted(rc, "save", key);
 }
@@ -574,32 +662,42 @@ void Prefs::Store::Set(const std::string& key, Entry value) {
 void Prefs::Store::SetAll(const std::vector<Entry>& entries) {
     for (const Entry& e : entries) mirror_.insert_or_assign(e.key, e);
     if (!db_ || entries.empty()) return;
-    if (unsaved_) return Persisted(WriteAll(), "save all");
-    sqlite3* db = db_.get();
-    int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    for (auto it = entries.begin(); rc == SQLITE_OK && it != entries.end(); ++it) {
-        BindEntry(upsert_.get(), it->key, *it);
-        rc = Step(upsert_.get());
-        if (rc == SQLITE_OK) CountRowWrite();
-    }
-    if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK && !sqlite3_get_autocommit(db))
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-    Persisted(rc, "save", entries.front().key);
+    if (unsaved_)
+        return Persisted(FoldLogAndRetry(WriteAll(), [this] { return WriteAll(); }), "save all",
+                         entries.front().key);
+    auto write = [&] {
+        sqlite3* db = db_.get();
+        int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        for (auto it = entries.begin(); rc == SQLITE_OK && it != entries.end(); ++it) {
+            BindEntry(upsert_.get(), it->key, *it);
+            rc = Step(upsert_.get());
+            if (rc == SQLITE_OK) CountRowWrite();
+        }
+        if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK && !sqlite3_get_autocommit(db))
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return rc;
+    };
+    Persisted(FoldLogAndRetry(write(), write), "save", entries.front().key);
 }
 
 void Prefs::Store::Delete(const std::string& key) {
     const bool had = mirror_.erase(key) > 0;
     if (!db_ || (!had && !unsaved_)) return;
-    if (unsaved_) return Persisted(WriteAll(), "save all");
-    sqlite3_bind_text64(delete_.get(), 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
-    Persisted(Step(delete_.get()), "delete", key);
+    if (unsaved_)
+        return Persisted(FoldLogAndRetry(WriteAll(), [this] { return WriteAll(); }), "save all", key);
+    auto write = [&] {
+        sqlite3_bind_text64(delete_.get(), 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+        return Step(delete_.get());
+    };
+    Persisted(FoldLogAndRetry(write(), write), "delete", key);
 }
 
 void Prefs::Store::DeleteAll() {
     mirror_.clear();
     if (!db_) return;
-    Persisted(Step(deleteAll_.get()), "delete all");
+    auto write = [this] { return Step(deleteAll_.get()); };
+    Persisted(FoldLogAndRetry(write(), write), "delete all");
 }
 
 std::vector<Prefs::Entry> Prefs::Store::All() const {
@@ -633,6 +731,10 @@ void Prefs::OpenMemory() {
     std::lock_guard lock(prefs.mutex_);
     prefs.store_.reset();
     prefs.store_ = std::make_unique<Store>();
+}
+
+void Prefs::Close() {
+    OpenMemory();  // the file store saves what it still owes as it closes
 }
 
 int Prefs::GetInt(const std::string& key, int def) const {

@@ -3,7 +3,10 @@
 /// Reads come from an in-memory mirror; a write is committed to the store file before the call
 /// returns, so it survives a crash or kill of the game (a power loss may undo the last writes but
 /// never corrupts the store). A damaged store file is moved aside with one log line and a fresh
-/// one is made; a store that cannot be opened at all degrades to memory with one log line. No call
+/// one is made with the rows that still read well; a store that cannot be opened at all (also a
+/// `prefs.db` that is a symbolic link, which is never followed) degrades to memory with one log
+/// line. A failed write frees the log's space and is tried once more; a change that still could
+/// not be saved is kept in memory and saved with the next write that succeeds, or at Close. No call
 /// throws for a store problem: the game never stops over its preferences.
 #include <filesystem>
 #include <memory>
@@ -37,6 +40,9 @@ class Prefs {
     static void OpenFile(const std::filesystem::path& file);
     /// Replaces the process's store with a fresh, empty in-memory one (tests, headless runs).
     static void OpenMemory();
+    /// Closes the store file at the end of a run: what could not be saved earlier (a full disk)
+    /// is written now, or logged as lost. The process's store is then an empty in-memory one.
+    static void Close();
 
     /// The value under `key`, or `def` when the key is absent or holds another kind.
     int GetInt(const std::string& key, int def = 0) const;

@@ -1,12 +1,13 @@
 #include "platform/InputScript.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
-#include <sstream>
 
 #include "engine/Error.h"
+#include "engine/OutsideText.h"
 
 namespace qv {
 namespace {
@@ -35,8 +36,10 @@ bool ToDouble(const std::string& s, double& out) {
 
 bool ToFrame(const std::string& s, long long& out) {
     char* end = nullptr;
+    errno = 0;
     out = std::strtoll(s.c_str(), &end, 10);
-    return end && *end == '\0' && !s.empty() && out >= 1;
+    // strtoll saturates a number too long for it; that is a mistake to name, not a frame to run.
+    return end && *end == '\0' && !s.empty() && errno == 0 && out >= 1 && out <= InputScript::kMaxFrame;
 }
 
 }  // namespace
@@ -60,13 +63,16 @@ InputScript InputScript::Parse(std::string_view text, const std::string& name) {
         if (w.size() < 3) fail("expected \"frame N EVENT ...\" or \"time SECONDS EVENT ...\"");
         if (w[0] == "frame") {
             e.when = InputEvent::When::Frame;
-            if (!ToFrame(w[1], e.frame)) fail("expected a frame number from 1, got \"" + w[1] + "\"");
+            if (!ToFrame(w[1], e.frame)) {
+                fail("expected a frame number from 1 to " + std::to_string(kMaxFrame) + ", got \"" +
+                     PrintableExcerpt(w[1]) + "\"");
+            }
         } else if (w[0] == "time") {
             e.when = InputEvent::When::Time;
             if (!ToDouble(w[1], e.seconds) || e.seconds < 0)
-                fail("expected seconds from 0, got \"" + w[1] + "\"");
+                fail("expected seconds from 0, got \"" + PrintableExcerpt(w[1]) + "\"");
         } else {
-            fail("a line starts with \"frame\" or \"time\", not \"" + w[0] + "\"");
+            fail("a line starts with \"frame\" or \"time\", not \"" + PrintableExcerpt(w[0]) + "\"");
         }
         const std::string& event = w[2];
         const size_t args = w.size() - 3;
@@ -74,7 +80,8 @@ InputScript InputScript::Parse(std::string_view text, const std::string& name) {
             e.kind = event == "down" ? InputEvent::Kind::Down
                      : event == "up" ? InputEvent::Kind::Up
                                      : InputEvent::Kind::Move;
-            if (args != 0 && args != 2) fail(event + " takes a position X Y (pixels) or nothing");
+            if (args != 0 && args != 2)
+                fail(event + " takes a position X Y (pixels) or nothing");  // a known word
             if (event == "move" && args == 0) fail("move needs a position X Y");
             if (args == 2) {
                 double x = 0, y = 0;
@@ -95,51 +102,55 @@ InputScript InputScript::Parse(std::string_view text, const std::string& name) {
             if (args != 1) fail("key takes one key name");
             e.key = w[3];
         } else {
-            fail("unknown event \"" + event + "\" (down, up, move, axis, key)");
+            fail("unknown event \"" + PrintableExcerpt(event) + "\" (down, up, move, axis, key)");
         }
         script.events_.push_back(std::move(e));
     }
-    script.fed_.assign(script.events_.size(), false);
+    const auto& events = script.events_;
+    for (size_t i = 0; i < events.size(); ++i)
+        (events[i].when == InputEvent::When::Frame ? script.byFrame_ : script.byTime_).push_back(i);
+    std::stable_sort(script.byFrame_.begin(), script.byFrame_.end(),
+                     [&](size_t a, size_t b) { return events[a].frame < events[b].frame; });
+    std::stable_sort(script.byTime_.begin(), script.byTime_.end(),
+                     [&](size_t a, size_t b) { return events[a].seconds < events[b].seconds; });
     return script;
 }
 
 InputScript InputScript::Load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw Error(file.string() + ": cannot be read");
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return Parse(buffer.str(), file.string());
+    return Parse(ReadWholeFile(file, kMaxFileBytes, "an input script"), file.string());
 }
 
 void InputScript::Feed(long long frame, double seconds, InputQueue& queue) {
-    for (size_t i = firstUnfed_; i < events_.size(); ++i) {
-        if (fed_[i]) continue;
-        const InputEvent& e = events_[i];
-        // A tiny tolerance so "time 0.5" at 60 fps lands in frame 30, not 31, despite rounding.
-        const bool due = e.when == InputEvent::When::Frame ? frame >= e.frame : seconds + 1e-9 >= e.seconds;
-        if (!due) continue;
-        fed_[i] = true;
-        const Vec2 at = e.hasPosition ? e.position : lastPosition_;
-        lastPosition_ = at;
-        switch (e.kind) {
-            case InputEvent::Kind::Down:
-                queue.PointerDown(at);
-                break;
-            case InputEvent::Kind::Up:
-                queue.PointerUp(at);
-                break;
-            case InputEvent::Kind::Move:
-                queue.PointerMove(at);
-                break;
-            case InputEvent::Kind::Axis:
-                queue.SetAxis(e.axis);
-                break;
-            case InputEvent::Kind::Key:
-                queue.PressKey(e.key);
-                break;
-        }
+    due_.clear();
+    while (nextFrame_ < byFrame_.size() && events_[byFrame_[nextFrame_]].frame <= frame)
+        due_.push_back(byFrame_[nextFrame_++]);
+    // A tiny tolerance so "time 0.5" at 60 fps lands in frame 30, not 31, despite rounding.
+    while (nextTime_ < byTime_.size() && seconds + 1e-9 >= events_[byTime_[nextTime_]].seconds)
+        due_.push_back(byTime_[nextTime_++]);
+    std::sort(due_.begin(), due_.end());  // script order within the frame
+    for (size_t i : due_) Queue(events_[i], queue);
+}
+
+void InputScript::Queue(const InputEvent& e, InputQueue& queue) {
+    const Vec2 at = e.hasPosition ? e.position : lastPosition_;
+    lastPosition_ = at;
+    switch (e.kind) {
+        case InputEvent::Kind::Down:
+            queue.PointerDown(at);
+            break;
+        case InputEvent::Kind::Up:
+            queue.PointerUp(at);
+            break;
+        case InputEvent::Kind::Move:
+            queue.PointerMove(at);
+            break;
+        case InputEvent::Kind::Axis:
+            queue.SetAxis(e.axis);
+            break;
+        case InputEvent::Kind::Key:
+            queue.PressKey(e.key);
+            break;
     }
-    while (firstUnfed_ < events_.size() && fed_[firstUnfed_]) ++firstUnfed_;
 }
 
 }  // namespace qv

@@ -6,6 +6,7 @@
 ///   time 1.5 up               # pointer up in the first frame that ends at or after 1.5 s
 ///   frame 30 axis -1          # horizontal axis
 ///   frame 40 key s            # a key press
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -31,20 +32,30 @@ struct InputEvent {
 
 class InputScript {
   public:
+    /// Largest script file Load reads (checked before reading): some 800,000 event lines.
+    static constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{16} << 20;
+    /// Highest frame number a line may name: the most frames a run may have.
+    static constexpr long long kMaxFrame = 1000000000000LL;
+
     /// Parses `text`; a bad line throws qv::Error "NAME:LINE: cause".
     static InputScript Parse(std::string_view text, const std::string& name);
-    /// Reads and parses a file; an unreadable file throws qv::Error.
+    /// Reads and parses a file; an unreadable file or one over kMaxFileBytes throws qv::Error.
     static InputScript Load(const std::filesystem::path& file);
 
     /// Feeds, in script order, every event not fed yet that is due in frame `frame` (1-based)
-    /// whose end is `seconds` of simulated time.
+    /// whose end is `seconds` of simulated time. Calls come in frame order; each costs only the
+    /// events it feeds, however many wait for later frames.
     void Feed(long long frame, double seconds, InputQueue& queue);
     const std::vector<InputEvent>& Events() const { return events_; }
 
   private:
-    std::vector<InputEvent> events_;
-    std::vector<bool> fed_;
-    size_t firstUnfed_ = 0;
+    void Queue(const InputEvent& e, InputQueue& queue);
+
+    std::vector<InputEvent> events_;  // script order
+    // Indices into events_, by frame and by time (ties in script order), each fed from a cursor.
+    std::vector<size_t> byFrame_, byTime_;
+    size_t nextFrame_ = 0, nextTime_ = 0;
+    std::vector<size_t> due_;  // scratch of Feed
     Vec2 lastPosition_;
 };
 
