@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "engine/Error.h"
+#include "engine/OutsideText.h"
 #include "utils/GCompressUtil.h"
 
 namespace g::txt {
@@ -141,7 +142,7 @@ std::vector<uint8_t> GTXTCodec::Unpack(std::span<const uint8_t> fileData, std::s
     std::vector<uint8_t> member(fileData.begin() + 2, fileData.end());
     ApplyMask(member, fileData[0], fileData[1]);
     try {
-        return g::utils::GCompressUtil::DecompressBytes(member);
+        return g::utils::GCompressUtil::DecompressBytesUpTo(member, kMaxTextBytes);
     } catch (const std::runtime_error& e) {
         throw qv::Error(TableError(tableName, std::string("read error: ") + e.what()));
     }
@@ -152,24 +153,14 @@ std::size_t GTXTCodec::ValidUtf8Prefix(std::span<const uint8_t> bytes) {
 }
 
 std::vector<uint8_t> GTXTCodec::ReadFile(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        throw qv::Error(TableError(path.string(), "cannot open the file: it is a directory"));
+    std::string bytes;
+    try {
+        bytes = qv::ReadWholeFile(path, kMaxTextBytes, "a text table");
+    } catch (const qv::Error& e) {
+        // "PATH: cause" -> "Text table PATH: cause"
+        throw qv::Error("Text table " + std::string(e.what()));
     }
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) throw qv::Error(TableError(path.string(), "cannot open the file"));
-    const std::streamoff length = in.tellg();
-    if (length < 0) throw qv::Error(TableError(path.string(), "cannot read the file's length"));
-    if (length > static_cast<std::streamoff>(INT32_MAX)) {
-        throw qv::Error(
-            TableError(path.string(), "length " + std::to_string(length) + " overflows a 32-bit count"));
-    }
-    std::vector<uint8_t> bytes(static_cast<std::size_t>(length));
-    in.seekg(0);
-    if (!bytes.empty() && !in.read(reinterpret_cast<char*>(bytes.data()), length)) {
-        throw qv::Error(TableError(path.string(), "read error: the file ended early"));
-    }
-    return bytes;
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
 void GTXTCodec::WriteFile(const std::filesystem::path& path, std::span<const uint8_t> bytes) {

@@ -24,20 +24,26 @@ class GTXTCodec {
     static std::vector<uint8_t> Pack(std::span<const uint8_t> payload, uint8_t k0, uint8_t k1);
 
     /// The decompressed payload bytes of the table file `fileData` (unmasked, gunzipped, not yet
-    /// decoded). `tableName` (a resource path or file name) goes into error messages.
+    /// decoded; at most kMaxTextBytes). `tableName` (a resource path or file name) goes into
+    /// error messages.
     static std::vector<uint8_t> Unpack(std::span<const uint8_t> fileData, std::string_view tableName);
 
     /// Length of the longest prefix of `bytes` that is valid UTF-8 (all of it for a valid text:
     /// no overlong forms, no surrogates, nothing above U+10FFFF, no cut sequence).
     static std::size_t ValidUtf8Prefix(std::span<const uint8_t> bytes);
 
-    /// The whole file at `path`. Throws when it cannot be opened or read, or when its length does
-    /// not fit a signed 32-bit count.
+    /// The whole file at `path`. Throws when it is not a readable regular file, or when it is
+    /// longer than kMaxTextBytes (checked before reading).
     static std::vector<uint8_t> ReadFile(const std::filesystem::path& path);
 
     /// Writes `bytes` to `path` through a temporary file beside it and a rename, so a failed
     /// write never leaves a half-written table behind.
     static void WriteFile(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+
+    /// Largest decompressed text of a table, and largest file ReadFile reads. A language's
+    /// table is tens of kilobytes; the cap stops a gzip bomb (megabytes that inflate to
+    /// gigabytes) as soon as its output passes it, in the game and in the tool alike.
+    static constexpr std::size_t kMaxTextBytes = std::size_t{16} << 20;
 
     /// Files shorter than this cannot hold the mask bytes and the head and tail words.
     static constexpr std::size_t kMinFileSize = 6;

@@ -55,7 +55,11 @@ case "$mode" in
       # A fixed seed makes a finding reproducible with the same command; the inputs that crash
       # are kept under build-fuzz/findings/ and the whole report is shown.
       mkdir -p build-fuzz/findings
-      if "$target" -seed="$fuzz_seed" -max_total_time="$fuzz_seconds" -print_final_stats=1 \
+      # libFuzzer's default of 4 KB per input cannot reach what hurt level data before: scenes
+      # nested tens of thousands deep. 256 KB can (the corpus holds such a scene).
+      max_len=4096
+      case "$name" in fuzz_level) max_len=262144 ;; esac
+      if "$target" -seed="$fuzz_seed" -max_total_time="$fuzz_seconds" -max_len="$max_len" -print_final_stats=1 \
           -artifact_prefix=build-fuzz/findings/"$name"- "$work" >"$log" 2>&1; then
         tail -n 5 "$log"
         rm -rf "$work" "$log"

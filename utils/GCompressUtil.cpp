@@ -112,6 +112,12 @@ std::vector<uint8_t> GCompressUtil::Compress(std::span<const uint8_t> inputBytes
 }
 
 std::vector<uint8_t> GCompressUtil::DecompressBytes(std::span<const uint8_t> inputBytes) {
+    return DecompressBytesUpTo(inputBytes, kMaxOutput);
+}
+
+std::vector<uint8_t> GCompressUtil::DecompressBytesUpTo(std::span<const uint8_t> inputBytes,
+                                                        std::size_t maxOutput) {
+    maxOutput = std::min(maxOutput, kMaxOutput);
     if (inputBytes.empty()) throw UtilsError("gzip: no data (an empty input is not a gzip member)");
     Inflater inflater;
     z_stream& s = inflater.Stream();
@@ -119,7 +125,7 @@ std::vector<uint8_t> GCompressUtil::DecompressBytes(std::span<const uint8_t> inp
     // output starts at the member's own size claim, so a table inflates in one pass, and doubles
     // (from one buffer of kBufferSize) when the claim was short or absent.
     // One spare byte lets zlib read the trailer in the same pass when the claim is exact.
-    std::vector<uint8_t> out(std::max(SizeHint(inputBytes) + 1, kBufferSize));
+    std::vector<uint8_t> out(std::min(std::max(SizeHint(inputBytes) + 1, kBufferSize), maxOutput + 1));
     std::size_t produced = 0;
     std::size_t fed = 0;  // bytes of the input handed to zlib so far
     for (;;) {
@@ -130,10 +136,12 @@ std::vector<uint8_t> GCompressUtil::DecompressBytes(std::span<const uint8_t> inp
             fed += piece;
         }
         if (produced == out.size()) {
-            if (out.size() >= kMaxOutput) {
-                throw UtilsError("gzip: decompressed data exceeds " + std::to_string(kMaxOutput) + " bytes");
+            // One byte beyond the limit is room enough to learn that the data goes on.
+            if (out.size() > maxOutput) {
+                throw UtilsError("gzip: decompressed data exceeds the limit of " + std::to_string(maxOutput) +
+                                 " bytes");
             }
-            out.resize(std::min(out.size() * 2, kMaxOutput));
+            out.resize(std::min(out.size() * 2, maxOutput + 1));
         }
         const std::size_t room = std::min(out.size() - produced, kMaxChunk);
         s.next_out = out.data() + produced;
@@ -158,6 +166,10 @@ std::vector<uint8_t> GCompressUtil::DecompressBytes(std::span<const uint8_t> inp
         if (rc == Z_DATA_ERROR) throw UtilsError("gzip: invalid data: " + ZlibMessage(s, rc));
         if (rc == Z_NEED_DICT) throw UtilsError("gzip: invalid data: a preset dictionary is required");
         throw UtilsError("gzip: decompression failed: " + ZlibMessage(s, rc));
+    }
+    if (produced > maxOutput) {
+        throw UtilsError("gzip: decompressed data exceeds the limit of " + std::to_string(maxOutput) +
+                         " bytes");
     }
     out.resize(produced);
     return out;

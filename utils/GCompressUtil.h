@@ -26,6 +26,12 @@ class GCompressUtil {
     static std::vector<uint8_t> DecompressBytes(std::span<const uint8_t> inputBytes, std::size_t offset,
                                                 std::size_t count);
 
+    /// As DecompressBytes, but throws once the output would pass `maxOutput` bytes, having
+    /// inflated no further: a small member that claims gigabytes (a gzip bomb) costs at most
+    /// `maxOutput` of memory.
+    static std::vector<uint8_t> DecompressBytesUpTo(std::span<const uint8_t> inputBytes,
+                                                    std::size_t maxOutput);
+
     /// The smallest output buffer decompression starts with; it doubles as needed.
     static constexpr std::size_t kBufferSize = 4096;
 };

@@ -6,10 +6,12 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/ClassRegistry.h"
 #include "engine/Engine.h"
+#include "engine/JsonRead.h"
 #include "engine/Log.h"
 #include "engine/level/SceneBuilder.h"
 
@@ -68,8 +70,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return true;
     }();
     (void)ready;
-    const nlohmann::json doc = nlohmann::json::parse(data, data + size, nullptr, false);
-    if (doc.is_discarded()) return 0;
+    // The game's own reader: its nesting limit is part of what keeps a hostile scene harmless.
+    nlohmann::json doc;
+    try {
+        doc = qv::ParseJson(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.json");
+    } catch (const qv::Error&) {
+        return 0;
+    }
     qv::LogCapture quiet;
     qv::Engine& engine = qv::Engine::Get();
     {

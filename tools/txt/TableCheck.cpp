@@ -45,10 +45,17 @@ std::string Braces(const std::vector<int>& indices) {
     return out;
 }
 
-Table ReadTable(const fs::path& path, std::vector<std::string>& problems) {
+std::optional<Table> ReadTable(const fs::path& path, std::vector<std::string>& problems) {
     Table table;
     table.file = path.filename().string();
-    std::vector<uint8_t> bytes = g::txt::GTXTCodec::ReadFile(path);
+    std::vector<uint8_t> bytes;
+    try {
+        bytes = g::txt::GTXTCodec::ReadFile(path);
+    } catch (const qv::Error& e) {
+        // A source that cannot be read is a problem of the folder, not a table with no ids.
+        problems.push_back(table.file + ": cannot be read (" + e.what() + ")");
+        return std::nullopt;
+    }
     if (bytes.empty()) {
         problems.push_back(table.file + ": empty file (no header line)");
         return table;
@@ -117,7 +124,9 @@ CheckResult CheckTables(const fs::path& dir) {
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(dir, ec)) {
         const std::string name = entry.path().filename().string();
-        if (entry.is_regular_file() && name.starts_with("loc_") && name.ends_with(".tsv")) {
+        // Whatever carries a table's name counts, a folder or a dangling link too: it is reported
+        // as unreadable instead of being left out of an "OK".
+        if (name.starts_with("loc_") && name.ends_with(".tsv")) {
             files.push_back(entry.path());
         }
     }
@@ -130,7 +139,9 @@ CheckResult CheckTables(const fs::path& dir) {
         return result;
     }
     std::vector<Table> tables;
-    for (const fs::path& file : files) tables.push_back(ReadTable(file, result.problems));
+    for (const fs::path& file : files) {
+        if (auto table = ReadTable(file, result.problems)) tables.push_back(std::move(*table));
+    }
     result.tables = static_cast<int>(tables.size());
 
     // Every id of any table, in the order the tables first name them.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/Error.h"
+#include "engine/OutsideText.h"
 #include "localisation/GTXTCodec.h"
 #include "tools/txt/TableCheck.h"
 
@@ -76,7 +77,8 @@ int Unpack(const std::string& in) {
 
 int Check(const std::string& dir) {
     const quorvel_txt::CheckResult result = quorvel_txt::CheckTables(dir);
-    for (const std::string& problem : result.problems) std::cout << problem << '\n';
+    // Problems quote ids and texts of the tables: their control bytes must not reach the terminal.
+    for (const std::string& problem : result.problems) std::cout << qv::Printable(problem) << '\n';
     if (!result.problems.empty()) {
         std::cout << result.problems.size() << " problem(s) found\n";
         return kExitProblems;
@@ -123,10 +125,10 @@ int main(int argc, char** argv) {
         if (*unpack) return Unpack(unpackIn);
         if (*check) return Check(checkDir);
     } catch (const UsageError& e) {
-        std::cerr << "quorvel-txt: " << e.message << '\n';
+        std::cerr << "quorvel-txt: " << qv::Printable(e.message) << '\n';
         return kExitUsage;
     } catch (const std::exception& e) {
-        std::cerr << "quorvel-txt: " << e.what() << '\n';
+        std::cerr << "quorvel-txt: " << qv::Printable(e.what()) << '\n';
         return kExitProblems;
     }
     return kExitUsage;
