@@ -6,7 +6,8 @@
 namespace qv {
 
 void ThrowLoadError(const std::string& file, const std::string& path, const std::string& cause) {
-    throw LoadError(file + ": " + (path.empty() ? "" : path + ": ") + cause);
+    // Keys, names and values quoted from the file may hold control bytes: the line stays printable.
+    throw LoadError(Printable(file + ": " + (path.empty() ? "" : path + ": ") + cause));
 }
 
 std::string JoinPath(const std::string& base, const std::string& member) {

@@ -7,6 +7,7 @@
 #include "engine/JsonRead.h"
 #include "engine/level/BuildContext.h"
 #include "engine/level/LoadError.h"
+#include "engine/level/LoadWeight.h"
 
 namespace qv {
 namespace {
@@ -14,13 +15,6 @@ constexpr const char* kObjectKeys = "id, name, tag, active, position, rotation, 
 constexpr const char* kPlacementKeys =
     "template, id, name, tag, active, position, rotation, scale, ids, overrides";
 constexpr const char* kOverrideKeys = "path, name, tag, active, position, rotation, scale, components";
-
-// The most objects one load (a scene, or one instantiation of a template) may create. A scene of
-// a real level holds a few thousand; templates placing templates can ask for millions more than
-// memory holds, and that must be an error naming the chain, not an allocation failure.
-constexpr size_t kMaxObjectsPerLoad = 1000000;
-// Templates placing templates, as deep as that goes in one load: each level is a call chain on the stack.
-constexpr size_t kMaxTemplateChain = 64;
 
 std::string Indexed(const std::string& base, const char* member, size_t i) {
     return JoinPath(base, std::string(member) + "[" + std::to_string(i) + "]");
@@ -45,6 +39,20 @@ void SceneBuilder::BuildScene(const nlohmann::json& doc, const std::string& file
     const nlohmann::json* objects = Member(doc, "objects");
     if (!objects) return;
     if (!objects->is_array()) ThrowLoadError(f, "objects", "expected an array of objects");
+    LoadWeight weight(kMaxObjects);
+    size_t total = 0, heaviest = 0;
+    LoadWeight::Result worst;
+    for (size_t i = 0; i < objects->size() && total <= kMaxObjects; ++i) {
+        LoadWeight::Result w = weight.Weigh((*objects)[i]);
+        total += w.objects;
+        if (w.objects > worst.objects) {
+            heaviest = i;
+            worst = std::move(w);
+        }
+    }
+    // One object that alone weighs most of it is where to look; otherwise it is the list's length.
+    if (total > kMaxObjects)
+        TooHeavy(f, worst.objects * 2 > kMaxObjects ? Indexed("", "objects", heaviest) : "objects", worst);
     IdSpace& space = spaces_.emplace_back();
     roots_.reserve(roots_.size() + objects->size());
     for (size_t i = 0; i < objects->size(); ++i) {
@@ -52,7 +60,18 @@ void SceneBuilder::BuildScene(const nlohmann::json& doc, const std::string& file
     }
 }
 
+void SceneBuilder::TooHeavy(const std::string& file, const std::string& path, const LoadWeight::Result& w) {
+    std::string chain;
+    for (const std::string& t : w.chain) chain += (chain.empty() ? "" : " > ") + t;
+    ThrowLoadError(file, path,
+                   "this load would create more than " + std::to_string(kMaxObjects) +
+                       " objects, the most one load may create" +
+                       (chain.empty() ? std::string() : " (templates: " + chain + ")"));
+}
+
 SceneObject* SceneBuilder::BuildTemplate(const TemplateData& data, SceneObject* parent) {
+    const LoadWeight::Result weight = LoadWeight(kMaxObjects).Weigh(*data.object);
+    if (weight.objects > kMaxObjects) TooHeavy(data.file, data.basePath, weight);
     SceneObject* root = Expand(data, parent);
     if (!parent) roots_.push_back(root);
     return root;
@@ -122,9 +141,10 @@ SceneObject* SceneBuilder::BuildObject(const nlohmann::json& o, SceneObject* par
     const nlohmann::json* name = Member(o, "name");
     if (name && !name->is_string())
         ThrowLoadError(file, JoinPath(path, "name"), "expected a text, got " + JsonExcerpt(*name));
-    if (++objects_ > kMaxObjectsPerLoad) {
+    // Weighing should have refused such a load before it began; this holds whatever it missed.
+    if (++objects_ > kMaxObjects) {
         ThrowLoadError(file, path,
-                       "one load may create at most " + std::to_string(kMaxObjectsPerLoad) + " objects" +
+                       "one load may create at most " + std::to_string(kMaxObjects) + " objects" +
                            (chain_.empty() ? std::string() : " (templates: " + TemplateChain() + ")"));
     }
     SceneObject* obj = Engine::Get().CreateObject(name ? name->get<std::string>() : "Object", parent);
@@ -149,8 +169,10 @@ SceneObject* SceneBuilder::BuildObject(const nlohmann::json& o, SceneObject* par
         if (!children->is_array())
             ThrowLoadError(file, JoinPath(path, "children"), "expected an array of objects");
         // Deep enough for any level; a deeper tree is damaged data, not a reason to overflow the stack.
-        if (++depth_ > 512)
-            ThrowLoadError(file, JoinPath(path, "children"), "objects nest deeper than 512 levels");
+        if (++depth_ > static_cast<int>(kMaxObjectDepth)) {
+            ThrowLoadError(file, JoinPath(path, "children"),
+                           "objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+        }
         for (size_t i = 0; i < children->size(); ++i) {
             BuildObject((*children)[i], obj, space, file, Indexed(path, "children", i));
         }

@@ -12,6 +12,7 @@
 
 #include "engine/Ref.h"
 #include "engine/level/JsonTemplate.h"
+#include "engine/level/LoadWeight.h"
 
 namespace qv {
 
@@ -40,6 +41,15 @@ struct PendingFill {
 
 class SceneBuilder {
   public:
+    /// The most objects one load (a scene, or one instantiation of a template) may create. A
+    /// real level holds a few thousand; templates placing templates can ask for more than memory
+    /// holds, which must be an error naming the chain, not an allocation failure.
+    static constexpr size_t kMaxObjects = 1000000;
+    /// Templates placing templates, as deep as that goes in one load.
+    static constexpr size_t kMaxTemplateChain = 64;
+    /// Objects nested in objects (across placed templates too).
+    static constexpr size_t kMaxObjectDepth = 512;
+
     SceneBuilder();
     ~SceneBuilder();
     SceneBuilder(const SceneBuilder&) = delete;
@@ -73,6 +83,8 @@ class SceneBuilder {
                        const std::string& path);
     void AddComponents(const nlohmann::json& list, SceneObject& obj, const IdSpace& space,
                        const std::string& file, const std::string& path);
+    [[noreturn]] static void TooHeavy(const std::string& file, const std::string& path,
+                                      const LoadWeight::Result& weight);
     /// "Outer > Inner > ...": the templates being expanded, for errors.
     std::string TemplateChain() const;
     void RegisterId(const nlohmann::json& id, SceneObject& obj, IdSpace& space, const std::string& file,
