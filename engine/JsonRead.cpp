@@ -34,8 +34,11 @@ std::size_t TooDeepAt(std::string_view text, std::size_t limit) {
 class PlacedErrors : public nlohmann::detail::json_sax_dom_parser<nlohmann::json> {
   public:
     explicit PlacedErrors(nlohmann::json& into) : json_sax_dom_parser(into, false) {}
-    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) {
-        offset = position;
+    bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& e) {
+        // A syntax error's position is just past the character at fault. A number out of range is
+        // known only once the whole number is read: point at where it starts.
+        const std::size_t back = e.id == 406 ? token.size() : 1;
+        offset = position >= back ? position - back : 0;
         cause = e.what();
         return false;
     }
@@ -141,8 +144,7 @@ nlohmann::json ParseJson(std::string_view text, const std::string& name) {
     nlohmann::json root;
     PlacedErrors sax(root);
     if (!nlohmann::json::sax_parse(text.begin(), text.end(), &sax)) {
-        // The library's offset counts the character it stopped at; ours points at it.
-        Fail(text, name, sax.offset == 0 ? 0 : sax.offset - 1, Cause(sax.cause));
+        Fail(text, name, sax.offset, Cause(sax.cause));
     }
     return root;
 }

@@ -80,7 +80,9 @@ std::shared_ptr<const void> LoadInlineOrFile(const char* kind, const nlohmann::j
     try {
         doc = ParseJson(text, file.string());
     } catch (const Error& e) {
-        ctx.Fail(std::string(kind) + " file " + file.string() + " is not valid JSON (" + e.what() + ")");
+        std::string why = e.what();  // "FILE: invalid JSON at line L, column C: cause"
+        if (why.rfind(file.string() + ": ", 0) == 0) why.erase(0, file.string().size() + 2);
+        ctx.Fail(std::string(kind) + " file " + file.string() + " is not valid JSON (" + why + ")");
     }
     if (!doc.is_object()) ctx.Fail(std::string(kind) + " file " + file.string() + " must hold one object");
 

@@ -145,6 +145,50 @@ TEST_F(AnimAssetTest, ErrorsNameTheJsonPath) {
     }
 }
 
+TEST_F(AnimAssetTest, HostileClipAndSoundFilesEndInOneLineNotInACrashOrAHugeRead) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    Write("clips/deep.json", R"({"name": "deep", "length": 1, "events": )" + deep + "}");
+    Write("clips/huge.json", "{}");
+    ASSERT_EQ(::truncate((root_ / "resources/clips/huge.json").c_str(), off_t{1} << 30), 0);
+    std::string manyEvents;
+    for (size_t i = 0; i <= kMaxClipEvents; ++i)
+        manyEvents += std::string(i ? "," : "") + R"({"time": 0, "method": "M"})";
+    struct Case {
+        std::string fields;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {R"({"clip": "clips/deep"})",
+         "deep.json is not valid JSON (invalid JSON at line 1, column 2040: arrays and objects nest deeper"},
+        {R"({"clip": "clips/huge"})", "huge.json: too large for an asset file (1 GiB; at most 64 MiB)"},
+        {R"({"clip": {"name": "a", "length": 1, "events": [)" + manyEvents + "]}}",
+         ".components[0].clip.events: a clip holds at most 10000 events (this one has 10001)"},
+        {R"({"clip": {"name": "a", "length": 1, "events": [{"time": 0, "method": )" +
+             deep.substr(99000, 2000) + "}]}}",
+         ".components[0].clip.events[0].method: expected a text, got [[[["},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        const std::string error = LoadError(nlohmann::json::parse(c.fields));
+        EXPECT_THAT(error, ::testing::HasSubstr(c.expected));
+        EXPECT_LT(error.size(), 400u);
+    }
+    // The mixer opens a sound's file: a path out of the resources never gets that far.
+    const ClassDesc* desc = ClassRegistry::Get().Find("AudioSource");
+    auto* s = E().CreateObject("Knight")->AddComponent<AudioSource>();
+    for (const char* file : {"/etc/shadow", "../x", "sounds/../../x", ""}) {
+        SCOPED_TRACE(file);
+        try {
+            desc->FindField("clip")->read(*s, nlohmann::json{{"length", 1}, {"file", file}}, ctx);
+            ADD_FAILURE() << "accepted";
+        } catch (const Error& e) {
+            EXPECT_THAT(e.what(),
+                        ::testing::AnyOf(::testing::HasSubstr("an audio clip's file is a resource path"),
+                                         ::testing::HasSubstr("an audio clip needs a \"file\"")));
+        }
+    }
+}
+
 TEST_F(AnimAssetTest, AudioClipByDescriptorPathOrInline) {
     Write("sounds/step.json", R"({ "length": 0.4, "file": "sounds/step.wav" })");
     SceneObject* o = E().CreateObject("Knight");

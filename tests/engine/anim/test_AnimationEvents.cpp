@@ -95,6 +95,20 @@ TEST_F(AnimTest, AFailingOrUnansweredEventIsOneLogLineAndTheOthersStillFire) {
     EXPECT_EQ(listener->Count("Middle"), 1);
 }
 
+TEST_F(AnimTest, AnUnansweredEventOfALoopingClipIsLoggedOncePerClipAndMethod) {
+    LogCapture log;
+    Animation* a = MakePlayer({MakeClip("idle", 0.1f, WrapMode::Loop, {{0.0f, "Nobody"}, {0.05f, "Begin"}}),
+                               MakeClip("walk", 0.1f, WrapMode::Loop, {{0.0f, "Nobody"}})});
+    a->Play("idle");
+    Steps(60);                               // ten passes
+    EXPECT_GE(listener->Count("Begin"), 9);  // the answered event still fires at every pass
+    EXPECT_EQ(log.Count("SendMessage Nobody has no receiver on 'Hero'"), 1);
+    a->Play("walk");
+    Steps(60);
+    EXPECT_EQ(log.Count("SendMessage Nobody has no receiver on 'Hero'"), 2);
+    EXPECT_EQ(log.Count("(event of clip \"walk\""), 1);
+}
+
 struct Restarter : Behaviour {
     int ends = 0;
     void End() {
