@@ -72,9 +72,10 @@ TEST_F(PrefsEdges, ADamagedStoreKeepsEveryRowThatReadsWell) {
 
     // The original is kept aside as found; the fresh store holds the good rows on disk.
     size_t aside = 0;
-    for (const auto& e : fs::directory_iterator(dir))
-        aside += e.path().filename().string().starts_with("prefs.db.damaged-") &&
-                 e.path().extension() != ".db-wal";
+    for (const auto& e : fs::directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        aside += name.starts_with("prefs.db.damaged-") && !name.ends_with("-wal") && !name.ends_with("-shm");
+    }
     EXPECT_EQ(aside, 1u);
     Prefs::Close();
     Prefs::OpenFile(file);
