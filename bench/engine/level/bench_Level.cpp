@@ -123,4 +123,62 @@ void BM_ReloadScene5000Objects(benchmark::State& state) {
 }
 BENCHMARK(BM_ReloadScene5000Objects)->Unit(benchmark::kMillisecond);
 
+/// A load that fails at its very end: `range(0)` objects are built, then the last one's bad
+/// field stops the load and everything built is discarded. Time per object stays flat as the
+/// scene grows (the discard is one pass, not a search per object).
+void BM_FailedLoadDiscards(benchmark::State& state) {
+    const int objects = static_cast<int>(state.range(0));
+    const fs::path dir = fs::temp_directory_path() / ("quorvel-bench-fail-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "scenes");
+    std::ofstream(dir / "build.json") << R"({"scenes": ["broken"]})";
+    {
+        std::ofstream out(dir / "scenes" / "broken.json");
+        out << "{\"objects\": [";
+        for (int i = 0; i < objects; ++i) out << R"({"name": "Crate", "components": [{"type": "Crate"}]},)";
+        out << R"({"components": [{"type": "Crate", "mass": "heavy"}]}]})";
+    }
+    if (qv::ClassRegistry::Get().BeginModule("test:Crate")) qv::ClassRegistry::Get().Register<Crate>("Crate");
+    qv::Resources::SetRoots({dir});
+    qv::InstallLevelModule();
+    qv::Engine& engine = qv::Engine::Get();
+    for (auto _ : state) {
+        try {
+            engine.LoadNow({0, ""});
+        } catch (const std::exception&) {
+        }
+        if (!engine.Roots().empty()) state.SkipWithError("the failed load left objects behind");
+    }
+    engine.Shutdown();
+    fs::remove_all(dir);
+    state.SetItemsProcessed(state.iterations() * objects);
+}
+BENCHMARK(BM_FailedLoadDiscards)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+/// 26 small templates, each placing the next twice, ask for 67 million objects: the load is
+/// weighed and refused before anything is built.
+void BM_RefuseMultiplyingTemplates(benchmark::State& state) {
+    const fs::path dir = fs::temp_directory_path() / ("quorvel-bench-bomb-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "scenes");
+    fs::create_directories(dir / "resources");
+    std::ofstream(dir / "build.json") << R"({"scenes": ["bomb"]})";
+    std::ofstream(dir / "scenes" / "bomb.json") << R"({"objects": [{"template": "T0"}]})";
+    for (int i = 0; i < 26; ++i) {
+        const std::string next = i < 25 ? R"({"template": "T)" + std::to_string(i + 1) + "\"}" : "";
+        std::ofstream(dir / "resources" / ("T" + std::to_string(i) + ".json"))
+            << R"({"name": "T", "children": [)" << next << (i < 25 ? "," + next : "") << "]}";
+    }
+    qv::Resources::SetRoots({dir});
+    qv::InstallLevelModule();
+    for (auto _ : state) {
+        try {
+            qv::Engine::Get().LoadNow({0, ""});
+            state.SkipWithError("the load was not refused");
+        } catch (const std::exception&) {
+        }
+    }
+    qv::Engine::Get().Shutdown();
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_RefuseMultiplyingTemplates)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
