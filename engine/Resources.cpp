@@ -80,17 +80,6 @@ fs::path Resources::Locate(const std::string& path, const std::string& extension
     throw Error("Resource not found: " + path);
 }
 
-fs::path Resources::LocateFile(const std::string& file) {
-    CheckPath(file);
-    for (const fs::path& root : RootList()) {
-        const fs::path found = root / "resources" / file;
-        if (!IsFile(found)) continue;
-        RefuseOutsideRoots(found, file);
-        return found;
-    }
-    throw Error("Resource not found: " + file);
-}
-
 std::vector<uint8_t> Resources::LoadBytes(const std::string& path) {
     const fs::path file = Locate(path);
     std::string bytes;

@@ -27,10 +27,6 @@ class Resources {
     /// leads outside the asset roots.
     static std::filesystem::path Locate(const std::string& path, const std::string& extension = "");
 
-    /// The file `file` (a resource path with its extension, "sounds/step.wav") in the first
-    /// asset root that has it, under the same rules as Locate.
-    static std::filesystem::path LocateFile(const std::string& file);
-
     /// Throws qv::Error naming `shown` when `file` (an existing file) resolves to a place outside
     /// every asset root.
     static void RefuseOutsideRoots(const std::filesystem::path& file, const std::string& shown);

@@ -18,7 +18,7 @@ struct AudioClip {
     std::string name;  ///< optional, for logs and tools
     float length = 0;  ///< seconds, greater than 0
     std::string file;  ///< sound file under the resources folder (a checked resource path); the
-                       ///< desktop's mixer opens it through Resources::LocateFile
+                       ///< desktop's mixer finds it through Resources::Locate
 };
 
 template <>
