@@ -81,10 +81,10 @@ TEST_F(Autoplay, EachLevelIsBeatenByItsOwnScript) {
         const char* next;  // what the level trace shows once the level is beaten
     };
     const std::vector<Case> cases = {
-        {"level4", 19, "loaded level5 (index 7)"},  {"level5", 14, "loaded level6 (index 8)"},
+        {"level4", 17, "loaded level5 (index 7)"},  {"level5", 14, "loaded level6 (index 8)"},
         {"level6", 17, "loaded level7 (index 9)"},  {"level7", 15, "loaded level8 (index 10)"},
         {"level8", 14, "loaded level9 (index 11)"}, {"level9", 20, "loaded level10 (index 12)"},
-        {"level10", 20, "victory of 'Knight'"},
+        {"level10", 18, "victory of 'Knight'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
@@ -111,7 +111,7 @@ TEST_F(Autoplay, AFallBeforeLevel10sStatueGoesBackToLevel9) {
 
 // The whole game with one death: the victory counts it, and the end screen's tap clears the run.
 TEST_F(Autoplay, TheWholeGameGoesFromTheOpeningThroughEveryLevelToTheEndScreenAndBack) {
-    const Played run = Play("opening", "whole-game.txt", 166);
+    const Played run = Play("opening", "whole-game.txt", 165);
     ASSERT_EQ(run.code, 0) << run.output;
     EXPECT_EQ(run.flow, (std::vector<std::string>{
                             "loaded opening (index 0)", "loaded level1 (index 1)", "loaded level2 (index 2)",
@@ -125,7 +125,7 @@ TEST_F(Autoplay, TheWholeGameGoesFromTheOpeningThroughEveryLevelToTheEndScreenAn
 }
 
 TEST_F(Autoplay, TheWholeGameHasOneDeathStoredWhenTheEndScreenShows) {
-    const Played before = Play("opening", "whole-game.txt", 163.3);  // the end screen is up, not yet tapped
+    const Played before = Play("opening", "whole-game.txt", 160.5);  // the end screen is up, not yet tapped
     ASSERT_EQ(before.code, 0) << before.output;
     ASSERT_FALSE(before.flow.empty());
     EXPECT_EQ(before.flow.back(), "end screen shown") << before.output;
