@@ -5,6 +5,7 @@
 
 #include "app/Program.h"
 #include "engine/Template.h"
+#include "engine/anim/Animation.h"
 #include "engine/anim/ParticleSystem.h"
 #include "engine/physics/Collider.h"
 #include "gameplay/Skeletton.h"
@@ -91,6 +92,27 @@ TEST_F(EnemyScenes, TheShippedKnightStrikesDownASkeletonThatWalksIntoItsSight) {
     ASSERT_NE(E().Find("Knight"), nullptr);
     EXPECT_TRUE(E().Find("Knight")->ActiveSelf()) << "and the knight lives";
     for (const std::string& line : log.Lines()) EXPECT_EQ(line.find("Error in"), std::string::npos) << line;
+}
+
+// The attack clip swings the blade the player sees; the kill volume stays where the encounters
+// were tuned, so a swing never carries it off a skeleton in reach.
+TEST_F(EnemyScenes, TheShippedKnightsAttackSwingsTheBladeAndLeavesTheSwordVolumeInPlace) {
+    Resources::SetRoots({std::filesystem::path(QUORVEL_SOURCE_DIR) / "assets", LevelFixtures()});
+    SceneObject* knight = Instantiate(LoadTemplate("Knight"), {0, 0, 0}, Quat::Euler(0, 180, 0));
+    SceneObject* volume = knight->FindChild("Sword/SwordVolume");
+    SceneObject* blade = knight->FindChild("Sword/Blade");
+    ASSERT_NE(volume, nullptr);
+    ASSERT_NE(blade, nullptr);
+    const Vec3 rest = volume->Position();
+    knight->GetComponent<Animation>()->Play("attack");
+    float swung = 0;
+    for (int f = 0; f < 12; ++f) {
+        E().Step();
+        EXPECT_NEAR(volume->Position().x, rest.x, 1e-4f) << "frame " << f;
+        EXPECT_NEAR(volume->Position().y, rest.y, 1e-4f) << "frame " << f;
+        swung = std::max(swung, std::abs(blade->LocalRotation().z));
+    }
+    EXPECT_GT(swung, 0.1f) << "the blade itself turns";
 }
 
 TEST_F(EnemyScenes, TheProgramRunsTheLosingKnightsSceneFromTheFixtures) {
