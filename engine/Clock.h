@@ -1,6 +1,7 @@
 #pragma once
 /// Clocks: where each frame's real-time length comes from.
 #include <chrono>
+#include <functional>
 
 namespace qv {
 
@@ -23,19 +24,24 @@ class SimulatedClock final : public Clock {
 };
 
 /// The desktop's clock. A frame is capped at 1/3 s so a stall does not teleport the knight.
+/// It reads the steady clock, or the time source it is given (tests step one by hand).
 class WallClock final : public Clock {
   public:
+    using TimePoint = std::chrono::steady_clock::time_point;
+    using TimeSource = std::function<TimePoint()>;
     static constexpr double kMaxFrame = 1.0 / 3.0;
-    WallClock() : last_(std::chrono::steady_clock::now()) {}
+    explicit WallClock(TimeSource now = [] { return std::chrono::steady_clock::now(); })
+        : now_(std::move(now)), last_(now_()) {}
     double NextFrameSeconds() override {
-        const auto now = std::chrono::steady_clock::now();
+        const TimePoint now = now_();
         const double dt = std::chrono::duration<double>(now - last_).count();
         last_ = now;
         return dt < kMaxFrame ? dt : kMaxFrame;
     }
 
   private:
-    std::chrono::steady_clock::time_point last_;
+    TimeSource now_;
+    TimePoint last_;
 };
 
 /// The clocks' readings for the current frame; every reader in a frame sees the same values.

@@ -19,9 +19,9 @@ std::string_view Component::ClassName() const {
 }
 
 void Component::SetEnabled(bool enabled) {
-    if (enabled_ == enabled || destroyed_) return;
+    if (enabled_ == enabled || IsDestroyed()) return;
     enabled_ = enabled;
-    if (!awoken_ || !owner_->ActiveInHierarchy()) return;
+    if (!IsAwoken(life_) || !owner_->ActiveInHierarchy()) return;
     std::vector<Component*> one{this};
     if (enabled)
         GetEngine().Activate(one);

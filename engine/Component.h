@@ -3,6 +3,7 @@
 /// players, canvas parts); a Behaviour is a component the engine steps every frame and that
 /// gets the game's hooks. Hooks have empty defaults; an exception thrown from one is caught by
 /// the engine, logged with class, hook and object, and the frame goes on.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,31 @@ struct ControllerHit {
     float moveLength = 0;
 };
 
+/// Where a component is in its life. The engine moves it from one to the next in one place
+/// (Engine::SetLife) and every hook checks it first, so no hook runs twice or out of order.
+/// Components that are not behaviours never wait for a Start: they go from Awake to Running.
+enum class Life : uint8_t {
+    Created,       ///< attached; its object has not been active yet, so no hook has run
+    Awake,         ///< Awake ran; it has not been active and enabled since
+    StartDue,      ///< active and enabled (OnEnable ran), Start queued
+    StartDueIdle,  ///< Start still queued, but disabled or made inactive before it ran
+    Running,       ///< active and enabled and started: it gets the frame steps
+    Idle,          ///< started, then disabled or made inactive
+    Destroyed,     ///< destroyed hooks ran; references to it resolve to none
+};
+constexpr bool IsAwoken(Life l) {
+    return l != Life::Created;
+}
+constexpr bool IsActiveAndEnabled(Life l) {
+    return l == Life::StartDue || l == Life::Running;
+}
+constexpr bool IsStartQueued(Life l) {
+    return l == Life::StartDue || l == Life::StartDueIdle;
+}
+constexpr bool IsStarted(Life l) {
+    return l == Life::Running || l == Life::Idle;
+}
+
 class Component : public EngineObject {
   public:
     Component() = default;
@@ -43,8 +69,9 @@ class Component : public EngineObject {
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
     /// Enabled and its object active in the hierarchy.
-    bool IsActiveAndEnabled() const { return onEnabled_; }
-    bool IsDestroyed() const { return destroyed_; }
+    bool IsActiveAndEnabled() const { return qv::IsActiveAndEnabled(life_); }
+    bool IsDestroyed() const { return life_ == Life::Destroyed; }
+    Life GetLife() const { return life_; }
 
     // Lifecycle hooks shared by every component.
     virtual void Awake() {}      ///< created: once, when the object is first active
@@ -57,11 +84,8 @@ class Component : public EngineObject {
     friend class Engine;
     SceneObject* owner_ = nullptr;
     const ClassDesc* class_ = nullptr;
-    bool enabled_ = true;
-    bool awoken_ = false;
-    bool onEnabled_ = false;
-    bool destroyed_ = false;
-    bool destroyPending_ = false;
+    bool enabled_ = true;  // the component's own switch; it counts once its object is active
+    Life life_ = Life::Created;
 
   protected:
     virtual bool IsBehaviour() const { return false; }
@@ -81,7 +105,7 @@ class Behaviour : public Component {
     /// After a level load, on objects that survived it only.
     virtual void OnLevelWasLoaded(int /*buildIndex*/) {}
 
-    bool Started() const { return started_; }
+    bool Started() const { return IsStarted(GetLife()); }
 
     // Timed sequences hosted on this behaviour.
     /// Runs `seq` at once up to its first wait. On an inactive object: one log line, nothing runs.
@@ -106,8 +130,6 @@ class Behaviour : public Component {
 
   private:
     friend class Engine;
-    bool started_ = false;
-    bool startPending_ = false;
     size_t slot_ = SIZE_MAX;  // index in the engine's stepping list
 };
 

@@ -194,6 +194,10 @@ class Engine {
     void Activate(const std::vector<Component*>& components);
     void Deactivate(const std::vector<Component*>& components);
     void Awaken(Component& c);
+    /// Every lifecycle change goes through here.
+    void SetLife(Component& c, Life life) { c.life_ = life; }
+    /// The one destroy sequence of a component: disable, destroyed hook, mark, expire.
+    void DestroyComponent(Component& c);
     void DestroyTree(SceneObject& object);
     void PerformLoad(const LevelRequest& request);
     void FlushDeferredDestroys();

@@ -154,7 +154,7 @@ void SceneObject::Attach(std::unique_ptr<Component> c, const ClassDesc* desc, bo
 }
 
 bool SceneObject::IsComponentDestroyed(const Component& c) {
-    return c.destroyed_;
+    return c.IsDestroyed();
 }
 
 }  // namespace qv

@@ -1,4 +1,5 @@
 // Hook order, activation, destruction, references and the error policy.
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -167,11 +168,11 @@ TEST_F(LifecycleTest, SimulatedClockAdvancesRealTimeWhateverTheScale) {
 }
 
 TEST(WallClockTest, CapsAStalledFrame) {
-    WallClock clock;
-    struct timespec ts {
-        0, 400'000'000
-    };
-    nanosleep(&ts, nullptr);
+    WallClock::TimePoint now{};
+    WallClock clock([&] { return now; });
+    now += std::chrono::milliseconds(20);
+    EXPECT_DOUBLE_EQ(clock.NextFrameSeconds(), 0.02);
+    now += std::chrono::milliseconds(400);  // a stall
     EXPECT_DOUBLE_EQ(clock.NextFrameSeconds(), WallClock::kMaxFrame);
 }
 

@@ -1,6 +1,12 @@
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include "PhysicsFixture.h"
+#include "engine/Resources.h"
+#include "engine/level/Levels.h"
 
 namespace qv::test {
 namespace {
@@ -60,19 +66,86 @@ TEST_F(BodyTest, AHingeSpringSwingsPastItsTargetAndBackWhenFlipped) {
     EXPECT_NEAR(axe->Position().y, 2, 1e-2f);
 }
 
-TEST_F(BodyTest, RegistrationIsIdempotentAndDescribesTheLevelFields) {
-    RegisterPhysicsClasses(ClassRegistry::Get());
-    const ClassDesc* box = ClassRegistry::Get().Find("BoxCollider");
+// Every level field of the physics classes, set to a value unlike its default in a scene file,
+// must come back through the level loader on the member it names (an undescribed field is a
+// load error; a field bound to the wrong member reads back wrong).
+TEST_F(BodyTest, EveryLevelFieldRoundTripsThroughTheLevelLoader) {
+    RegisterPhysicsClasses(ClassRegistry::Get());  // a second call is a no-op
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("quorvel-physics-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "scenes");
+    std::ofstream(dir / "build.json") << R"({"scenes": ["bodies"]})";
+    std::ofstream(dir / "scenes" / "bodies.json") << R"({"objects": [
+      {"id": 1, "name": "Boxes", "components": [
+        {"type": "BoxCollider", "center": [1, 2, 3], "size": [4, 5, 6], "isTrigger": true}]},
+      {"id": 2, "name": "Ball", "components": [
+        {"type": "SphereCollider", "center": [0, -1, 0], "radius": 1.5, "isTrigger": true},
+        {"type": "Rigidbody", "isKinematic": true, "mass": 7, "useGravity": false}]},
+      {"id": 3, "name": "Pill", "components": [
+        {"type": "CapsuleCollider", "center": [0, 1, 0], "radius": 0.25, "height": 3, "direction": 2,
+         "isTrigger": true}]},
+      {"id": 4, "name": "Walker", "components": [
+        {"type": "CharacterController", "center": [0, 0.5, 0], "radius": 0.3, "height": 1.6,
+         "skinWidth": 0.05, "slopeLimit": 50, "stepOffset": 0.4}]},
+      {"id": 5, "name": "Door", "components": [
+        {"type": "Rigidbody"},
+        {"type": "HingeJoint", "anchor": [0.5, 1, 0], "axis": [0, 0, -1],
+         "connectedBody": {"ref": 2, "component": "Rigidbody"}, "useSpring": true,
+         "spring": {"spring": 20, "damper": 3, "targetPosition": 45}}]}]})";
+    Resources::SetRoots({dir});
+    InstallLevelModule();
+    E().LoadNow({-1, "bodies"});
+    std::filesystem::remove_all(dir);
+
+    auto on = [&](const char* name) {
+        SceneObject* o = E().Find(name);
+        EXPECT_NE(o, nullptr) << name;
+        return o;
+    };
+    auto* box = on("Boxes")->GetComponent<BoxCollider>();
     ASSERT_NE(box, nullptr);
-    EXPECT_TRUE(box->IsA(ClassRegistry::Get().Find("Collider")));
-    for (const char* f : {"center", "size", "isTrigger"}) EXPECT_NE(box->FindField(f), nullptr) << f;
-    const ClassDesc* cc = ClassRegistry::Get().Find("CharacterController");
-    for (const char* f : {"center", "radius", "height", "skinWidth", "slopeLimit", "stepOffset"})
-        EXPECT_NE(cc->FindField(f), nullptr) << f;
-    for (const char* f : {"anchor", "connectedBody", "useSpring", "spring"})
-        EXPECT_NE(ClassRegistry::Get().Find("HingeJoint")->FindField(f), nullptr) << f;
-    for (const char* name : {"SphereCollider", "CapsuleCollider", "Rigidbody"})
-        EXPECT_NE(ClassRegistry::Get().Find(name), nullptr) << name;
+    EXPECT_EQ(box->center, Vec3(1, 2, 3));
+    EXPECT_EQ(box->size, Vec3(4, 5, 6));
+    EXPECT_TRUE(box->isTrigger);
+    auto* sphere = on("Ball")->GetComponent<SphereCollider>();
+    ASSERT_NE(sphere, nullptr);
+    EXPECT_EQ(sphere->center, Vec3(0, -1, 0));
+    EXPECT_FLOAT_EQ(sphere->radius, 1.5f);
+    EXPECT_TRUE(sphere->isTrigger);
+    auto* body = on("Ball")->GetComponent<Rigidbody>();
+    ASSERT_NE(body, nullptr);
+    EXPECT_TRUE(body->isKinematic);
+    EXPECT_FLOAT_EQ(body->mass, 7);
+    EXPECT_FALSE(body->useGravity);
+    auto* pill = on("Pill")->GetComponent<CapsuleCollider>();
+    ASSERT_NE(pill, nullptr);
+    EXPECT_EQ(pill->center, Vec3(0, 1, 0));
+    EXPECT_FLOAT_EQ(pill->radius, 0.25f);
+    EXPECT_FLOAT_EQ(pill->height, 3);
+    EXPECT_EQ(pill->direction, 2);
+    EXPECT_TRUE(pill->isTrigger);
+    auto* cc = on("Walker")->GetComponent<CharacterController>();
+    ASSERT_NE(cc, nullptr);
+    EXPECT_EQ(cc->center, Vec3(0, 0.5f, 0));
+    EXPECT_FLOAT_EQ(cc->radius, 0.3f);
+    EXPECT_FLOAT_EQ(cc->height, 1.6f);
+    EXPECT_FLOAT_EQ(cc->skinWidth, 0.05f);
+    EXPECT_FLOAT_EQ(cc->slopeLimit, 50);
+    EXPECT_FLOAT_EQ(cc->stepOffset, 0.4f);
+    auto* hinge = on("Door")->GetComponent<HingeJoint>();
+    ASSERT_NE(hinge, nullptr);
+    EXPECT_EQ(hinge->anchor, Vec3(0.5f, 1, 0));
+    EXPECT_EQ(hinge->axis, Vec3(0, 0, -1));
+    EXPECT_EQ(hinge->connectedBody.Get(), body);
+    EXPECT_TRUE(hinge->useSpring);
+    EXPECT_FLOAT_EQ(hinge->spring.spring, 20);
+    EXPECT_FLOAT_EQ(hinge->spring.damper, 3);
+    EXPECT_FLOAT_EQ(hinge->spring.targetPosition, 45);
+    // The classes keep their place in the hierarchy the loader and the checker rely on.
+    const ClassDesc* collider = ClassRegistry::Get().Find("Collider");
+    for (const char* name : {"BoxCollider", "SphereCollider", "CapsuleCollider", "CharacterController"})
+        EXPECT_TRUE(ClassRegistry::Get().Find(name)->IsA(collider)) << name;
 }
 
 }  // namespace
