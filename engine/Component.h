@@ -18,6 +18,7 @@ class SceneObject;
 class Engine;
 class Collider;
 struct ClassDesc;
+struct SequenceRecord;
 
 /// One contact of a character controller's move.
 struct ControllerHit {
@@ -130,7 +131,9 @@ class Behaviour : public Component {
 
   private:
     friend class Engine;
-    size_t slot_ = SIZE_MAX;  // index in the engine's stepping list
+    friend class SequenceRunner;
+    SequenceRecord* sequences_ = nullptr;  // the newest running sequence hosted here
+    size_t slot_ = SIZE_MAX;               // index in the engine's stepping list
 };
 
 }  // namespace qv

@@ -82,8 +82,9 @@ class Engine {
     void Destroy(Component* component);
     /// Destroyed now: destroyed hooks run, references resolve to none on return.
     void DestroyImmediate(SceneObject* object);
-    /// DestroyImmediate for many objects (a level's roots, a failed load's objects) in one pass
-    /// over the root list instead of a search per object.
+    /// DestroyImmediate for many objects (a level's roots, a failed load's objects), roots or
+    /// not, in one batch: each list they leave is swept once at the end instead of searched per
+    /// object, so the cost grows with their number and no faster.
     void DestroyRoots(const std::vector<Ref<SceneObject>>& doomed);
     /// Marks the object's root to survive level loads.
     void KeepAcrossLoads(SceneObject* object);
@@ -199,6 +200,8 @@ class Engine {
     /// The one destroy sequence of a component: disable, destroyed hook, mark, expire.
     void DestroyComponent(Component& c);
     void DestroyTree(SceneObject& object);
+    void BeginUnlinkBatch();
+    void EndUnlinkBatch();
     void PerformLoad(const LevelRequest& request);
     void FlushDeferredDestroys();
     void Compact();
@@ -209,6 +212,7 @@ class Engine {
     bool behavioursHaveGaps_ = false;
     int batchDepth_ = 0;
     int unlinkBatchDepth_ = 0;
+    std::vector<SceneObject*> sweepParents_;  // parents whose children lists the batch sweeps
     std::vector<Ref<Component>> batched_;
     std::vector<Ref<SceneObject>> destroyObjects_;
     std::vector<std::unique_ptr<SceneObject>> graveyard_;

@@ -72,7 +72,15 @@ void Engine::DestroyTree(SceneObject& object) {
         o->ExpireReferences();
     }
     // Unlink now; free at the end of the frame so a hook that destroyed its own object returns safely.
-    if (unlinkBatchDepth_ > 0 && !object.parent_) return;  // UnlinkDestroyedRoots does it in one pass
+    // Inside a batch the lists are swept once at its end: searching and shifting a list for
+    // each of many destroyed objects would grow with the square of their number.
+    if (unlinkBatchDepth_ > 0) {
+        if (object.parent_ && !object.parent_->sweepChildren_) {
+            object.parent_->sweepChildren_ = true;
+            sweepParents_.emplace_back(object.parent_);
+        }
+        return;
+    }
     auto& list = object.parent_ ? object.parent_->children_ : roots_;
     auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &object; });
     if (it != list.end()) {
@@ -81,17 +89,38 @@ void Engine::DestroyTree(SceneObject& object) {
     }
 }
 
-void Engine::DestroyRoots(const std::vector<Ref<SceneObject>>& doomed) {
-    // Destroying a level's roots one by one would search and shift the root list for each.
+namespace {
+void SweepDestroyed(std::vector<std::unique_ptr<SceneObject>>& list,
+                    std::vector<std::unique_ptr<SceneObject>>& graveyard) {
+    auto gone =
+        std::stable_partition(list.begin(), list.end(), [](auto& p) { return !p->IsBeingDestroyed(); });
+    for (auto it = gone; it != list.end(); ++it) graveyard.push_back(std::move(*it));
+    list.erase(gone, list.end());
+}
+}  // namespace
+
+void Engine::BeginUnlinkBatch() {
     ++unlinkBatchDepth_;
+}
+
+void Engine::EndUnlinkBatch() {
+    if (--unlinkBatchDepth_ > 0) return;
+    // A parent destroyed in the same batch is swept too; it lives in the graveyard until the
+    // end of the frame, so its pointer here is still good.
+    for (SceneObject* parent : sweepParents_) {
+        parent->sweepChildren_ = false;
+        SweepDestroyed(parent->children_, graveyard_);
+    }
+    sweepParents_.clear();
+    SweepDestroyed(roots_, graveyard_);
+}
+
+void Engine::DestroyRoots(const std::vector<Ref<SceneObject>>& doomed) {
+    BeginUnlinkBatch();
     for (auto& r : doomed) {
         if (SceneObject* o = r.Get()) DestroyImmediate(o);
     }
-    --unlinkBatchDepth_;
-    if (unlinkBatchDepth_ > 0) return;
-    auto keep = std::stable_partition(roots_.begin(), roots_.end(), [](auto& p) { return !p->destroying_; });
-    for (auto it = keep; it != roots_.end(); ++it) graveyard_.push_back(std::move(*it));
-    roots_.erase(keep, roots_.end());
+    EndUnlinkBatch();
 }
 
 void Engine::OnBehaviourGone(Behaviour& b) {
@@ -110,9 +139,11 @@ void Engine::FlushDeferredDestroys() {
     for (int round = 0; round < 64 && (!destroyObjects_.empty() || !destroyComponents_.empty()); ++round) {
         auto objects = std::move(destroyObjects_);
         destroyObjects_.clear();
+        BeginUnlinkBatch();
         for (auto& r : objects) {
             if (SceneObject* o = r.Get()) DestroyImmediate(o);
         }
+        EndUnlinkBatch();
         auto components = std::move(destroyComponents_);
         destroyComponents_.clear();
         for (auto& r : components) {

@@ -143,6 +143,7 @@ class SceneObject final : public EngineObject {
     bool destroyPending_ = false;
     bool destroying_ = false;
     bool survivesLoads_ = false;
+    bool sweepChildren_ = false;  // a destroy batch sweeps the children list at its end
     Vec3 localPosition_;
     Quat localRotation_;
     Vec3 localScale_ = Vec3::One();

@@ -50,6 +50,17 @@ SequenceHandle SequenceRunner::Start(Behaviour& host, Sequence seq, std::string 
     r.hostObject = host.Owner().Name();
     r.name = std::move(name);
     r.root = seq.Release();
+    // Appended, so the host's sequences stop in the order they started. The head's prevOnHost
+    // is the tail.
+    if (SequenceRecord* head = host.sequences_) {
+        SequenceRecord* tail = head->prevOnHost;
+        tail->nextOnHost = &r;
+        r.prevOnHost = tail;
+        head->prevOnHost = &r;
+    } else {
+        host.sequences_ = &r;
+        r.prevOnHost = &r;
+    }
     records_.push_back(std::move(owned));
     byId_[r.id] = &r;
     Resume(r, r.root);
@@ -79,8 +90,25 @@ void SequenceRunner::Resume(SequenceRecord& r, std::coroutine_handle<> h) {
     }
 }
 
+void SequenceRunner::Unlink(SequenceRecord& r) {
+    if (!r.host) return;
+    SequenceRecord*& head = r.host->sequences_;
+    SequenceRecord* next = r.nextOnHost;
+    SequenceRecord* prev = r.prevOnHost;
+    if (&r == head) {
+        head = next;
+        if (head) head->prevOnHost = prev;
+    } else {
+        prev->nextOnHost = next;
+        (next ? next : head)->prevOnHost = prev;
+    }
+    r.prevOnHost = r.nextOnHost = nullptr;
+    r.host = nullptr;  // the host may go now; its sequence no longer names it
+}
+
 void SequenceRunner::End(SequenceRecord& r) {
     if (r.finished) return;
+    Unlink(r);
     if (r.running) {  // stopped from inside its own step: end it when it next suspends
         r.stopRequested = true;
         return;
@@ -99,15 +127,16 @@ void SequenceRunner::Stop(uint64_t id) {
 }
 
 void SequenceRunner::StopAll(const Behaviour& host) {
-    for (auto& r : records_) {
-        if (!r->finished && r->host == &host) End(*r);
-    }
+    // Ending a sequence unlinks it (and may, through its frame's destruction, end others).
+    while (SequenceRecord* r = host.sequences_) End(*r);
 }
 
 void SequenceRunner::StopNamed(const Behaviour& host, const std::string& name) {
-    for (auto& r : records_) {
-        if (!r->finished && r->host == &host && r->name == name) End(*r);
+    std::vector<SequenceRecord*> named;
+    for (SequenceRecord* r = host.sequences_; r; r = r->nextOnHost) {
+        if (r->name == name) named.push_back(r);
     }
+    for (SequenceRecord* r : named) End(*r);
 }
 
 bool SequenceRunner::IsRunning(uint64_t id) const {

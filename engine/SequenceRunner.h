@@ -31,6 +31,10 @@ struct SequenceRecord {
     bool running = false;
     bool stopRequested = false;
     bool finished = false;
+    // The host's sequences in start order, linked through their records, so stopping them
+    // never scans the others. The first one's prevOnHost is the last one.
+    SequenceRecord* prevOnHost = nullptr;
+    SequenceRecord* nextOnHost = nullptr;
 };
 
 class SequenceRunner {
@@ -58,6 +62,7 @@ class SequenceRunner {
   private:
     void Resume(SequenceRecord& r, std::coroutine_handle<> h);
     void End(SequenceRecord& r);
+    void Unlink(SequenceRecord& r);
     bool Due(const SequenceRecord& r, bool endOfFrame) const;
     void ResumeDue(bool endOfFrame);
     void Compact();
