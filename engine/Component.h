@@ -132,7 +132,9 @@ class Behaviour : public Component {
   private:
     friend class Engine;
     friend class SequenceRunner;
-    SequenceRecord* sequences_ = nullptr;  // the newest running sequence hosted here
+    friend class DelayedCalls;
+    SequenceRecord* sequences_ = nullptr;  // the first running sequence hosted here
+    uint32_t invokes_ = UINT32_MAX;        // the slot of its first delayed call
     size_t slot_ = SIZE_MAX;               // index in the engine's stepping list
 };
 

@@ -2,6 +2,7 @@
 // disabled, destroyed), deferred and immediate destroys, and the lookups by name and tag.
 #include <algorithm>
 
+#include "engine/DelayedCalls.h"
 #include "engine/Engine.h"
 #include "engine/SequenceRunner.h"
 
@@ -125,6 +126,7 @@ void Engine::DestroyRoots(const std::vector<Ref<SceneObject>>& doomed) {
 
 void Engine::OnBehaviourGone(Behaviour& b) {
     sequences_->StopAll(b);
+    delayed_->Cancel(b);
     if (b.slot_ < behaviours_.size() && behaviours_[b.slot_] == &b) {
         behaviours_[b.slot_] = nullptr;
         behavioursHaveGaps_ = true;

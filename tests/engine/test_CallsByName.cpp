@@ -1,4 +1,5 @@
 // Named messages, delayed and repeating calls, and timed sequences.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,73 @@ TEST_F(CallsTest, ALongFrameServesCallsInDueOrderAcrossRepetitions) {
     t->Invoke("Tock", 0.08f);
     Steps(1);  // one frame up to 0.1 serves all of them, in due order
     EXPECT_EQ(t->calls, (std::vector<std::string>{"Tick", "Tick", "Tock", "Tick"}));
+}
+
+// Many calls scheduled over many frames, small batches and large ones, near and far, with ties
+// and cancellations: every frame serves exactly the calls due, in due order, ties in the order
+// they were scheduled (checked against a plain sorted list).
+TEST_F(CallsTest, ManyCallsOverManyFramesRunInDueOrderThenScheduleOrder) {
+    std::vector<int> served;
+    struct Numbered : Behaviour {
+        std::vector<int>* log = nullptr;
+        int id = 0;
+        void Note() { log->push_back(id); }
+        static void Describe(ClassInfo<Numbered>& c) { c.Method("Note", &Numbered::Note); }
+    };
+    if (ClassRegistry::Get().BeginModule("test:Numbered"))
+        ClassRegistry::Get().Register<Numbered>("Numbered");
+    std::vector<Numbered*> targets;
+    for (int i = 0; i < 40; ++i) {
+        auto* n = E().CreateObject("n")->AddComponent<Numbered>();
+        n->log = &served;
+        n->id = i;
+        targets.push_back(n);
+    }
+    struct Expected {
+        double due;
+        long order;
+        int id;
+    };
+    std::vector<Expected> model;
+    std::vector<bool> cancelled(targets.size(), false);
+    DelayedCalls& d = E().Delayed();
+    uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u, seed >> 8; };
+    long order = 0;
+    double now = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        const int count =
+            frame % 10 == 3 ? 2000 : static_cast<int>(next() % 60);  // now and then a level's worth
+        for (int i = 0; i < count; ++i) {
+            const int id = static_cast<int>(next() % targets.size());
+            const double delay =
+                next() % 8 == 0 ? 1000.0 + next() % 5 : (next() % 24) * 0.25;  // ties on purpose
+            d.Schedule(*targets[id], "Note", now, delay, 0);
+            if (!cancelled[id]) model.push_back({now + delay, order, id});
+            ++order;
+        }
+        if (frame == 20 || frame == 41) {  // a target drops every call it has
+            const int id = frame % 7;
+            d.Cancel(*targets[id]);
+            std::erase_if(model, [&](const Expected& e) { return e.id == id; });
+        }
+        now += 0.5;
+        served.clear();
+        d.RunDue(now);
+        std::stable_sort(model.begin(), model.end(), [](const Expected& a, const Expected& b) {
+            return a.due != b.due ? a.due < b.due : a.order < b.order;
+        });
+        std::vector<int> expected;
+        while (!model.empty() && model.front().due <= now) {
+            expected.push_back(model.front().id);
+            model.erase(model.begin());
+        }
+        ASSERT_EQ(served, expected) << "frame " << frame;
+    }
+    for (size_t id = 0; id < targets.size(); ++id) {
+        const bool waits = std::any_of(model.begin(), model.end(), [&](auto& e) { return e.id == int(id); });
+        EXPECT_EQ(d.IsPending(*targets[id], "Note"), waits) << id;
+    }
 }
 
 TEST_F(CallsTest, SequenceRunsAtOnceThenOncePerFrame) {
