@@ -231,7 +231,7 @@ class ClassRegistry {
         }
         desc->isBehaviour = std::is_base_of_v<Behaviour, T>;
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
-            desc->create = [] { return std::unique_ptr<Component>(new T()); };
+            desc->create = [] { return std::unique_ptr<Component>(MakeComponent<T>()); };
         }
         ClassDesc& d = Add(std::move(desc));
         classDescOf<T> = &d;

@@ -4,9 +4,17 @@
 #include "engine/DelayedCalls.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/Pool.h"
 #include "engine/SequenceRunner.h"
 
 namespace qv {
+void* Component::operator new(std::size_t size) {
+    return BlockPool::Components().Take(size);
+}
+
+void Component::operator delete(void* p, std::size_t size) noexcept {
+    BlockPool::Components().Give(p, size);
+}
 
 Component::~Component() = default;
 

@@ -3,9 +3,12 @@
 /// players, canvas parts); a Behaviour is a component the engine steps every frame and that
 /// gets the game's hooks. Hooks have empty defaults; an exception thrown from one is caught by
 /// the engine, logged with class, hook and object, and the frame goes on.
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/Arg.h"
 #include "engine/Math.h"
@@ -59,6 +62,10 @@ class Component : public EngineObject {
   public:
     Component() = default;
     ~Component() override;
+    // Components come from pools by size, so the behaviours the frame steps lie close together
+    // in creation order instead of scattered among their objects' other allocations.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
 
     SceneObject& Owner() const { return *owner_; }
     Engine& GetEngine() const;
@@ -91,6 +98,10 @@ class Component : public EngineObject {
   protected:
     virtual bool IsBehaviour() const { return false; }
 };
+
+/// The frame steps a behaviour class overrides. The engine's stepping list keeps them beside
+/// each behaviour, so a step the class leaves empty costs no visit of the object.
+enum StepHook : uint8_t { kStepUpdate = 1, kStepLateUpdate = 2 };
 
 class Behaviour : public Component {
   public:
@@ -130,12 +141,39 @@ class Behaviour : public Component {
     bool IsBehaviour() const final { return true; }
 
   private:
+    template <class T>
+    friend std::unique_ptr<T> MakeComponent();
     friend class Engine;
     friend class SequenceRunner;
     friend class DelayedCalls;
-    SequenceRecord* sequences_ = nullptr;  // the first running sequence hosted here
-    uint32_t invokes_ = UINT32_MAX;        // the slot of its first delayed call
-    size_t slot_ = SIZE_MAX;               // index in the engine's stepping list
+    SequenceRecord* sequences_ = nullptr;                // the first running sequence hosted here
+    uint32_t invokes_ = UINT32_MAX;                      // the slot of its first delayed call
+    uint8_t stepHooks_ = kStepUpdate | kStepLateUpdate;  // the frame steps its class overrides
+    size_t slot_ = SIZE_MAX;                             // index in the engine's stepping list
 };
+
+namespace detail {
+// `&T::Update` names Behaviour's own member unless some class from T up to Behaviour declares
+// one. Anything unusual (an overload, a private override) counts as overriding: it is called.
+template <class T>
+constexpr bool InheritsUpdate = requires {
+    requires std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>;
+};
+template <class T>
+constexpr bool InheritsLateUpdate = requires {
+    requires std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>;
+};
+}  // namespace detail
+
+/// Makes a component of class T, noting which frame steps a behaviour class overrides.
+template <class T>
+std::unique_ptr<T> MakeComponent() {
+    auto c = std::make_unique<T>();
+    if constexpr (std::is_base_of_v<Behaviour, T>) {
+        c->stepHooks_ = static_cast<uint8_t>((detail::InheritsUpdate<T> ? 0 : kStepUpdate) |
+                                             (detail::InheritsLateUpdate<T> ? 0 : kStepLateUpdate));
+    }
+    return c;
+}
 
 }  // namespace qv

@@ -196,7 +196,7 @@ class Engine {
     void Deactivate(const std::vector<Component*>& components);
     void Awaken(Component& c);
     /// Every lifecycle change goes through here.
-    void SetLife(Component& c, Life life) { c.life_ = life; }
+    void SetLife(Component& c, Life life);
     /// The one destroy sequence of a component: disable, destroyed hook, mark, expire.
     void DestroyComponent(Component& c);
     void DestroyTree(SceneObject& object);
@@ -208,6 +208,9 @@ class Engine {
 
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<Behaviour*> behaviours_;
+    // Beside each behaviour, the frame steps it takes now: the ones its class overrides while it
+    // is Running, else none. The step reads this list and visits only the behaviours it names.
+    std::vector<uint8_t> steps_;
     std::vector<Behaviour*> pendingStarts_;
     bool behavioursHaveGaps_ = false;
     int batchDepth_ = 0;

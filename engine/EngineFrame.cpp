@@ -46,19 +46,22 @@ void Engine::Step() {
     RunStage(Stage::Physics);
     RunPendingStarts();
     RunStage(Stage::UiEvents);
-    const size_t n = behaviours_.size();
+    // Behaviours made during the pass wait for the next frame (and their Start).
+    const size_t n = steps_.size();
     for (size_t i = 0; i < n; ++i) {
+        if (!(steps_[i] & kStepUpdate)) continue;
         Behaviour* b = behaviours_[i];
-        if (b && b->life_ == Life::Running) Guarded(*b, "Update", [b] { b->Update(); });
+        Guarded(*b, "Update", [b] { b->Update(); });
     }
     delayed_->RunDue(time_.time);
     sequences_->ResumeWaiting();
     RunStage(Stage::Animation);
     RunStage(Stage::Audio);
-    const size_t m = behaviours_.size();
+    const size_t m = steps_.size();
     for (size_t i = 0; i < m; ++i) {
+        if (!(steps_[i] & kStepLateUpdate)) continue;
         Behaviour* b = behaviours_[i];
-        if (b && b->life_ == Life::Running) Guarded(*b, "LateUpdate", [b] { b->LateUpdate(); });
+        Guarded(*b, "LateUpdate", [b] { b->LateUpdate(); });
     }
     if (pendingLoad_) {
         LevelRequest request = std::move(*pendingLoad_);
@@ -77,10 +80,12 @@ void Engine::Compact() {
     for (size_t i = 0; i < behaviours_.size(); ++i) {
         if (Behaviour* b = behaviours_[i]) {
             b->slot_ = out;
+            steps_[out] = steps_[i];
             behaviours_[out++] = b;
         }
     }
     behaviours_.resize(out);
+    steps_.resize(out);
     behavioursHaveGaps_ = false;
 }
 

@@ -51,6 +51,14 @@ void CollectTree(SceneObject& o, std::vector<SceneObject*>& objects) {
 }
 }  // namespace
 
+void Engine::SetLife(Component& c, Life life) {
+    c.life_ = life;
+    if (!c.IsBehaviour()) return;
+    auto& b = static_cast<Behaviour&>(c);
+    if (b.slot_ < steps_.size() && behaviours_[b.slot_] == &b)
+        steps_[b.slot_] = life == Life::Running ? b.stepHooks_ : 0;
+}
+
 void Engine::DestroyComponent(Component& c) {
     if (c.IsDestroyed()) return;
     if (c.IsActiveAndEnabled()) {
@@ -129,6 +137,7 @@ void Engine::OnBehaviourGone(Behaviour& b) {
     delayed_->Cancel(b);
     if (b.slot_ < behaviours_.size() && behaviours_[b.slot_] == &b) {
         behaviours_[b.slot_] = nullptr;
+        steps_[b.slot_] = 0;
         behavioursHaveGaps_ = true;
     }
     // Its entry in the pending starts stays (the memory lives until the end-of-frame purge) and
@@ -250,6 +259,7 @@ void Engine::OnComponentAttached(Component& c, bool runCreatedHook) {
         auto& b = static_cast<Behaviour&>(c);
         b.slot_ = behaviours_.size();
         behaviours_.push_back(&b);
+        steps_.push_back(0);
     }
     if (!runCreatedHook) return;
     if (batchDepth_ > 0) {

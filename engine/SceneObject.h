@@ -17,6 +17,8 @@ namespace qv {
 class Component;
 class Engine;
 struct ClassDesc;
+template <class T>
+std::unique_ptr<T> MakeComponent();  // Component.h
 
 enum class Space { Self, World };
 
@@ -112,7 +114,7 @@ class SceneObject final : public EngineObject {
     /// object is active, else when it first becomes active.
     template <class T>
     T* AddComponent() {
-        auto owned = std::make_unique<T>();
+        std::unique_ptr<T> owned = MakeComponent<T>();
         T* raw = owned.get();
         Attach(std::move(owned), classDescOf<T>);
         return raw;

@@ -6,6 +6,7 @@
 /// ends when it returns, when its host's object is deactivated or destroyed, or when stopped.
 #include <atomic>
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -14,6 +15,12 @@
 namespace qv {
 
 struct SequenceRecord;
+
+namespace detail {
+/// Coroutine frames of sequences come from a pool, so a frame's resumes walk them in order.
+void* TakeSequenceFrame(std::size_t size);
+void GiveSequenceFrame(void* p, std::size_t size) noexcept;
+}  // namespace detail
 
 class Sequence {
   public:
@@ -33,6 +40,10 @@ class Sequence {
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
+        static void* operator new(std::size_t size) { return detail::TakeSequenceFrame(size); }
+        static void operator delete(void* p, std::size_t size) noexcept {
+            detail::GiveSequenceFrame(p, size);
+        }
 
         std::coroutine_handle<> continuation;
         std::exception_ptr error;

@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/Error.h"
 #include "engine/Log.h"
+#include "engine/Pool.h"
 
 namespace qv {
 namespace {
@@ -11,6 +12,13 @@ SequenceRunner* activeRunner = nullptr;
 }  // namespace
 
 namespace detail {
+void* TakeSequenceFrame(std::size_t size) {
+    return BlockPool::Sequences().Take(size);
+}
+void GiveSequenceFrame(void* p, std::size_t size) noexcept {
+    BlockPool::Sequences().Give(p, size);
+}
+
 void BeginWait(std::coroutine_handle<> h, WaitKind kind, double amount, std::shared_ptr<const Completion> c) {
     SequenceRecord* r = currentRecord;
     if (!r || !activeRunner) throw Error("A sequence waited outside the engine's sequence runner");
@@ -19,12 +27,20 @@ void BeginWait(std::coroutine_handle<> h, WaitKind kind, double amount, std::sha
     r->kind = kind;
     r->waitFrame = t.frameCount;
     r->completion = std::move(c);
+    if (kind == WaitKind::EndOfFrame) activeRunner->NoteEndOfFrameWait();
     if (kind == WaitKind::Seconds)
         r->wake = t.time + amount;
     else if (kind == WaitKind::RealSeconds)
         r->wake = t.realtimeSinceStartup + amount;
 }
 }  // namespace detail
+
+void* SequenceRecord::operator new(std::size_t size) {
+    return BlockPool::Sequences().Take(size);
+}
+void SequenceRecord::operator delete(void* p, std::size_t size) noexcept {
+    BlockPool::Sequences().Give(p, size);
+}
 
 bool SequenceHandle::Running() const {
     return id_ != 0 && Engine::Get().Sequences().IsRunning(id_);
@@ -45,7 +61,6 @@ SequenceHandle SequenceRunner::Start(Behaviour& host, Sequence seq, std::string 
     SequenceRecord& r = *owned;
     r.id = nextId_++;
     r.host = &host;
-    r.hostAlive = host.Token();
     r.hostClass = std::string(host.ClassName());
     r.hostObject = host.Owner().Name();
     r.name = std::move(name);
@@ -166,6 +181,9 @@ void SequenceRunner::ResumeWaiting() {
 }
 
 void SequenceRunner::ResumeEndOfFrame() {
+    // Most frames nobody waits for the end of the frame: no pass over every sequence then.
+    if (!endOfFrameWaits_) return;
+    endOfFrameWaits_ = false;  // set again by the waits begun during the pass
     ResumeDue(true);
 }
 
@@ -176,10 +194,6 @@ void SequenceRunner::ResumeDue(bool endOfFrame) {
     for (size_t i = 0; i < n; ++i) {
         SequenceRecord& r = *records_[i];
         if (!Due(r, endOfFrame)) continue;
-        if (r.hostAlive.expired()) {
-            End(r);
-            continue;
-        }
         Resume(r, r.leaf);
     }
     Compact();

@@ -16,25 +16,30 @@ namespace qv {
 class Behaviour;
 
 struct SequenceRecord {
-    uint64_t id = 0;
-    Behaviour* host = nullptr;
-    std::weak_ptr<const char> hostAlive;
-    std::string hostClass;
-    std::string hostObject;
-    std::string name;
-    Sequence::Handle root;
+    // What each frame's pass reads comes first, in one cache line.
     std::coroutine_handle<> leaf;  // the innermost frame waiting now
-    WaitKind kind = WaitKind::None;
     double wake = 0;
     uint64_t waitFrame = 0;
-    std::shared_ptr<const Completion> completion;
+    WaitKind kind = WaitKind::None;
     bool running = false;
     bool stopRequested = false;
     bool finished = false;
+    Sequence::Handle root;
+    std::shared_ptr<const Completion> completion;
+    uint64_t id = 0;
+    // The host, while the sequence runs; a host that goes stops its sequences first, so this
+    // never points at a destroyed behaviour.
+    Behaviour* host = nullptr;
     // The host's sequences in start order, linked through their records, so stopping them
     // never scans the others. The first one's prevOnHost is the last one.
     SequenceRecord* prevOnHost = nullptr;
     SequenceRecord* nextOnHost = nullptr;
+    std::string hostClass;
+    std::string hostObject;
+    std::string name;
+
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
 };
 
 class SequenceRunner {
@@ -58,6 +63,7 @@ class SequenceRunner {
     /// The record being resumed right now (for awaiters), or nullptr.
     static SequenceRecord* Current();
     const TimeState& Time() const { return time_; }
+    void NoteEndOfFrameWait() { endOfFrameWaits_ = true; }
 
   private:
     void Resume(SequenceRecord& r, std::coroutine_handle<> h);
@@ -72,6 +78,7 @@ class SequenceRunner {
     std::unordered_map<uint64_t, SequenceRecord*> byId_;
     uint64_t nextId_ = 1;
     bool hasFinished_ = false;
+    bool endOfFrameWaits_ = false;  // some sequence may be waiting for the end of the frame
 };
 
 }  // namespace qv

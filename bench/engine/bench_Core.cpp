@@ -1,11 +1,34 @@
 // Engine core costs per item: a frame step of many empty behaviours, delayed calls served, and
-// sequences resumed after a one-frame wait.
+// sequences resumed after a one-frame wait. The step and the resume each have their floor in
+// the same program: the same virtual calls over the same number of heap objects visited in a
+// shuffled order, and bare coroutines resumed from a list.
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <coroutine>
+#include <memory>
+#include <random>
 
 #include "engine/ClassRegistry.h"
 #include "engine/DelayedCalls.h"
 #include "engine/Engine.h"
 #include "engine/SequenceRunner.h"
+
+namespace floors {
+// The floor of a behaviour's frame step: its two virtual calls (Update, LateUpdate) on objects
+// of a behaviour's size, allocated one by one and visited in a shuffled order, with nothing
+// else: no lifecycle check, no error guard, no stage.
+struct Plain {
+    virtual ~Plain() = default;
+    virtual void Update() = 0;
+    virtual void LateUpdate() = 0;
+};
+struct PlainEmpty : Plain {
+    char body[sizeof(qv::Behaviour) - sizeof(void*)];  // a behaviour's size
+    void Update() override { benchmark::DoNotOptimize(this); }
+    void LateUpdate() override {}
+};
+}  // namespace floors
 
 namespace {
 
@@ -38,7 +61,23 @@ void BehaviourStep(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * n);
     e.Shutdown();
 }
-BENCHMARK(BehaviourStep)->Arg(10000);
+BENCHMARK(BehaviourStep)->Arg(1000)->Arg(10000)->Arg(100000);
+
+void VirtualCallFloor(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    std::vector<std::unique_ptr<floors::Plain>> owned;
+    for (int i = 0; i < n; ++i) owned.push_back(std::make_unique<floors::PlainEmpty>());
+    std::vector<floors::Plain*> order;
+    for (auto& p : owned) order.push_back(p.get());
+    std::shuffle(order.begin(), order.end(), std::mt19937(7));
+    for (auto _ : state) {
+        for (floors::Plain* p : order) p->Update();
+        for (floors::Plain* p : order) p->LateUpdate();
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(VirtualCallFloor)->Arg(1000)->Arg(10000)->Arg(100000);
 
 void DelayedCallServed(benchmark::State& state) {
     Fresh();
@@ -72,6 +111,33 @@ void SequenceResume(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * n);
     e.Shutdown();
 }
-BENCHMARK(SequenceResume)->Arg(10000);
+BENCHMARK(SequenceResume)->Arg(1000)->Arg(10000)->Arg(100000);
+
+// The floor of a sequence resume: bare coroutines that suspend forever, one resume each from a
+// list in the order they were made.
+struct Bare {
+    struct promise_type {
+        Bare get_return_object() { return {std::coroutine_handle<promise_type>::from_promise(*this)}; }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() {}
+    };
+    std::coroutine_handle<promise_type> h;
+};
+Bare Loop() {
+    for (;;) co_await std::suspend_always{};
+}
+void CoroutineResumeFloor(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    std::vector<std::coroutine_handle<>> handles;
+    for (int i = 0; i < n; ++i) handles.push_back(Loop().h);
+    for (auto _ : state) {
+        for (auto h : handles) h.resume();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+    for (auto h : handles) h.destroy();
+}
+BENCHMARK(CoroutineResumeFloor)->Arg(1000)->Arg(10000)->Arg(100000);
 
 }  // namespace

@@ -1,0 +1,31 @@
+#pragma once
+/// Small-block pools: free lists by size class (16-byte steps up to 512 bytes), carved from
+/// 64 KiB chunks that live for the process. Objects made one after another lie next to each
+/// other, so passes over many of them (the frame step, the sequence resumes) read memory in
+/// order instead of hopping over everything else allocated in between. Under the address
+/// sanitizer every block is a plain allocation, so it still sees each object's own bounds.
+#include <cstddef>
+#include <mutex>
+
+namespace qv {
+
+class BlockPool {
+  public:
+    static constexpr std::size_t kStep = 16, kLargest = 512, kChunk = 64 * 1024;
+    /// The pools by kind; never destroyed, since blocks may be given back during static teardown.
+    static BlockPool& Components();
+    static BlockPool& Sequences();
+
+    void* Take(std::size_t size);
+    void Give(void* p, std::size_t size) noexcept;
+
+  private:
+    struct Block {
+        Block* next;
+    };
+    void Carve(std::size_t sizeClass);
+    std::mutex mutex_;  // made and freed on the frame loop, but a stray thread stays safe
+    Block* free_[kLargest / kStep + 1] = {};
+};
+
+}  // namespace qv
