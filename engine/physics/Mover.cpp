@@ -102,15 +102,58 @@ bool BlocksController(const ColliderProxy& p, const ColliderProxy& self) {
     return p.built && !p.isTrigger && p.bodyKey != self.bodyKey;
 }
 
+/// The solid colliders a stage of a move may touch, in the tree's own order. A move gathers the
+/// candidates of its whole region with one tree query; each stage (push-out rounds, slides, the
+/// probe) then looks through them, skipping those whose bounds miss its box (its geometry could
+/// not touch them), so it meets the same colliders in the same order as a query for its own box
+/// would give. A stage whose box leaves the region queries the tree itself; so does a search
+/// with no region (pushing controllers out after a step).
+class Candidates {
+  public:
+    Candidates(WorldImpl& w, const ColliderProxy& self) : w_(w), self_(self) {}
+    Candidates(WorldImpl& w, const ColliderProxy& self, const b2AABB& region) : w_(w), self_(self) {
+        gathered_ = true;
+        region_ = region;
+        near_ = &w.nearScratch;
+        near_->clear();
+        Query(region, [&](ColliderProxy& p) { near_->push_back(&p); });
+    }
+    template <class F>
+    void ForEach(const b2AABB& box, F&& fn) {
+        if (gathered_ && region_.lowerBound.x <= box.lowerBound.x &&
+            region_.lowerBound.y <= box.lowerBound.y && box.upperBound.x <= region_.upperBound.x &&
+            box.upperBound.y <= region_.upperBound.y) {
+            for (ColliderProxy* p : *near_) {
+                if (b2TestOverlap(p->aabb, box)) fn(*p);
+            }
+            return;
+        }
+        Query(box, fn);
+    }
+
+  private:
+    template <class F>
+    void Query(const b2AABB& box, F&& fn) {
+        const uint32_t mark = ++w_.stamp;
+        w_.Query(box, [&](ColliderProxy& p) {
+            if (p.stamp == mark || !BlocksController(p, self_)) return;
+            p.stamp = mark;
+            fn(p);
+        });
+    }
+    WorldImpl& w_;
+    const ColliderProxy& self_;
+    bool gathered_ = false;
+    b2AABB region_{};
+    std::vector<ColliderProxy*>* near_ = nullptr;
+};
+
 /// `pos` moved out of every solid collider that reaches inside the skin (a few rounds, for
 /// corners and for pushes into a neighbour).
-b2Vec2 PushOut(WorldImpl& w, const ColliderProxy& self, const Capsule& cap, b2Vec2 pos, float skin) {
+b2Vec2 PushOut(Candidates& candidates, const Capsule& cap, b2Vec2 pos, float skin) {
     for (int round = 0; round < 4; ++round) {
         bool pushed = false;
-        const uint32_t mark = ++w.stamp;
-        w.Query(cap.Box(pos, skin), [&](ColliderProxy& p) {
-            if (p.stamp == mark || !BlocksController(p, self)) return;
-            p.stamp = mark;
+        candidates.ForEach(cap.Box(pos, skin), [&](ColliderProxy& p) {
             b2SimplexCache cache;
             cache.count = 0;
             const b2DistanceOutput dist = CoreDistance(p.world, cap.At(pos), cache);
@@ -149,7 +192,8 @@ void WorldImpl::PushOutControllers() {
         if (!self.built || !self.isController) continue;
         const auto& cc = static_cast<const CharacterController&>(*self.collider);
         const b2Vec2 at = self.ownBody->GetPosition();
-        const b2Vec2 to = PushOut(*this, self, CapsuleOf(self), at, std::max(cc.skinWidth, 1e-3f));
+        Candidates tree(*this, self);
+        const b2Vec2 to = PushOut(tree, CapsuleOf(self), at, std::max(cc.skinWidth, 1e-3f));
         if (!(to == at)) PlaceController(*this, self, to);
     }
 }
@@ -165,10 +209,12 @@ unsigned WorldImpl::Move(CharacterController& cc, b2Vec2 d) {
     const b2Vec2 start = self->ownBody->GetPosition();
     const Side selfSide{Ref<Collider>(&cc), self->serial, self->order};
 
-    auto solid = [&](const ColliderProxy& p) { return BlocksController(p, *self); };
+    // One tree query for the move's whole region serves every stage below.
+    Candidates candidates(*this, *self,
+                          cap.Box(start, d.Length() + std::max(cc.stepOffset, 0.0f) + 4 * skin + 0.25f));
 
     // Push out of whatever has come inside the skin since the last move (a platform, a gate).
-    b2Vec2 pos = PushOut(*this, *self, cap, start, skin);
+    b2Vec2 pos = PushOut(candidates, cap, start, skin);
 
     std::vector<Contact> contacts;
     // All contacts at the earliest time of one cast (a corner gives two at once).
@@ -177,11 +223,8 @@ unsigned WorldImpl::Move(CharacterController& cc, b2Vec2 d) {
         b2AABB box = cap.Box(pos, skin * 2);
         b2AABB end = cap.Box(pos + delta, skin * 2);
         box.Combine(end);
-        const uint32_t mark = ++stamp;
         float best = 1;
-        Query(box, [&](ColliderProxy& p) {
-            if (p.stamp == mark || !solid(p)) return;
-            p.stamp = mark;
+        candidates.ForEach(box, [&](ColliderProxy& p) {
             Contact c;
             if (!Advance(cap, p, pos, delta, skin, c)) return;
             c.proxy = &p;

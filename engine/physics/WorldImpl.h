@@ -131,7 +131,8 @@ struct WorldImpl {
     bool solidMoved = true;  // a solid collider other than a controller came or moved: push controllers out
     uint64_t nextSerial = 1;
     uint32_t stamp = 0;
-    std::vector<Pair> pairs;  // overlapping now, sorted
+    std::vector<ColliderProxy*> nearScratch;  // a move's candidates, kept to reuse the memory
+    std::vector<Pair> pairs;                  // overlapping now, sorted
     std::vector<TriggerEvent> events;
 
     // Membership (WorldImpl.cpp).

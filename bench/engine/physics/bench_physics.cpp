@@ -23,15 +23,17 @@ SceneObject* Box(const char* name, Vec3 pos, Vec3 size, bool trigger = false) {
     return o;
 }
 
-/// 2,000 colliders: ten floors of 180 tiles with a low step every ninth tile, plus 200 trigger
-/// volumes; 200 knights (20 a floor) running and falling against gravity every frame at 30 fps.
+/// N/20 floors, each of 180 tiles and 20 trigger volumes with 20 knights running and falling
+/// against gravity every frame at 30 fps: N knights in 10 N colliders (/200: 200 knights in
+/// 2,000 colliders). The time per frame must grow with N and no faster.
 void BM_ControllersMoving(benchmark::State& state) {
     Engine::Reset();
     Engine& e = Engine::Get();
     e.SetClock(std::make_unique<SimulatedClock>(1.0 / 30.0));
     RegisterPhysicsClasses(ClassRegistry::Get());
     int colliders = 0;
-    for (int row = 0; row < 10; ++row) {
+    const int rows = static_cast<int>(state.range(0)) / 20;
+    for (int row = 0; row < rows; ++row) {
         const float y = static_cast<float>(row) * 6.0f;
         for (int i = 0; i < 180; ++i, ++colliders) {
             const float x = static_cast<float>(i) * 2.0f;
@@ -42,7 +44,7 @@ void BM_ControllersMoving(benchmark::State& state) {
         }
     }
     std::vector<CharacterController*> knights;
-    for (int row = 0; row < 10; ++row) {
+    for (int row = 0; row < rows; ++row) {
         for (int i = 0; i < 20; ++i) {
             SceneObject* o = e.CreateObject("Knight");
             o->SetPosition({static_cast<float>(i) * 17.0f + 3, static_cast<float>(row) * 6.0f + 0.82f, 0});
@@ -64,7 +66,7 @@ void BM_ControllersMoving(benchmark::State& state) {
     state.counters["controllers"] = static_cast<double>(knights.size());
     Engine::Get().Shutdown();
 }
-BENCHMARK(BM_ControllersMoving)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ControllersMoving)->Arg(100)->Arg(200)->Arg(400)->Arg(800)->Unit(benchmark::kMillisecond);
 
 /// 1,000 trigger volumes in a walled yard crossed by 50 dynamic balls: one 0.02 s frame, which
 /// is one physics step with its overlap search and hook delivery.
