@@ -1,10 +1,14 @@
 #include "localisation/GTXTCodec.h"
 
+#include <algorithm>
 #include <bit>
 #include <climits>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <system_error>
+
+#include <libdeflate.h>
 
 #include "engine/Error.h"
 #include "engine/OutsideText.h"
@@ -106,6 +110,46 @@ std::size_t ValidPrefix(const uint8_t* p, std::size_t n) {
     return n;
 }
 
+// The members of a gzip series, decompressed by libdeflate into one buffer that starts at the
+// last member's size claim (exact for a table, which is one member) and doubles when short.
+// None when libdeflate refuses the data or it would pass the size cap: the caller then runs
+// zlib's streaming reader, which gives the same bytes for good data and the words of the error
+// for bad.
+std::optional<std::vector<uint8_t>> InflateWhole(std::span<const uint8_t> member) {
+    constexpr std::size_t kMaxOutput = static_cast<std::size_t>(INT32_MAX);
+    if (member.size() < 18) return std::nullopt;
+    struct Decompressor {
+        libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+        ~Decompressor() {
+            if (d) libdeflate_free_decompressor(d);
+        }
+    } dec;
+    if (!dec.d) return std::nullopt;
+    const uint8_t* t = member.data() + member.size() - 4;
+    const std::size_t claim =
+        std::size_t{t[0]} | std::size_t{t[1]} << 8 | std::size_t{t[2]} << 16 | std::size_t{t[3]} << 24;
+    std::vector<uint8_t> out;
+    // Deflate cannot expand more than about 1032:1, so a larger claim is a lie.
+    out.resize(std::max<std::size_t>(std::min<std::size_t>({claim, member.size() * 1032, kMaxOutput}), 1));
+    std::size_t in = 0, produced = 0;
+    while (in < member.size()) {
+        std::size_t used = 0, made = 0;
+        const libdeflate_result rc =
+            libdeflate_gzip_decompress_ex(dec.d, member.data() + in, member.size() - in,
+                                          out.data() + produced, out.size() - produced, &used, &made);
+        if (rc == LIBDEFLATE_INSUFFICIENT_SPACE) {
+            if (out.size() >= kMaxOutput) return std::nullopt;
+            out.resize(std::min(out.size() * 2, kMaxOutput));
+            continue;  // the member again, with more room
+        }
+        if (rc != LIBDEFLATE_SUCCESS) return std::nullopt;
+        in += used;
+        produced += made;
+    }
+    out.resize(produced);
+    return out;
+}
+
 }  // namespace
 
 void GTXTCodec::ApplyMask(std::span<uint8_t> member, uint8_t k0, uint8_t k1) {
@@ -141,6 +185,7 @@ std::vector<uint8_t> GTXTCodec::Unpack(std::span<const uint8_t> fileData, std::s
     }
     std::vector<uint8_t> member(fileData.begin() + 2, fileData.end());
     ApplyMask(member, fileData[0], fileData[1]);
+    if (std::optional<std::vector<uint8_t>> fast = InflateWhole(member)) return std::move(*fast);
     try {
         return g::utils::GCompressUtil::DecompressBytesUpTo(member, kMaxTextBytes);
     } catch (const std::runtime_error& e) {

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config googletest libgmock-dev libgtest-dev libbenchmark-dev
-  libbox2d-dev nlohmann-json3-dev zlib1g-dev libssl-dev libsqlite3-dev libcurl4-openssl-dev
+  libbox2d-dev nlohmann-json3-dev zlib1g-dev libdeflate-dev libssl-dev libsqlite3-dev libcurl4-openssl-dev
   libicu-dev libcli11-dev
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev libepoxy-dev libglm-dev libpng-dev
   fonts-dejavu-core fonts-wqy-microhei libcpp-httplib-dev

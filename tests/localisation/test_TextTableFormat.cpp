@@ -264,3 +264,51 @@ TEST(TextTableFormat, FindsTheFirstInvalidUtf8Byte) {
         EXPECT_EQ(GTXTCodec::ValidUtf8Prefix(ToBytes(text)), valid) << text;
     }
 }
+
+namespace {
+
+// What the streaming gzip reader alone makes of a masked table file: its bytes, or its words.
+std::string StreamingRead(const Bytes& file) {
+    Bytes member(file.begin() + 2, file.end());
+    GTXTCodec::ApplyMask(member, file[0], file[1]);
+    try {
+        const Bytes out = g::utils::GCompressUtil::DecompressBytes(member);
+        return "bytes:" + std::string(out.begin(), out.end());
+    } catch (const std::runtime_error& e) {
+        return std::string("error:Text table t: read error: ") + e.what();
+    }
+}
+
+std::string CodecRead(const Bytes& file) {
+    try {
+        const Bytes out = GTXTCodec::Unpack(file, "t");
+        return "bytes:" + std::string(out.begin(), out.end());
+    } catch (const qv::Error& e) {
+        return std::string("error:") + e.what();
+    }
+}
+
+}  // namespace
+
+// The whole-buffer reader and the streaming one agree on every file: the same bytes for a good
+// table (also a series of members, whose last size claim is too short for the whole), and the
+// same words for a damaged one, cut or with a bit flipped anywhere.
+TEST(TextTableFormat, TheFastReaderGivesTheStreamingReadersBytesAndErrors) {
+    const std::string big(70000, 'x');
+    Bytes series = g::utils::GCompressUtil::Compress(ToBytes("id\ttext\n" + big + "\t" + big + "\n"));
+    const Bytes tail = g::utils::GCompressUtil::Compress(ToBytes("b\tB\n"));
+    series.insert(series.end(), tail.begin(), tail.end());
+    const Bytes good = Table("id\ttext\nstart\tStart\ndead_times\tDeaths: {0}\n", 0x80, 0x7F);
+    std::vector<Bytes> files = {good, HandMadeTable(series, 3, 0x91)};
+    for (std::size_t cut = 2; cut < good.size(); ++cut) files.emplace_back(good.begin(), good.begin() + cut);
+    for (std::size_t bit = 16; bit < good.size() * 8; bit += 3) {
+        Bytes flipped = good;
+        flipped[bit / 8] ^= static_cast<uint8_t>(1u << (bit % 8));
+        files.push_back(flipped);
+    }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (files[i].size() < 6) continue;  // too short for either reader to start
+        EXPECT_EQ(CodecRead(files[i]), StreamingRead(files[i])) << "file " << i;
+    }
+    EXPECT_EQ(CodecRead(files[1]).size(), 6 + 8 + 2 * big.size() + 2 + 4);
+}
