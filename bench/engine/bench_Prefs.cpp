@@ -3,6 +3,7 @@
 #include "engine/Prefs.h"
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <unistd.h>
 
@@ -60,6 +61,40 @@ void BM_PrefsWriteTextToFile(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PrefsWriteTextToFile)->UseRealTime();
+
+// The peer of a write: the same single-row upsert into the same table of a fresh file, WAL and
+// synchronous=NORMAL, as a bare prepared statement in autocommit; no mirror, no checks, and
+// SQLite's own checkpoints inside the commits.
+void BM_SqliteRawSingleRowCommit(benchmark::State& state) {
+    const fs::path dir = fs::temp_directory_path() / ("quorvel-bench-sqlite-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    sqlite3* db = nullptr;
+    sqlite3_open_v2((dir / "raw.db").c_str(), &db,
+                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite3_exec(
+        db,
+        "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+        "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value) WITHOUT ROWID;",
+        nullptr, nullptr, nullptr);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v3(db,
+                       "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
+                       "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
+                       -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr);
+    int deaths = 0;
+    for (auto _ : state) {
+        sqlite3_bind_text(s, 1, "deaths", -1, SQLITE_STATIC);
+        sqlite3_bind_text(s, 2, "int", -1, SQLITE_STATIC);
+        sqlite3_bind_int(s, 3, ++deaths);
+        if (sqlite3_step(s) != SQLITE_DONE) state.SkipWithError("write failed");
+        sqlite3_reset(s);
+    }
+    sqlite3_finalize(s);
+    sqlite3_close_v2(db);
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_SqliteRawSingleRowCommit)->UseRealTime();
 
 void BM_PrefsReadInt(benchmark::State& state) {
     TempStore store("read-int");
