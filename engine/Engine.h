@@ -211,6 +211,8 @@ class Engine {
     // Beside each behaviour, the frame steps it takes now: the ones its class overrides while it
     // is Running, else none. The step reads this list and visits only the behaviours it names.
     std::vector<uint8_t> steps_;
+    int stepping_[2] = {0, 0};  // how many behaviours take the Update / LateUpdate step now
+    void SetSteps(size_t slot, uint8_t steps);
     std::vector<Behaviour*> pendingStarts_;
     bool behavioursHaveGaps_ = false;
     int batchDepth_ = 0;

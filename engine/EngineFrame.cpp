@@ -47,21 +47,23 @@ void Engine::Step() {
     RunPendingStarts();
     RunStage(Stage::UiEvents);
     // Behaviours made during the pass wait for the next frame (and their Start).
-    const size_t n = steps_.size();
+    const size_t n = stepping_[0] > 0 ? steps_.size() : 0;  // no pass when nobody needs it
     for (size_t i = 0; i < n; ++i) {
-        if (!(steps_[i] & kStepUpdate)) continue;
-        Behaviour* b = behaviours_[i];
-        Guarded(*b, "Update", [b] { b->Update(); });
+        if (steps_[i] & kStepUpdate) [[likely]] {
+            Behaviour* b = behaviours_[i];
+            Guarded(*b, "Update", [b] { b->Update(); });
+        }
     }
     delayed_->RunDue(time_.time);
     sequences_->ResumeWaiting();
     RunStage(Stage::Animation);
     RunStage(Stage::Audio);
-    const size_t m = steps_.size();
+    const size_t m = stepping_[1] > 0 ? steps_.size() : 0;
     for (size_t i = 0; i < m; ++i) {
-        if (!(steps_[i] & kStepLateUpdate)) continue;
-        Behaviour* b = behaviours_[i];
-        Guarded(*b, "LateUpdate", [b] { b->LateUpdate(); });
+        if (steps_[i] & kStepLateUpdate) [[likely]] {
+            Behaviour* b = behaviours_[i];
+            Guarded(*b, "LateUpdate", [b] { b->LateUpdate(); });
+        }
     }
     if (pendingLoad_) {
         LevelRequest request = std::move(*pendingLoad_);

@@ -56,7 +56,15 @@ void Engine::SetLife(Component& c, Life life) {
     if (!c.IsBehaviour()) return;
     auto& b = static_cast<Behaviour&>(c);
     if (b.slot_ < steps_.size() && behaviours_[b.slot_] == &b)
-        steps_[b.slot_] = life == Life::Running ? b.stepHooks_ : 0;
+        SetSteps(b.slot_, life == Life::Running ? b.stepHooks_ : 0);
+}
+
+void Engine::SetSteps(size_t slot, uint8_t steps) {
+    const uint8_t was = steps_[slot];
+    steps_[slot] = steps;
+    stepping_[0] += static_cast<int>((steps & kStepUpdate) != 0) - static_cast<int>((was & kStepUpdate) != 0);
+    stepping_[1] +=
+        static_cast<int>((steps & kStepLateUpdate) != 0) - static_cast<int>((was & kStepLateUpdate) != 0);
 }
 
 void Engine::DestroyComponent(Component& c) {
@@ -137,7 +145,7 @@ void Engine::OnBehaviourGone(Behaviour& b) {
     delayed_->Cancel(b);
     if (b.slot_ < behaviours_.size() && behaviours_[b.slot_] == &b) {
         behaviours_[b.slot_] = nullptr;
-        steps_[b.slot_] = 0;
+        SetSteps(b.slot_, 0);
         behavioursHaveGaps_ = true;
     }
     // Its entry in the pending starts stays (the memory lives until the end-of-frame purge) and
