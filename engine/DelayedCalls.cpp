@@ -61,6 +61,7 @@ void DelayedCalls::Release(uint32_t slot) {
 
 void DelayedCalls::Schedule(Behaviour& target, const std::string& method, double now, double delay,
                             double period) {
+    if (target.IsDestroyed()) return;  // it could never run, and the behaviour goes at the frame's end
     const MethodDesc* m = target.Class() ? target.Class()->FindMethod(method) : nullptr;
     if (!m || m->arg != ArgKind::None) {
         Log("Trying to Invoke method: " + std::string(target.ClassName()) + "." + method +

@@ -119,6 +119,19 @@ TEST_F(CallsTest, DelayedCallIsDroppedWhenTheBehaviourIsDestroyed) {
     EXPECT_EQ(E().Delayed().Size(), 0u);
 }
 
+// A destroyed behaviour's memory lives to the end of the frame; a call or a sequence asked of it
+// in that time never runs (under ASan this also shows nothing touches it after it is freed).
+TEST_F(CallsTest, CallsAndSequencesAskedOfADestroyedBehaviourNeverRun) {
+    E().DestroyImmediate(obj);
+    t->Invoke("Ping", 0);
+    t->InvokeRepeating("Ping", 0, 0.01f);
+    EXPECT_FALSE(t->IsInvoking("Ping"));
+    EXPECT_FALSE(t->StartSequence(t->NextFrameTwice()));
+    Steps(3);
+    EXPECT_EQ(E().Delayed().Size(), 0u);
+    EXPECT_EQ(E().Sequences().Count(), 0u);
+}
+
 TEST_F(CallsTest, RepeatingCallKeepsItsPeriodAndCanBeCancelledFromInside) {
     t->InvokeRepeating("Ping", 0.02f, 0.04f);
     Steps(6);  // due at 0.02, 0.06, 0.10
