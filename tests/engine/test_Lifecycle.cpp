@@ -1,4 +1,5 @@
 // Hook order, activation, destruction, references and the error policy.
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -152,6 +153,56 @@ TEST_F(LifecycleTest, TransformHierarchyAndTranslateInOwnSpace) {
     child->SetParent(nullptr);
     EXPECT_NEAR(child->Position().x, 11, 1e-5);
     EXPECT_NEAR(child->Position().z, -2, 1e-5);
+}
+
+// Many objects destroyed together (one batch now, or one by one in a frame) leave the lists they
+// were in in their old order, with every destroyed hook run and every reference gone.
+TEST_F(LifecycleTest, ObjectsDestroyedTogetherLeaveTheRestInOrder) {
+    auto names = [](const std::vector<SceneObject*>& objects) {
+        std::string out;
+        for (SceneObject* o : objects) out += o->Name() + " ";
+        return out;
+    };
+    auto roots = [&] {
+        std::vector<SceneObject*> out;
+        for (auto& r : E().Roots()) out.push_back(r.get());
+        return names(out);
+    };
+    auto children = [&](SceneObject* parent) {
+        std::vector<SceneObject*> out;
+        for (size_t i = 0; i < parent->ChildCount(); ++i) out.push_back(parent->Child(i));
+        return names(out);
+    };
+    for (bool deferred : {false, true}) {
+        SCOPED_TRACE(deferred ? "one by one in a frame" : "one batch");
+        journal.clear();
+        SceneObject* group = E().CreateObject("group");
+        std::vector<Ref<SceneObject>> doomed;
+        for (int i = 0; i < 6; ++i) {
+            SceneObject* c = E().CreateObject("c" + std::to_string(i), group);
+            c->AddComponent<Recorder>()->label = c->Name();
+            if (i % 2 == 1) doomed.emplace_back(c);
+        }
+        for (int i = 0; i < 4; ++i) {
+            SceneObject* r = E().CreateObject("r" + std::to_string(i));
+            if (i != 2) continue;
+            doomed.emplace_back(r);
+            E().CreateObject("under", r)->AddComponent<Recorder>()->label = "under";
+        }
+        journal.clear();
+        if (deferred) {
+            for (auto& r : doomed) E().Destroy(r.Get());
+            Steps(1);
+        } else {
+            E().DestroyRoots(doomed);
+        }
+        for (auto& r : doomed) EXPECT_FALSE(r);
+        EXPECT_EQ(children(group), "c0 c2 c4 ");
+        EXPECT_EQ(roots(), deferred ? "group r0 r1 r3 group r0 r1 r3 " : "group r0 r1 r3 ");
+        for (const char* hook : {"c1.OnDestroy", "c3.OnDestroy", "c5.OnDestroy", "under.OnDestroy"})
+            EXPECT_NE(std::find(journal.begin(), journal.end(), hook), journal.end()) << hook;
+        EXPECT_EQ(E().Find("under"), nullptr);
+    }
 }
 
 TEST_F(LifecycleTest, SimulatedClockAdvancesRealTimeWhateverTheScale) {
