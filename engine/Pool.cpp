@@ -22,6 +22,11 @@ BlockPool& BlockPool::Components() {
     return *pool;
 }
 
+BlockPool& BlockPool::Objects() {
+    static BlockPool* pool = new BlockPool();
+    return *pool;
+}
+
 BlockPool& BlockPool::Sequences() {
     static BlockPool* pool = new BlockPool();
     return *pool;

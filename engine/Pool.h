@@ -14,6 +14,7 @@ class BlockPool {
     static constexpr std::size_t kStep = 16, kLargest = 512, kChunk = 64 * 1024;
     /// The pools by kind; never destroyed, since blocks may be given back during static teardown.
     static BlockPool& Components();
+    static BlockPool& Objects();
     static BlockPool& Sequences();
 
     void* Take(std::size_t size);

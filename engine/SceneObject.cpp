@@ -5,11 +5,20 @@
 #include "engine/ClassRegistry.h"
 #include "engine/Component.h"
 #include "engine/Engine.h"
+#include "engine/Pool.h"
 
 namespace qv {
 
 SceneObject::SceneObject(Engine& engine, std::string name) : engine_(engine), name_(std::move(name)) {}
 SceneObject::~SceneObject() = default;
+
+void* SceneObject::operator new(std::size_t size) {
+    return BlockPool::Objects().Take(size);
+}
+
+void SceneObject::operator delete(void* p, std::size_t size) noexcept {
+    BlockPool::Objects().Give(p, size);
+}
 
 void SceneObject::SetActive(bool active) {
     if (activeSelf_ == active || destroying_) return;

@@ -2,6 +2,7 @@
 /// Scene objects: name, tag, active flag, transform, ordered children and owned components.
 /// Created only through Engine::CreateObject (or a template / the level loader); the engine owns
 /// roots, objects own their children and components. Hold a Ref<SceneObject> beyond a frame.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -25,6 +26,10 @@ enum class Space { Self, World };
 class SceneObject final : public EngineObject {
   public:
     ~SceneObject() override;
+    // From a pool, like components: a level's objects lie together, and a level change frees
+    // and makes thousands without the general allocator sorting its bins for each.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
 
     Engine& GetEngine() const { return engine_; }
     const std::string& Name() const { return name_; }
