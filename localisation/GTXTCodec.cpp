@@ -115,8 +115,7 @@ std::size_t ValidPrefix(const uint8_t* p, std::size_t n) {
 // None when libdeflate refuses the data or it would pass the size cap: the caller then runs
 // zlib's streaming reader, which gives the same bytes for good data and the words of the error
 // for bad.
-std::optional<std::vector<uint8_t>> InflateWhole(std::span<const uint8_t> member) {
-    constexpr std::size_t kMaxOutput = static_cast<std::size_t>(INT32_MAX);
+std::optional<std::vector<uint8_t>> InflateWhole(std::span<const uint8_t> member, std::size_t maxOutput) {
     if (member.size() < 18) return std::nullopt;
     struct Decompressor {
         libdeflate_decompressor* d = libdeflate_alloc_decompressor();
@@ -130,7 +129,7 @@ std::optional<std::vector<uint8_t>> InflateWhole(std::span<const uint8_t> member
         std::size_t{t[0]} | std::size_t{t[1]} << 8 | std::size_t{t[2]} << 16 | std::size_t{t[3]} << 24;
     std::vector<uint8_t> out;
     // Deflate cannot expand more than about 1032:1, so a larger claim is a lie.
-    out.resize(std::max<std::size_t>(std::min<std::size_t>({claim, member.size() * 1032, kMaxOutput}), 1));
+    out.resize(std::max<std::size_t>(std::min<std::size_t>({claim, member.size() * 1032, maxOutput}), 1));
     std::size_t in = 0, produced = 0;
     while (in < member.size()) {
         std::size_t used = 0, made = 0;
@@ -138,8 +137,8 @@ std::optional<std::vector<uint8_t>> InflateWhole(std::span<const uint8_t> member
             libdeflate_gzip_decompress_ex(dec.d, member.data() + in, member.size() - in,
                                           out.data() + produced, out.size() - produced, &used, &made);
         if (rc == LIBDEFLATE_INSUFFICIENT_SPACE) {
-            if (out.size() >= kMaxOutput) return std::nullopt;
-            out.resize(std::min(out.size() * 2, kMaxOutput));
+            if (out.size() >= maxOutput) return std::nullopt;
+            out.resize(std::min(out.size() * 2, maxOutput));
             continue;  // the member again, with more room
         }
         if (rc != LIBDEFLATE_SUCCESS) return std::nullopt;
@@ -185,7 +184,8 @@ std::vector<uint8_t> GTXTCodec::Unpack(std::span<const uint8_t> fileData, std::s
     }
     std::vector<uint8_t> member(fileData.begin() + 2, fileData.end());
     ApplyMask(member, fileData[0], fileData[1]);
-    if (std::optional<std::vector<uint8_t>> fast = InflateWhole(member)) return std::move(*fast);
+    if (std::optional<std::vector<uint8_t>> fast = InflateWhole(member, kMaxTextBytes))
+        return std::move(*fast);
     try {
         return g::utils::GCompressUtil::DecompressBytesUpTo(member, kMaxTextBytes);
     } catch (const std::runtime_error& e) {
