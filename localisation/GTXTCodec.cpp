@@ -115,7 +115,10 @@ std::size_t ValidPrefix(const uint8_t* p, std::size_t n) {
 // None when libdeflate refuses the data or it would pass the size cap: the caller then runs
 // zlib's streaming reader, which gives the same bytes for good data and the words of the error
 // for bad.
-std::optional<std::vector<uint8_t>> InflateWhole(std::span<const uint8_t> member, std::size_t maxOutput) {
+// `overLimit` is set when good data goes on past `maxOutput`: the streaming reader would stop
+// there too, with the words the caller then gives.
+std::optional<std::vector<uint8_t>> InflateWhole(std::span<const uint8_t> member, std::size_t maxOutput,
+                                                 bool& overLimit) {
     if (member.size() < 18) return std::nullopt;
     struct Decompressor {
         libdeflate_decompressor* d = libdeflate_alloc_decompressor();
@@ -137,7 +140,10 @@ std::optional<std::vector<uint8_t>> InflateWhole(std::span<const uint8_t> member
             libdeflate_gzip_decompress_ex(dec.d, member.data() + in, member.size() - in,
                                           out.data() + produced, out.size() - produced, &used, &made);
         if (rc == LIBDEFLATE_INSUFFICIENT_SPACE) {
-            if (out.size() >= maxOutput) return std::nullopt;
+            if (out.size() >= maxOutput) {
+                overLimit = true;
+                return std::nullopt;
+            }
             out.resize(std::min(out.size() * 2, maxOutput));
             continue;  // the member again, with more room
         }
@@ -184,8 +190,13 @@ std::vector<uint8_t> GTXTCodec::Unpack(std::span<const uint8_t> fileData, std::s
     }
     std::vector<uint8_t> member(fileData.begin() + 2, fileData.end());
     ApplyMask(member, fileData[0], fileData[1]);
-    if (std::optional<std::vector<uint8_t>> fast = InflateWhole(member, kMaxTextBytes))
+    bool overLimit = false;
+    if (std::optional<std::vector<uint8_t>> fast = InflateWhole(member, kMaxTextBytes, overLimit))
         return std::move(*fast);
+    if (overLimit) {
+        throw qv::Error(TableError(tableName, "read error: gzip: decompressed data exceeds the limit of " +
+                                                  std::to_string(kMaxTextBytes) + " bytes"));
+    }
     try {
         return g::utils::GCompressUtil::DecompressBytesUpTo(member, kMaxTextBytes);
     } catch (const std::runtime_error& e) {
