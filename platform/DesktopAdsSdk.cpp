@@ -71,52 +71,54 @@ class StandInBanner final : public BannerView, public Stepped {
     standin::ClickWatch click_;
 };
 
-class StandInInterstitial final : public InterstitialAd, public Stepped {
+/// The life both full-screen stand-ins share: a load that completes after the stand-in's delay, a
+/// panel shown on request and polled for its buttons. Each advert kind turns the steps into its
+/// own events (a video also says it started, and rewards on close).
+class FullScreen {
   public:
-    using Stepped::Stepped;
-    ~StandInInterstitial() override { Destroy(); }
-    void LoadAd(const AdRequest&) override {
+    enum class Step { None, Loaded, Opened, Closed, LeftApplication };
+
+    void Load(Hub& hub, double now) {
         if (state_ == State::Gone || state_ == State::Up) return;
         state_ = State::Loading;
-        due_ = Now() + hub_->options.loadSeconds;
-        hub_->Canvas();  // its behaviour steps the load
+        due_ = now + hub.options.loadSeconds;
+        hub.Canvas();  // its behaviour steps the load
     }
-    bool IsLoaded() const override { return state_ == State::Loaded; }
-    void Show() override {
+    bool IsLoaded() const { return state_ == State::Loaded; }
+    void Show(Hub& hub, const char* title, double now) {
         if (state_ != State::Loaded) return;
         state_ = State::Up;
-        panel_.Open(*hub_, "Advert (stand-in)", Now());
+        panel_.Open(hub, title, now);
         openingDue_ = true;
     }
-    void Destroy() override {
+    void Destroy() {
         state_ = State::Gone;
         panel_.Close();
     }
-    void Tick(double now) override {
+    /// At most one step per frame, so a handler always sees the advert as the step left it.
+    Step Tick(const Hub& hub, double now) {
         if (state_ == State::Loading && now >= due_) {
             state_ = State::Loaded;
-            OnAdLoaded.Emit();
-            return;
+            return Step::Loaded;
         }
-        if (state_ != State::Up) return;
+        if (state_ != State::Up) return Step::None;
         if (openingDue_) {
             openingDue_ = false;
-            OnAdOpening.Emit();
-            return;
+            return Step::Opened;
         }
-        switch (panel_.Poll(now, hub_->options.panelCloseSeconds)) {
+        switch (panel_.Poll(now, hub.options.panelCloseSeconds)) {
             case Panel::Click::Close:
                 state_ = State::Idle;  // used up: the game loads the next one
                 panel_.Close();
-                OnAdClosed.Emit();
-                return;
+                return Step::Closed;
             case Panel::Click::Body:
-                OnAdLeavingApplication.Emit();
-                return;
+                return Step::LeftApplication;
             case Panel::Click::None:
-                return;
+                break;
         }
+        return Step::None;
     }
+    void CloseView() { panel_.Close(); }
 
   private:
     State state_ = State::Idle;
@@ -125,57 +127,68 @@ class StandInInterstitial final : public InterstitialAd, public Stepped {
     Panel panel_;
 };
 
-class StandInRewardedVideo final : public RewardBasedVideoAd, public Stepped {
+class StandInInterstitial final : public InterstitialAd, public Stepped {
   public:
     using Stepped::Stepped;
-    ~StandInRewardedVideo() override { panel_.Close(); }
-    void LoadAd(const AdRequest&, const std::string&) override {
-        if (state_ == State::Up) return;
-        state_ = State::Loading;
-        due_ = Now() + hub_->options.loadSeconds;
-        hub_->Canvas();  // its behaviour steps the load
-    }
-    bool IsLoaded() const override { return state_ == State::Loaded; }
-    void Show() override {
-        if (state_ != State::Loaded) return;
-        state_ = State::Up;
-        panel_.Open(*hub_, "Rewarded video (stand-in)", Now());
-        openingDue_ = true;
-    }
+    ~StandInInterstitial() override { Destroy(); }
+    void LoadAd(const AdRequest&) override { ad_.Load(*hub_, Now()); }
+    bool IsLoaded() const override { return ad_.IsLoaded(); }
+    void Show() override { ad_.Show(*hub_, "Advert (stand-in)", Now()); }
+    void Destroy() override { ad_.Destroy(); }
     void Tick(double now) override {
-        // The video lives as long as the SDK, so its handlers cannot destroy it mid-event.
-        if (state_ == State::Loading && now >= due_) {
-            state_ = State::Loaded;
-            OnAdLoaded.Emit();
-            return;
-        }
-        if (state_ != State::Up) return;
-        if (openingDue_) {
-            openingDue_ = false;
-            OnAdOpening.Emit();
-            OnAdStarted.Emit();
-            return;
-        }
-        switch (panel_.Poll(now, hub_->options.panelCloseSeconds)) {
-            case Panel::Click::Close:
-                state_ = State::Idle;
-                panel_.Close();
-                OnAdRewarded.Emit(AdReward{"reward", 1});
+        switch (ad_.Tick(*hub_, now)) {
+            case FullScreen::Step::Loaded:
+                OnAdLoaded.Emit();
+                break;
+            case FullScreen::Step::Opened:
+                OnAdOpening.Emit();
+                break;
+            case FullScreen::Step::Closed:
                 OnAdClosed.Emit();
-                return;
-            case Panel::Click::Body:
+                break;
+            case FullScreen::Step::LeftApplication:
                 OnAdLeavingApplication.Emit();
-                return;
-            case Panel::Click::None:
-                return;
+                break;
+            case FullScreen::Step::None:
+                break;
         }
     }
 
   private:
-    State state_ = State::Idle;
-    double due_ = 0;
-    bool openingDue_ = false;
-    Panel panel_;
+    FullScreen ad_;
+};
+
+class StandInRewardedVideo final : public RewardBasedVideoAd, public Stepped {
+  public:
+    using Stepped::Stepped;
+    ~StandInRewardedVideo() override { ad_.CloseView(); }
+    void LoadAd(const AdRequest&, const std::string&) override { ad_.Load(*hub_, Now()); }
+    bool IsLoaded() const override { return ad_.IsLoaded(); }
+    void Show() override { ad_.Show(*hub_, "Rewarded video (stand-in)", Now()); }
+    void Tick(double now) override {
+        // The video lives as long as the SDK, so its handlers cannot destroy it mid-event.
+        switch (ad_.Tick(*hub_, now)) {
+            case FullScreen::Step::Loaded:
+                OnAdLoaded.Emit();
+                break;
+            case FullScreen::Step::Opened:
+                OnAdOpening.Emit();
+                OnAdStarted.Emit();
+                break;
+            case FullScreen::Step::Closed:
+                OnAdRewarded.Emit(AdReward{"reward", 1});
+                OnAdClosed.Emit();
+                break;
+            case FullScreen::Step::LeftApplication:
+                OnAdLeavingApplication.Emit();
+                break;
+            case FullScreen::Step::None:
+                break;
+        }
+    }
+
+  private:
+    FullScreen ad_;
 };
 
 }  // namespace
