@@ -69,6 +69,11 @@ void CheckTimeTriggerEntries(const TimeTrigger& t, std::vector<qv::FieldFault>& 
             out.push_back({Entry(i), "lacks its entry in methods, offsets or periods"});
         else if (t.methods[i].empty())
             out.push_back({Entry(i), "has no method in methods[" + std::to_string(i) + "]"});
+        else if (t.periods[i] < 0)
+            out.push_back({Entry(i),
+                           "has a negative period in periods[" + std::to_string(i) +
+                               "]: it is called once (0 says so plainly)",
+                           true});
     }
 }
 

@@ -15,7 +15,12 @@ void TimeTrigger::Awake() {
         if (!target)
             throw qv::Error("TimeTrigger on '" + name + "': " + entry +
                             (targets[i].WasSet() ? " was destroyed" : " is not set"));
-        target->InvokeRepeating(methods[i], offsets[i], periods[i]);
+        // A period of 0 is how level data asks for one call (a hazard that then keeps its own
+        // beat); only a negative one is a slip worth the engine's line.
+        if (periods[i] == 0)
+            target->Invoke(methods[i], offsets[i]);
+        else
+            target->InvokeRepeating(methods[i], offsets[i], periods[i]);
     }
 }
 

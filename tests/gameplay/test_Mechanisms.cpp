@@ -248,11 +248,13 @@ TEST_F(MechanismsTest, ATimeTriggerStartsRepeatingCallsOnItsTargetsAlone) {
         timer->offsets = {0.5f, 0.2f};
         timer->periods = {1, 0};
     }
+    LogCapture log;
     Run(3.1);
     ASSERT_EQ(a->Count("Ping"), 3);
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(a->heard[i].second, 0.5 + i, 0.021);
     EXPECT_TRUE(twin->heard.empty()) << "the calls go to the behaviour, not to its object";
     EXPECT_EQ(once->Count("Pong"), 1) << "a period of 0 runs once";
+    EXPECT_EQ(log.Count("InvokeRepeating"), 0) << "level data says 'once' with a period of 0";
     E().DestroyImmediate(&a->Owner());
     Run(2);  // the calls died with their target
 }

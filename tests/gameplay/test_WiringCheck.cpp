@@ -48,6 +48,8 @@ TEST_F(WiringCheckTest, ReportsCyclesHolesAndStillAxes) {
         "objects[8].components[3]: warning: the hinge spring's targetPosition is 0: the axe swings only from "
         "a "
         "positive target angle",
+        "objects[11].components[0].targets[1]: warning: has a negative period in periods[1]: it is called once "
+        "(0 says so plainly)",
     };
     for (const std::string& w : warnings) EXPECT_TRUE(has(report.warnings, file + w)) << w;
     EXPECT_EQ(report.warnings.size(), warnings.size()) << "a positive target is what the axe expects";
