@@ -92,6 +92,10 @@ void CheckSwingaxeHinge(const Swingaxe& axe, std::vector<qv::FieldFault>& out) {
                        "the hinge spring's targetPosition is " + v.str() +
                            ": the axe swings only from a positive target angle",
                        true});
+    } else if (!(h->spring.damper > 0)) {
+        // The axe flips its target as it passes it, which feeds the swing on every pass: only a
+        // damper holds the sweep steady (without it the blade soon whirls over the beam).
+        out.push_back({"", "the hinge spring has no damper: the axe swings wider on every pass", true});
     }
 }
 

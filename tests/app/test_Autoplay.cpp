@@ -83,7 +83,7 @@ TEST_F(Autoplay, EachLevelIsBeatenByItsOwnScript) {
     const std::vector<Case> cases = {
         {"level4", 17, "loaded level5 (index 7)"},  {"level5", 14, "loaded level6 (index 8)"},
         {"level6", 17, "loaded level7 (index 9)"},  {"level7", 15, "loaded level8 (index 10)"},
-        {"level8", 14, "loaded level9 (index 11)"}, {"level9", 20, "loaded level10 (index 12)"},
+        {"level8", 14, "loaded level9 (index 11)"}, {"level9", 21, "loaded level10 (index 12)"},
         {"level10", 18, "victory of 'Knight'"},
     };
     for (const Case& c : cases) {

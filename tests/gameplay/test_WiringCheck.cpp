@@ -48,11 +48,15 @@ TEST_F(WiringCheckTest, ReportsCyclesHolesAndStillAxes) {
         "objects[8].components[3]: warning: the hinge spring's targetPosition is 0: the axe swings only from "
         "a "
         "positive target angle",
-        "objects[11].components[0].targets[1]: warning: has a negative period in periods[1]: it is called once "
+        "objects[11].components[0].targets[1]: warning: has a negative period in periods[1]: it is called "
+        "once "
         "(0 says so plainly)",
+        "objects[12].components[3]: warning: the hinge spring has no damper: the axe swings wider on every "
+        "pass",
     };
     for (const std::string& w : warnings) EXPECT_TRUE(has(report.warnings, file + w)) << w;
-    EXPECT_EQ(report.warnings.size(), warnings.size()) << "a positive target is what the axe expects";
+    EXPECT_EQ(report.warnings.size(), warnings.size())
+        << "a positive target with a damper is what the axe expects";
 }
 
 TEST_F(WiringCheckTest, TiltsThePhysicsWorldWouldRefuseAreProblems) {
