@@ -1,6 +1,7 @@
 #include "interface/ScreenProcedures.h"
 
 #include "engine/SceneObject.h"
+#include "engine/anim/AudioSource.h"
 #include "interface/Button2D.h"
 
 namespace {
@@ -24,6 +25,8 @@ void ScreenProcedures::OpenScreen(UiElement& scr, const ClickGate& gate) {
 }
 
 void ScreenProcedures::RevealScreen(UiElement& scr) {
+    // A screen's own audio player is its slide sound, heard as its content slides in.
+    if (auto* sound = scr.Owner().GetComponent<qv::AudioSource>()) sound->Play();
     scr.StartSequence(scr.CanvasGroupAlpha(1, kFadeSeconds));
     ForEachSlidingChild(
         scr, [](UiElement& e) { e.Show(); }, [](Button2D& b) { b.Show(); });

@@ -6,6 +6,9 @@
 /// sequence on the screen, so a show cancels a pending deactivation. All on real time, so they
 /// play at time scale 0.
 ///
+/// A screen whose object carries an audio player plays it as the screen is revealed: its slide
+/// sound (interface screens have no other use for one).
+///
 /// Only direct children slide: a child with a UiElement slides as an element (even if it also
 /// has a Button2D), else one with a Button2D slides as a button; grandchildren are left alone.
 #include "interface/ClickGate.h"

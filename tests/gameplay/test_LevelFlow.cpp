@@ -299,6 +299,53 @@ TEST_F(LevelFlowTest, OneMusicAcrossThreeLoadsTheCopiesRemoveThemselves) {
     }
 }
 
+// The menu and the levels each bring their own track: the registered player changes track when a
+// scene's file differs, and plays the same file on unbroken from one level to the next.
+TEST_F(LevelFlowTest, AScenesOwnMusicTrackTakesOverTheSameTrackPlaysOn) {
+    LogCapture quiet;
+    auto music = [](const std::string& file) {
+        return [file] {
+            SceneObject* o = Engine::Get().CreateObject("Music");
+            auto* source = o->AddComponent<AudioSource>();
+            source->playOnAwake = false;
+            source->loop = true;
+            auto clip = std::make_shared<AudioClip>();
+            clip->length = 8;
+            clip->file = file;
+            source->clip = clip;
+            o->AddComponent<MusicManager>();
+        };
+    };
+    AddLevel(4, "menu", music("clips/music_menu.wav"));
+    AddLevel(5, "levelA", music("clips/music_theme.wav"));
+    AddLevel(6, "levelB", music("clips/music_theme.wav"));
+    Load(4);
+    Steps(1);
+    MusicManager* first = MusicManager::Instance.Get();
+    ASSERT_NE(first, nullptr);
+    AudioSource* player = first->Owner().GetComponent<AudioSource>();
+    EXPECT_EQ(player->clip->file, "clips/music_menu.wav");
+    Load(5);
+    Steps(2);
+    EXPECT_EQ(MusicManager::Instance.Get(), first);
+    EXPECT_EQ(player->clip->file, "clips/music_theme.wav");
+    EXPECT_TRUE(player->IsPlaying());
+    Run(1.0);
+    const double into = player->MainTime();
+    EXPECT_GT(into, 0.9);
+    Load(6);
+    Steps(2);
+    EXPECT_GT(player->MainTime(), into) << "the same track is not restarted";
+    Load(4);
+    Steps(2);
+    EXPECT_EQ(player->clip->file, "clips/music_menu.wav");
+    EXPECT_LT(player->MainTime(), 0.5) << "a new track starts from its beginning";
+    EXPECT_TRUE(player->IsPlaying());
+    int copies = 0;
+    for (MusicManager* m : E().FindObjectsOfType<MusicManager>()) copies += m != nullptr;
+    EXPECT_EQ(copies, 1);
+}
+
 // A pause in the frame that also loads a level: the new level's HUD starts in Playing.
 TEST_F(LevelFlowTest, APauseInTheFrameOfALoadDoesNotCarryIntoTheNextLevel) {
     LogCapture quiet;  // no text tables here

@@ -1,5 +1,6 @@
 // The shared screen show and hide procedures: activation, fade, which children slide, the
 // delayed deactivation and the owner's click gate.
+#include "engine/anim/AudioSource.h"
 #include "interface/ScreenOwner.h"
 #include "tests/interface/InterfaceFixture.h"
 
@@ -70,6 +71,22 @@ TEST_F(Screens, HideFadesOutSlidesOutAndDeactivatesAfterAQuarterSecond) {
     EXPECT_FLOAT_EQ(Pos(*button).x, 210);
     Steps(1);
     EXPECT_FALSE(screen->Owner().ActiveSelf());
+}
+
+// A screen's own audio player is its slide sound: played when the screen is shown, not when hidden.
+TEST_F(Screens, AScreensAudioPlayerSoundsAsItSlidesIn) {
+    auto* sound = screen->Owner().AddComponent<AudioSource>();
+    sound->playOnAwake = false;
+    auto clip = std::make_shared<AudioClip>();
+    clip->length = 0.25f;
+    clip->file = "clips/ui_slide.wav";
+    sound->clip = clip;
+    ScreenProcedures::ShowScreen(screen, Gate());
+    EXPECT_TRUE(sound->IsPlaying());
+    Steps(2);
+    sound->Stop();
+    ScreenProcedures::HideScreen(screen, Gate());
+    EXPECT_FALSE(sound->IsPlaying());
 }
 
 TEST_F(Screens, ShowingSoonAfterHidingKeepsTheScreenAndFadesInAnew) {
