@@ -57,6 +57,7 @@ struct Options {
     bool fullscreen = false;
     bool debugLines = false;
     std::string capture;
+    std::string frameTimes;
 };
 
 /// "WxH", each from 64 to 16384.
@@ -148,9 +149,13 @@ void Describe(CLI::App& app, Options& o) {
     auto* capture = app.add_option("--capture", o.capture,
                                    "Write the last presented picture to this PNG file (with --frames)");
     capture->needs(frames);
+    auto* frameTimes =
+        app.add_option("--frame-times", o.frameTimes,
+                       "Write each picture's time (steps, drawing, finish; vsync off) to this file");
     auto* debugLines = app.add_flag("--debug-lines", o.debugLines,
                                     "Draw the development lines (button slide paths) in the window");
-    for (CLI::Option* opt : std::initializer_list<CLI::Option*>{window, fullscreen, capture, debugLines})
+    for (CLI::Option* opt :
+         std::initializer_list<CLI::Option*>{window, fullscreen, capture, debugLines, frameTimes})
         opt->excludes(headless);
     app.add_option("--scene", o.scene, "Scene to start with, by name or build index")->capture_default_str();
     app.add_option("--data-dir", o.dataDir,
@@ -264,6 +269,8 @@ int RunGame(const Options& o, std::ostream& out, std::ostream& err) {
     window.fullscreen = o.fullscreen;
     window.frames = o.frames;
     window.debugLines = o.debugLines;
+    window.timeFrames = !o.frameTimes.empty();
+    if (window.timeFrames) window.vsync = false;  // a frame's own cost, not the wait for the display
     std::unique_ptr<FrontEnd> owned;
     if (o.headless)
         owned = std::make_unique<HeadlessFrontEnd>(run);
@@ -301,6 +308,14 @@ int RunGame(const Options& o, std::ostream& out, std::ostream& err) {
             desktop::DesktopFrontEnd::SavePng(picture, o.capture);
         } catch (const std::exception& e) {
             err << "quorvel: capture " << o.capture << ": " << e.what() << "\n";
+            code = 1;
+        }
+    }
+    if (!o.frameTimes.empty()) {
+        try {
+            static_cast<desktop::DesktopFrontEnd&>(frontEnd).WriteFrameTimes(o.frameTimes);
+        } catch (const std::exception& e) {
+            err << "quorvel: frame times " << o.frameTimes << ": " << e.what() << "\n";
             code = 1;
         }
     }

@@ -2,6 +2,7 @@
 /// The `quorvel` program as a function, so tests run it in-process:
 ///
 ///   quorvel [--window WxH] [--fullscreen] [--frames N [--capture FILE.png]]   (the game window)
+///           [--frame-times FILE]
 ///   quorvel --headless [--frames N | --seconds S] [--fps F]                  (no window)
 ///       both: [--scene NAME|INDEX] [--input FILE] [--hold] [--print-prefs] [--data-dir DIR]
 ///             [--assets DIR] [--trace-physics] [--trace-ui] [--language CODE] [--ad-server URL]

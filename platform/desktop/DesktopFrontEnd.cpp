@@ -4,7 +4,10 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -126,6 +129,7 @@ void DesktopFrontEnd::Open() {
         SDL_FreeSurface(icon);
     }
     if (options_.vsync && SDL_GL_SetSwapInterval(1) != 0) Log("No vsync on this display");
+    if (!options_.vsync) SDL_GL_SetSwapInterval(0);
     glEnable(GL_MULTISAMPLE);
     renderer_ = std::make_unique<GlRenderer>();
     renderer_->SetShowDebugLines(options_.debugLines);
@@ -158,6 +162,7 @@ void DesktopFrontEnd::SyncSizes() {
 }
 
 bool DesktopFrontEnd::PollInput(InputQueue& queue) {
+    frameStart_ = SDL_GetPerformanceCounter();
     SyncSizes();
     bool running = true;
     SDL_Event ev;
@@ -213,8 +218,12 @@ int DesktopFrontEnd::StepsDue() {
         banked_ -= steps * options_.stepSeconds;
     }
     if (options_.frames > 0) steps = static_cast<int>(std::min<long long>(steps, options_.frames - steps_));
-    if (steps == 0) SDL_Delay(1);
+    if (steps == 0) {
+        SDL_Delay(1);
+        frameStart_ = SDL_GetPerformanceCounter();  // waiting for the clock is no part of a frame
+    }
     steps_ += steps;
+    stepsSincePicture_ += steps;
     if (steps > 0) redraw_ = true;
     return steps;
 }
@@ -226,6 +235,22 @@ void DesktopFrontEnd::Present() {
     audio_->SetListener(renderer_->Frame().camera.position);
     renderer_->Draw(size.width, size.height);
     SDL_GL_SwapWindow(window_);
+    if (!options_.timeFrames) return;
+    glFinish();
+    const double ms = static_cast<double>(SDL_GetPerformanceCounter() - frameStart_) * 1000.0 /
+                      static_cast<double>(SDL_GetPerformanceFrequency());
+    frameTimes_.push_back({steps_, stepsSincePicture_, ms});
+    stepsSincePicture_ = 0;
+}
+
+void DesktopFrontEnd::WriteFrameTimes(const std::string& file) const {
+    std::FILE* f = std::fopen(file.c_str(), "w");
+    if (!f) throw Error("not written: " + std::string(std::strerror(errno)));
+    std::fprintf(f, "# frame steps milliseconds\n");
+    for (const FrameTime& t : frameTimes_)
+        std::fprintf(f, "%lld %d %.3f\n", t.frame, t.steps, t.milliseconds);
+    const bool failed = std::ferror(f) != 0;
+    if (std::fclose(f) != 0 || failed) throw Error("not written: " + std::string(std::strerror(errno)));
 }
 
 bool DesktopFrontEnd::Capture(FrameImage& out) const {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/Error.h"
 #include "engine/Input.h"
@@ -38,6 +39,17 @@ struct DesktopOptions {
     bool vsync = true;
     long long frames = 0;     ///< steps to run before the run is over; 0: until the window closes
     bool debugLines = false;  ///< draw the development lines (button slide paths); off for players
+    /// Times every picture (`FrameTimes`): each is finished (glFinish) after its swap, so its time
+    /// is the whole frame, from the input poll through the steps to the shown picture.
+    bool timeFrames = false;
+};
+
+/// One presented picture's cost: the steps it ran and the wall time from the input poll before
+/// them to the finished picture (waiting for the next step is not counted).
+struct FrameTime {
+    long long frame = 0;  ///< the engine's step count once the picture was shown
+    int steps = 0;
+    double milliseconds = 0;
 };
 
 class DesktopFrontEnd final : public FrontEnd {
@@ -68,6 +80,11 @@ class DesktopFrontEnd final : public FrontEnd {
     SDL_Window* Window() const { return window_; }
     InputMapper& Mapper() { return mapper_; }
     long long StepsTaken() const { return steps_; }
+    /// Every picture's time so far, when `timeFrames` is set.
+    const std::vector<FrameTime>& FrameTimes() const { return frameTimes_; }
+    /// Writes FrameTimes() as text: a header line, then "frame steps milliseconds" a picture.
+    /// Throws qv::Error when the file cannot be written.
+    void WriteFrameTimes(const std::string& file) const;
 
     /// Writes an RGB picture as a PNG; throws qv::Error when the file cannot be written.
     static void SavePng(const FrameImage& picture, const std::string& file);
@@ -93,6 +110,9 @@ class DesktopFrontEnd final : public FrontEnd {
     long long steps_ = 0;
     bool redraw_ = true;  ///< a step ran or the window changed since the last picture
     float musicVolume_ = 0.8f, effectsVolume_ = 1.0f;
+    Uint64 frameStart_ = 0;
+    int stepsSincePicture_ = 0;
+    std::vector<FrameTime> frameTimes_;
 };
 
 }  // namespace qv::desktop
