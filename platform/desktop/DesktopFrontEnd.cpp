@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -239,16 +240,18 @@ void DesktopFrontEnd::Present() {
     glFinish();
     const double ms = static_cast<double>(SDL_GetPerformanceCounter() - frameStart_) * 1000.0 /
                       static_cast<double>(SDL_GetPerformanceFrequency());
-    frameTimes_.push_back({steps_, stepsSincePicture_, ms});
+    const double shownAt =
+        std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    frameTimes_.push_back({steps_, stepsSincePicture_, ms, shownAt});
     stepsSincePicture_ = 0;
 }
 
 void DesktopFrontEnd::WriteFrameTimes(const std::string& file) const {
     std::FILE* f = std::fopen(file.c_str(), "w");
     if (!f) throw Error("not written: " + std::string(std::strerror(errno)));
-    std::fprintf(f, "# frame steps milliseconds\n");
+    std::fprintf(f, "# frame steps milliseconds shown_at\n");
     for (const FrameTime& t : frameTimes_)
-        std::fprintf(f, "%lld %d %.3f\n", t.frame, t.steps, t.milliseconds);
+        std::fprintf(f, "%lld %d %.3f %.6f\n", t.frame, t.steps, t.milliseconds, t.shownAt);
     const bool failed = std::ferror(f) != 0;
     if (std::fclose(f) != 0 || failed) throw Error("not written: " + std::string(std::strerror(errno)));
 }

@@ -50,6 +50,7 @@ struct FrameTime {
     long long frame = 0;  ///< the engine's step count once the picture was shown
     int steps = 0;
     double milliseconds = 0;
+    double shownAt = 0;  ///< wall clock (seconds since 1970) when it was finished
 };
 
 class DesktopFrontEnd final : public FrontEnd {
@@ -82,7 +83,9 @@ class DesktopFrontEnd final : public FrontEnd {
     long long StepsTaken() const { return steps_; }
     /// Every picture's time so far, when `timeFrames` is set.
     const std::vector<FrameTime>& FrameTimes() const { return frameTimes_; }
-    /// Writes FrameTimes() as text: a header line, then "frame steps milliseconds" a picture.
+    /// Writes FrameTimes() as text: a header line, then "frame steps milliseconds shown_at" a
+    /// picture (shown_at on the wall clock, so a script that started the program can tell how
+    /// long it took to its first picture).
     /// Throws qv::Error when the file cannot be written.
     void WriteFrameTimes(const std::string& file) const;
 

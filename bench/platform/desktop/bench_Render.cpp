@@ -5,14 +5,23 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <string>
 #include <vector>
 
+#include "app/Program.h"
 #include "app/Registration.h"
 #include "engine/ClassRegistry.h"
 #include "engine/Engine.h"
@@ -174,6 +183,114 @@ void BM_StartToFirstPicture(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StartToFirstPicture)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+/// One level's autoplay as the player's game runs it: the program itself (RunProgram, its
+/// services, its loop on the wall clock, the window with vsync off), asked for its frame times.
+struct Autoplay {
+    const char* scene;
+    const char* script;  ///< under assets/input; none: the pointer is held throughout
+    int frames;          ///< long enough to beat the level; the frames after the next load are dropped
+};
+const Autoplay kAutoplays[] = {
+    {"level1", nullptr, 640},
+    {"level2", nullptr, 480},
+    {"level3", nullptr, 480},
+    {"level4", "level-level4.txt", 990},
+    {"level5", "level-level5.txt", 820},
+    {"level6", "level-level6.txt", 1010},
+    {"level7", "level-level7.txt", 870},
+    {"level8", "level-level8.txt", 820},
+    {"level9", "level-level9.txt", 1200},
+    {"level10", "level-level10.txt", 1420},  // the victory, then a second of the end screen
+};
+
+/// The frame the run's second level load happened in (the level was beaten), or `none`.
+long long NextLoadFrame(const std::string& trace, long long none) {
+    std::istringstream lines(trace);
+    int loads = 0;
+    for (std::string line; std::getline(lines, line);) {
+        long long frame = 0;
+        if (std::sscanf(line.c_str(), "frame %lld levels: loaded", &frame) == 1 &&
+            line.find(" levels: loaded ") != std::string::npos && ++loads == 2)
+            return frame;
+    }
+    return none;
+}
+
+void BM_LevelAutoplay(benchmark::State& state) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    const Autoplay& level = kAutoplays[state.range(0)];
+    state.SetLabel(level.scene);
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("quorvel-bench-" + std::to_string(::getpid()) + "-" + level.scene);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string times = (dir / "frames.txt").string(), data = (dir / "data").string();
+    const std::string frames = std::to_string(level.frames);
+    const std::string input =
+        std::string(QUORVEL_SOURCE_DIR) + "/assets/input/" + (level.script ? level.script : "");
+    std::vector<const char*> args = {"quorvel",      "--scene",       level.scene,   "--frames",
+                                     frames.c_str(), "--frame-times", times.c_str(), "--data-dir",
+                                     data.c_str(),   "--trace-levels"};
+    if (level.script) {
+        args.push_back("--input");
+        args.push_back(input.c_str());
+    } else {
+        args.push_back("--hold");
+    }
+    std::vector<double> ms;
+    int behind = 0;
+    for (auto _ : state) {
+        std::ostringstream out, err;
+        // The level trace goes to standard output: into a file for the run, to find the level's end.
+        const std::string trace = (dir / "trace.txt").string();
+        std::cout.flush();
+        std::fflush(stdout);
+        const int saved = ::dup(1);
+        const int file = ::open(trace.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(file, 1);
+        const auto start = Clock::now();
+        const int code = RunProgram(static_cast<int>(args.size()), args.data(), out, err);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        std::cout.flush();
+        std::fflush(stdout);
+        ::dup2(saved, 1);
+        ::close(saved);
+        ::close(file);
+        if (code != 0) {
+            state.SkipWithError(("the run failed: " + err.str()).c_str());
+            break;
+        }
+        std::ifstream traced(trace);
+        const std::string lines((std::istreambuf_iterator<char>(traced)), std::istreambuf_iterator<char>());
+        const long long end = NextLoadFrame(lines, level.frames + 1);
+        std::ifstream in(times);
+        for (std::string line; std::getline(in, line);) {
+            long long frame = 0;
+            int steps = 0;
+            double t = 0;
+            if (std::sscanf(line.c_str(), "%lld %d %lf", &frame, &steps, &t) != 3) continue;
+            // The pictures up to the first step belong to the start-up (BM_StartToFirstPicture);
+            // the ones from the next level's load on belong to that level.
+            if (frame <= 1 || frame >= end) continue;
+            ms.push_back(t);
+            behind += steps > 1;
+        }
+    }
+    std::filesystem::remove_all(dir);
+    if (ms.empty()) return;
+    std::sort(ms.begin(), ms.end());
+    const auto rank = [&](double q) {
+        return ms[static_cast<size_t>(std::max(0.0, std::ceil(q * static_cast<double>(ms.size())) - 1))];
+    };
+    state.counters["median_ms"] = rank(0.5);
+    state.counters["p99_ms"] = rank(0.99);
+    state.counters["max_ms"] = ms.back();
+    state.counters["pictures"] = static_cast<double>(ms.size());
+    state.counters["behind"] = behind;  // pictures that ran more than one step: the game fell behind
+}
+// Argument: the level in kAutoplays. Each run is real time (10 to 24 s a level).
+BENCHMARK(BM_LevelAutoplay)->DenseRange(0, 9)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace qv
