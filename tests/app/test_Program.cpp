@@ -88,6 +88,7 @@ TEST_F(Program, BadArgumentsExitWithTwoAndOneLine) {
                                                          {"--bogus"},
                                                          {"--capture", "x.png"},
                                                          {"--headless", "--window", "800x600"},
+                                                         {"--headless", "--frame-times", "t.txt"},
                                                          {"--window", "big"},
                                                          {"--window", "10x10"},
                                                          {"--headless", "--fullscreen"},

@@ -4,9 +4,15 @@
 // knight's, and they must lie where the camera's projection puts the knight.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -19,6 +25,7 @@
 
 namespace qv::test {
 namespace {
+namespace fs = std::filesystem;
 
 struct Scene {
     const char* name;
@@ -162,6 +169,54 @@ TEST_P(LevelPictures, ThePictureIsVariedAndTheKnightIsInView) {
         EXPECT_LT(std::hypot(cx - at->x, cy - at->y), 60)
             << "the knight is drawn at " << cx << "," << cy << ", projected to " << at->x << "," << at->y;
     }
+}
+
+// The program's frame times (--frame-times): a line a picture, every step counted once, each picture's cost
+// positive; a file that cannot be written fails the run.
+class FrameTimes : public DesktopTest {};
+
+TEST_F(FrameTimes, TheProgramWritesALineAPictureAndFailsOnAnUnwritableFile) {
+    if (!DesktopTest::HaveDisplay())
+        GTEST_SKIP() << "no display (the test command runs these under xvfb-run)";
+    const fs::path dir = fs::temp_directory_path() / ("quorvel-frame-times-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const auto run = [&](const fs::path& file) {
+        const std::string cmd = std::string("SDL_AUDIODRIVER=dummy ") + QUORVEL_BINARY +
+                                " --scene level1 --hold --frames 30 --frame-times " + file.string() +
+                                " --data-dir " + (dir / "data").string() + " >" + (dir / "out.txt").string() +
+                                " 2>" + (dir / "err.txt").string();
+        const int status = std::system(cmd.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    ASSERT_EQ(run(dir / "times.txt"), 0);
+    std::ifstream in(dir / "times.txt");
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line));
+    EXPECT_EQ(line, "# frame steps milliseconds shown_at");
+    long long lastFrame = -1, steps = 0;
+    double lastShown = 0;
+    for (; std::getline(in, line);) {
+        long long frame = 0;
+        int n = 0;
+        double ms = 0, shown = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%lld %d %lf %lf", &frame, &n, &ms, &shown), 4) << line;
+        EXPECT_GE(frame, lastFrame) << line;
+        EXPECT_GT(ms, 0) << line;
+        EXPECT_GE(shown, lastShown) << line;
+        lastFrame = frame;
+        lastShown = shown;
+        steps += n;
+    }
+    EXPECT_EQ(lastFrame, 30);
+    EXPECT_EQ(steps, 30);
+    // A folder in the file's place: the run reports it and exits with 1.
+    EXPECT_EQ(run(dir), 1);
+    std::ifstream err(dir / "err.txt");
+    const std::string errors((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+    EXPECT_NE(errors.find("quorvel: frame times " + dir.string() + ": not written"), std::string::npos)
+        << errors;
+    fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, LevelPictures, ::testing::ValuesIn(kScenes),
