@@ -15,6 +15,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,11 @@ struct Scene {
     bool knight;         ///< a level: the knight must be in view
     double flat = 0.8;   ///< the most of the picture one colour may take
 };
+
+// Test names and failures show the scene by its name.
+void PrintTo(const Scene& scene, std::ostream* out) {
+    *out << scene.name;
+}
 
 // The levels are played as their autoplay plays them, so the knight is alive at every look.
 const Scene kScenes[] = {
