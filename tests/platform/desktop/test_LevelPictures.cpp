@@ -172,7 +172,8 @@ TEST_P(LevelPictures, ThePictureIsVariedAndTheKnightIsInView) {
         // level9's farther camera, 3,800 elsewhere).
         ASSERT_GT(changed, 1000) << "the knight is hidden or too small to see";
         const double cx = sumX / static_cast<double>(changed), cy = sumY / static_cast<double>(changed);
-        EXPECT_LT(std::hypot(cx - at->x, cy - at->y), 60)
+        // Some 5 pixels apart in the shipped levels (the sword and shield sit off the middle).
+        EXPECT_LT(std::hypot(cx - at->x, cy - at->y), 30)
             << "the knight is drawn at " << cx << "," << cy << ", projected to " << at->x << "," << at->y;
     }
 }
