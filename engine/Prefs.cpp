@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
@@ -34,7 +36,10 @@ constexpr int kBusyTimeoutMs = 1000;
 constexpr int kCheckpointPages = 1000;
 // Writes back to back can outrun the thread, and the WAL only restarts once fully folded in; past
 // this size the writer folds it in itself. Real play never gets here, a write loop would.
-constexpr int kWriterCheckpointPages = 4 * kCheckpointPages;
+constexpr int kWriterCheckpointPages = 2 * kCheckpointPages;
+// How long the writer must have been idle before the thread folds the WAL: longer than a frame,
+// so a write every frame counts as one stream.
+constexpr int kQuietMs = 50;
 
 struct DbClose {
     void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
@@ -56,6 +61,13 @@ struct StoreFailure {
 // Folds the WAL back into the main file on its own thread and connection. SQLite would do it inside
 // the commit that crosses the threshold, fsyncs included: a stall of tens of milliseconds, a
 // dropped frame every thousand writes. A passive checkpoint never blocks the writer.
+//
+// The thread waits for a quiet moment (no commit for kQuietMs) before it folds: the game writes a
+// few rows now and then, so the moment comes at once, the writer is idle, the checkpoint completes
+// and the next write starts the log over. A checkpoint that raced a stream of writes would not:
+// each commit meanwhile leaves the log unfinished, so the thread would fold again and again, its
+// syncs and switches taking turns with the writer on the same core. A stream that never pauses
+// reaches kWriterCheckpointPages, and the writer folds the log itself, once per that many pages.
 class Checkpointer {
   public:
     explicit Checkpointer(DbPtr db) : db_(std::move(db)), thread_([this] { Run(); }) {}
@@ -72,40 +84,50 @@ class Checkpointer {
 
     /// Installed as the writer's WAL hook: runs after each commit, on the writer's thread.
     static int OnCommit(void* self, sqlite3* writer, const char*, int walPages) {
+        auto* me = static_cast<Checkpointer*>(self);
+        me->commits_.fetch_add(1, std::memory_order_relaxed);
         if (walPages >= kWriterCheckpointPages) {
             sqlite3_wal_checkpoint_v2(writer, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
         } else if (walPages >= kCheckpointPages) {
-            static_cast<Checkpointer*>(self)->Request();
+            me->Request();
         }
         return SQLITE_OK;
     }
 
   private:
     void Request() {
+        // Every commit past the threshold asks; only the first takes the lock and wakes the thread.
+        if (requested_.load(std::memory_order_relaxed)) return;
         {
             std::lock_guard lock(mutex_);
-            if (requested_) return;
-            requested_ = true;
+            requested_.store(true, std::memory_order_relaxed);
         }
         wake_.notify_one();
     }
     void Run() {
         std::unique_lock lock(mutex_);
         for (;;) {
-            wake_.wait(lock, [this] { return requested_ || stop_; });
+            wake_.wait(lock, [this] { return requested_.load(std::memory_order_relaxed) || stop_; });
             if (stop_) return;
+            for (;;) {
+                const uint64_t seen = commits_.load(std::memory_order_relaxed);
+                if (wake_.wait_for(lock, std::chrono::milliseconds(kQuietMs), [this] { return stop_; }))
+                    return;
+                if (commits_.load(std::memory_order_relaxed) == seen) break;
+            }
             lock.unlock();
             // A failure here (a busy reader, a damaged page) is left to the writer to meet and report.
             sqlite3_wal_checkpoint_v2(db_.get(), "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
             lock.lock();
-            requested_ = false;
+            requested_.store(false, std::memory_order_relaxed);
         }
     }
 
     DbPtr db_;  // only touched by thread_
     std::mutex mutex_;
     std::condition_variable wake_;
-    bool requested_ = false;
+    std::atomic<bool> requested_{false};  // set under mutex_, so the thread never misses a wake-up
+    std::atomic<uint64_t> commits_{0};    // the writer's commits so far
     bool stop_ = false;
     std::thread thread_;  // last: starts once the rest is built
 };

@@ -23,10 +23,13 @@ struct Plain {
     virtual void Update() = 0;
     virtual void LateUpdate() = 0;
 };
+// Out of line, as a behaviour's hooks are to the engine: otherwise the compiler guesses the one
+// class it sees here, inlines the empty bodies behind a check of the vtable entry, and the floor
+// makes no call at all.
 struct PlainEmpty : Plain {
     char body[sizeof(qv::Behaviour) - sizeof(void*)];  // a behaviour's size
-    void Update() override { benchmark::DoNotOptimize(this); }
-    void LateUpdate() override {}
+    [[gnu::noinline]] void Update() override { benchmark::DoNotOptimize(this); }
+    [[gnu::noinline]] void LateUpdate() override { benchmark::DoNotOptimize(this); }
 };
 }  // namespace floors
 

@@ -87,7 +87,7 @@ void WorldImpl::DetectOverlaps() {
         // Every reported pair has a controller or a rigid body on one side: start from those.
         if (!a.built || !a.Reports()) continue;
         const uint32_t mark = ++stamp;
-        Query(a.aabb, [&](ColliderProxy& b) {
+        auto consider = [&](ColliderProxy& b) {
             if (b.stamp == mark || &b == &a) return;
             b.stamp = mark;
             if (!a.isTrigger && !b.isTrigger) return;
@@ -96,7 +96,12 @@ void WorldImpl::DetectOverlaps() {
             if (!Overlaps(a.world, b.world)) return;
             const bool aFirst = a.isTrigger && (!b.isTrigger || a.order < b.order);
             now.push_back(aFirst ? Pair{SideOf(a), SideOf(b)} : Pair{SideOf(b), SideOf(a)});
-        });
+        };
+        // A solid one pairs only with triggers. The order found does not matter: sorted below.
+        if (a.isTrigger)
+            Query(a.aabb, consider);
+        else
+            QueryTriggers(a.aabb, consider);
     }
     std::sort(now.begin(), now.end());
     // Merge with the pairs of the previous step: the merged order is the delivery order.

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "engine/Ref.h"
@@ -56,24 +57,27 @@ struct BodyRecord {
 };
 
 struct ColliderProxy {
-    Collider* collider = nullptr;
-    uint64_t order = 0;   // creation order of the collider
-    uint64_t serial = 0;  // this stay in the world; events of an earlier stay never match
-    size_t index = 0;     // in WorldImpl::proxies
+    // What a broad-phase candidate is tested on comes first, in one cache line: a query touches
+    // thousands of proxies a frame and reads little else of most of them.
+    uint32_t stamp = 0;  // query de-duplication
     bool built = false;
     bool isTrigger = false;
     bool isController = false;
+    bool refusalLogged = false;
+    const SceneObject* bodyKey = nullptr;  // colliders with the same key are one body
+    b2AABB aabb;
+    Shape2D world;
+    Collider* collider = nullptr;
+    uint64_t order = 0;         // creation order of the collider
+    uint64_t serial = 0;        // this stay in the world; events of an earlier stay never match
+    size_t index = 0;           // in WorldImpl::proxies
     BodyRecord* rb = nullptr;   // the rigid body it rides on, or none
     b2Body* ownBody = nullptr;  // its own static (or controller's kinematic) body
     std::vector<b2Fixture*> fixtures;
-    Shape2D local;  // in its body's frame
-    Shape2D world;
-    b2AABB aabb;
-    const SceneObject* bodyKey = nullptr;  // colliders with the same key are one body
-    PlanePose pose;                        // where the own body was placed from
-    Collider::LocalShape shape;            // what the fixtures were made from
-    uint32_t stamp = 0;                    // query de-duplication
-    bool refusalLogged = false;
+    Shape2D local;                       // in its body's frame
+    PlanePose pose;                      // where the own body was placed from
+    Collider::LocalShape shape;          // what the fixtures were made from
+    int32_t triggerProxy = b2_nullNode;  // its entry in WorldImpl::triggerTree, while a built trigger
     bool Reports() const { return isController || rb != nullptr; }
 };
 
@@ -132,7 +136,10 @@ struct WorldImpl {
     uint64_t nextSerial = 1;
     uint32_t stamp = 0;
     std::vector<ColliderProxy*> nearScratch;  // a move's candidates, kept to reuse the memory
-    std::vector<Pair> pairs;                  // overlapping now, sorted
+    // The built triggers alone, by their bounds: the overlap search of a solid collider (every
+    // controller, every frame) looks only at what could pair with it, not at every tile it stands on.
+    b2DynamicTree triggerTree;
+    std::vector<Pair> pairs;  // overlapping now, sorted
     std::vector<TriggerEvent> events;
 
     // Membership (WorldImpl.cpp).
@@ -170,10 +177,24 @@ struct WorldImpl {
 
     static BodyRecord* RecordOf(const Rigidbody& rb) { return rb.record_; }
 
+    /// Calls `fn` for every built trigger whose bounds may overlap `box`, in no set order.
+    template <class F>
+    void QueryTriggers(const b2AABB& box, F&& fn) {
+        struct Callback {
+            b2DynamicTree* tree = nullptr;
+            std::remove_reference_t<F>* f = nullptr;
+            bool QueryCallback(int32 id) {
+                (*f)(*static_cast<ColliderProxy*>(tree->GetUserData(id)));
+                return true;
+            }
+        } cb{&triggerTree, &fn};
+        triggerTree.Query(&cb, box);
+    }
+
     template <class F>
     void Query(const b2AABB& box, F&& fn) {
         struct Callback final : b2QueryCallback {
-            F* f = nullptr;
+            std::remove_reference_t<F>* f = nullptr;
             bool ReportFixture(b2Fixture* fixture) override {
                 (*f)(*reinterpret_cast<ColliderProxy*>(fixture->GetUserData().pointer));
                 return true;

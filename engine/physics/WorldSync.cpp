@@ -178,6 +178,10 @@ void WorldImpl::Unbuild(ColliderProxy& p) {
         for (b2Fixture* f : p.fixtures) p.rb->body->DestroyFixture(f);
         ApplyMass(*p.rb);
     }
+    if (p.triggerProxy != b2_nullNode) {
+        triggerTree.DestroyProxy(p.triggerProxy);
+        p.triggerProxy = b2_nullNode;
+    }
     p.ownBody = nullptr;
     p.rb = nullptr;
     p.fixtures.clear();
@@ -191,6 +195,12 @@ void WorldImpl::UpdateWorldShape(ColliderProxy& p) {
     p.world = p.local;
     for (int i = 0; i < p.local.count; ++i) p.world.v[i] = b2Mul(xf, p.local.v[i]);
     p.aabb = BoundsOf(p.world);
+    if (p.isTrigger) {
+        if (p.triggerProxy == b2_nullNode)
+            p.triggerProxy = triggerTree.CreateProxy(p.aabb, &p);
+        else
+            triggerTree.MoveProxy(p.triggerProxy, p.aabb, b2Vec2(0, 0));
+    }
 }
 
 void WorldImpl::SyncProxy(ColliderProxy& p) {

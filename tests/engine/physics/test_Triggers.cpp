@@ -1,3 +1,6 @@
+#include <functional>
+#include <vector>
+
 #include "PhysicsFixture.h"
 #include "engine/Trace.h"
 
@@ -113,6 +116,72 @@ TEST_F(TriggerTest, EventsFollowTriggerCreationOrderAndStartComesFirst) {
     EXPECT_EQ(late->heard[0].other, "First");
     EXPECT_EQ(late->heard[1].other, "Second");
     EXPECT_TRUE(late->startedBeforeHook);
+}
+
+// A still controller never searches for anything itself: the volume's change alone must reach it,
+// whichever way the volume comes to overlap it, and going away again must be heard too.
+TEST_F(TriggerTest, AStillControllerHearsAVolumeThatComesToItAndGoes) {
+    struct Case {
+        const char* name;
+        Vec3 start, size;
+        bool trigger;
+        std::function<void(SceneObject&)> arrive, leave;
+    };
+    auto box = [](SceneObject& o) -> BoxCollider& { return *o.GetComponent<BoxCollider>(); };
+    const std::vector<Case> cases = {
+        {"moved onto it",
+         {6, 0.8f, 0},
+         {1, 1, 1},
+         true,
+         [](SceneObject& o) {
+             o.SetPosition({0, 0.8f, 0});
+         },
+         [](SceneObject& o) {
+             o.SetPosition({-6, 0.8f, 0});
+         }},
+        // Solid, it stays away: a solid coming in would push the knight out instead.
+        {"made a trigger and moved onto it",
+         {6, 0.8f, 0},
+         {1, 1, 1},
+         false,
+         [&](SceneObject& o) {
+             box(o).isTrigger = true;
+             o.SetPosition({0, 0.8f, 0});
+         },
+         [](SceneObject& o) { o.SetActive(false); }},
+        {"grown over it",
+         {2, 0.8f, 0},
+         {1, 1, 1},
+         true,
+         [&](SceneObject& o) {
+             box(o).size = {5, 1, 1};
+         },
+         [&](SceneObject& o) {
+             box(o).size = {1, 1, 1};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Recorder* rec;
+        auto* cc = Controller("Knight", {0, 0, 0}, &rec);
+        SceneObject* volume = Box("Volume", c.start, c.size, c.trigger);
+        Steps(2);
+        EXPECT_TRUE(rec->heard.empty());
+        c.arrive(*volume);
+        Steps(1);
+        ASSERT_EQ(rec->heard.size(), 1u);
+        EXPECT_EQ(rec->heard[0].kind, "enter");
+        c.leave(*volume);
+        Steps(1);
+        if (c.trigger) {  // a volume switched off leaves without a leave hook
+            ASSERT_EQ(rec->heard.size(), 2u);
+            EXPECT_EQ(rec->heard[1].kind, "exit");
+        }
+        Steps(1);
+        EXPECT_LE(rec->heard.size(), 2u);
+        E().DestroyImmediate(volume);
+        E().DestroyImmediate(&cc->Owner());
+    }
 }
 
 struct PairCase {
