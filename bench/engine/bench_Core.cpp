@@ -15,21 +15,20 @@
 #include "engine/SequenceRunner.h"
 
 namespace floors {
-// The floor of a behaviour's frame step: its two virtual calls (Update, LateUpdate) on objects
-// of a behaviour's size, allocated one by one and visited in a shuffled order, with nothing
-// else: no lifecycle check, no error guard, no stage.
+// The floor of a behaviour's frame step: the one virtual call the engine makes for a behaviour
+// that has only an Update (as `Empty` below), on objects of a behaviour's size, allocated one by
+// one and visited in a shuffled order, with nothing else: no lifecycle check, no error guard, no
+// stage.
 struct Plain {
     virtual ~Plain() = default;
     virtual void Update() = 0;
-    virtual void LateUpdate() = 0;
 };
 // Out of line, as a behaviour's hooks are to the engine: otherwise the compiler guesses the one
-// class it sees here, inlines the empty bodies behind a check of the vtable entry, and the floor
+// class it sees here, inlines the empty body behind a check of the vtable entry, and the floor
 // makes no call at all.
 struct PlainEmpty : Plain {
     char body[sizeof(qv::Behaviour) - sizeof(void*)];  // a behaviour's size
     [[gnu::noinline]] void Update() override { benchmark::DoNotOptimize(this); }
-    [[gnu::noinline]] void LateUpdate() override { benchmark::DoNotOptimize(this); }
 };
 }  // namespace floors
 
@@ -75,7 +74,6 @@ void VirtualCallFloor(benchmark::State& state) {
     std::shuffle(order.begin(), order.end(), std::mt19937(7));
     for (auto _ : state) {
         for (floors::Plain* p : order) p->Update();
-        for (floors::Plain* p : order) p->LateUpdate();
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * n);
