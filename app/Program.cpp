@@ -25,7 +25,9 @@
 #include "platform/Headless.h"
 #include "platform/InputScript.h"
 #include "platform/QuitRequest.h"
+#include "platform/Recording.h"
 #include "platform/ScreenCapture.h"
+#include "platform/StateDigest.h"
 #include "platform/SystemLanguage.h"
 #include "platform/UrlOpener.h"
 #include "platform/desktop/DesktopFrontEnd.h"
@@ -58,6 +60,11 @@ struct Options {
     bool debugLines = false;
     std::string capture;
     std::string frameTimes;
+    std::string record;
+    bool replayCheck = false;
+    bool fpsGiven = false;
+    bool sceneGiven = false;
+    std::optional<uint64_t> recordedSeed;  ///< a recording's, when --seed is not given
 };
 
 /// "WxH", each from 64 to 16384.
@@ -134,9 +141,19 @@ void Describe(CLI::App& app, Options& o) {
     auto* fps = app.add_option("--fps", o.fps, "Simulated frames per second (headless)")
                     ->capture_default_str()
                     ->check(FramesPerSecond());
-    app.add_option("--input", o.input, "Input script (see docs/input-script.md)")->check(CLI::ExistingFile);
-    app.add_flag("--hold", o.hold, "Hold the pointer down throughout");
-    for (CLI::Option* opt : std::initializer_list<CLI::Option*>{seconds, fps}) opt->needs(headless);
+    auto* input = app.add_option("--input", o.input, "Input script or recording (see docs/input-script.md)")
+                      ->check(CLI::ExistingFile);
+    auto* hold = app.add_flag("--hold", o.hold, "Hold the pointer down throughout");
+    auto* record = app.add_option("--record", o.record,
+                                  "Write what the player does to FILE, a recording that replays the run "
+                                  "(quorvel --headless --input FILE)");
+    record->excludes(hold);
+    auto* replayCheck = app.add_flag("--replay-check", o.replayCheck,
+                                     "With --input of a recording: compare the state after every frame with "
+                                     "the recorded one and name the first that differs");
+    replayCheck->needs(input)->excludes(record);
+    for (CLI::Option* opt : std::initializer_list<CLI::Option*>{seconds, fps, replayCheck})
+        opt->needs(headless);
     auto* window = app.add_option("--window", o.window, "Window size WxH (default 1280x720)")
                        ->check(CLI::Validator(
                            [](std::string& t) -> std::string {
@@ -232,16 +249,104 @@ fs::path OpenPrefs(const fs::path& dir) {
     return dir;
 }
 
-int RunGame(const Options& o, std::ostream& out, std::ostream& err) {
+// A recording brings its run's seed, frame rate and length; what the command line says instead
+// wins, with a warning (the replay is then another run), except for a check, which it would fail.
+// An error line when the replay cannot go ahead, else "".
+std::string TakeRecordedRun(Options& o, const Recording& rec, std::ostream& err) {
+    const std::string file = Printable(o.input);
+    if (rec.format == 0)
+        return o.replayCheck ? file + " is not a recording (its first line is not \"# quorvel recording 1\")"
+                             : "";
+    if (o.replayCheck && rec.states.empty()) return file + " has no recorded states to check";
+    auto differs = [&](const std::string& option, const std::string& given, const std::string& recorded) {
+        const std::string line = option + " " + given + " is not the recording's " + recorded;
+        if (o.replayCheck) return line + ": the check would fail (leave " + option + " out)";
+        err << "quorvel: " << line << ": the replay is another run\n";
+        return std::string();
+    };
+    if (rec.seed) {
+        if (o.seed < 0) {
+            o.recordedSeed = rec.seed;  // a desktop seed may be above what --seed takes
+        } else if (static_cast<uint64_t>(o.seed) != *rec.seed) {
+            if (std::string e = differs("--seed", std::to_string(o.seed), std::to_string(*rec.seed));
+                !e.empty())
+                return e;
+        }
+    }
+    if (rec.fps) {
+        char given[32], recorded[32];
+        std::snprintf(given, sizeof given, "%g", o.fps);
+        std::snprintf(recorded, sizeof recorded, "%g", *rec.fps);
+        if (!o.fpsGiven)
+            o.fps = *rec.fps;
+        else if (o.fps != *rec.fps)
+            if (std::string e = differs("--fps", given, recorded); !e.empty()) return e;
+    }
+    if (!rec.scene.empty()) {
+        if (!o.sceneGiven)
+            o.scene = rec.scene;
+        else if (o.scene != rec.scene)
+            if (std::string e = differs("--scene", Printable(o.scene), Printable(rec.scene)); !e.empty())
+                return e;
+    }
+    if (!rec.language.empty()) {
+        if (o.language.empty())
+            SystemLanguage::SetLanguageOverride(rec.language);
+        else if (LocaleForOption(o.language) != rec.language)
+            if (std::string e = differs("--language", Printable(o.language), Printable(rec.language));
+                !e.empty())
+                return e;
+    }
+    if (o.frames <= 0 && !(o.seconds > 0) && rec.LastFrame() > 0) o.frames = rec.LastFrame();
+    if (rec.build) {
+        const uint64_t here = BuildListHash();
+        if (here != *rec.build) {
+            const std::string line = file + " was recorded with other levels (build list " +
+                                     DigestText(*rec.build) + ", these are " + DigestText(here) + ")";
+            if (o.replayCheck) return line;
+            err << "quorvel: " << line << ": the replay may go another way\n";
+        }
+    }
+    return "";
+}
+
+// The check's verdict: one line, and whether it passed.
+bool ReplayVerdict(const Options& o, const Recording& rec, const Replayer& replay, long long frames,
+                   std::string& line) {
+    const std::string file = Printable(o.input);
+    if (const auto& m = replay.FirstMismatch()) {
+        line = "quorvel: replay check: " + file + " differs at frame " + std::to_string(m->frame) +
+               ": expected " + DigestText(m->expected) + ", got " + DigestText(m->actual);
+        return false;
+    }
+    const long long recorded = rec.states.empty() ? 0 : rec.states.back().frame;
+    if (frames < std::min(o.frames, recorded)) {
+        line = "quorvel: replay check: " + file + " differs at frame " + std::to_string(frames + 1) +
+               ": the replay ended after frame " + std::to_string(frames) +
+               ", the recording goes on to frame " + std::to_string(recorded);
+        return false;
+    }
+    line = "replay check: " + std::to_string(replay.Checked()) + " frames match " + file + " (last state " +
+           DigestText(replay.LastDigest()) + ")";
+    return true;
+}
+
+int RunGame(Options o, std::ostream& out, std::ostream& err) {
     std::optional<InputScript> script;
+    Recording recording;
     if (!o.input.empty()) {
         try {
-            script = InputScript::Load(o.input);
+            InputFile in = LoadInputFile(o.input);
+            script = std::move(in.script);
+            recording = std::move(in.recording);
+            if (const std::string problem = TakeRecordedRun(o, recording, err); !problem.empty())
+                throw Error(problem);
         } catch (const std::exception& e) {
             err << "quorvel: " << Printable(e.what()) << "\n";
             return 1;
         }
     }
+    const bool replaying = recording.format > 0;
     const fs::path dataFolder = DataFolderOf(o.dataDir);
     std::optional<DataFolderLock> lock;
     if (!dataFolder.empty()) {
@@ -254,9 +359,13 @@ int RunGame(const Options& o, std::ostream& out, std::ostream& err) {
     }
     ServiceOptions services;
     services.dataFolder = OpenPrefs(dataFolder);
+    // A replay runs on the store its recording began with; the player's own stays as it is.
+    if (replaying) Prefs::OpenMemory();
     services.headless = o.headless;
+    services.panelsWaitForPlayer = replaying && recording.frontEnd == "desktop";
     services.adServer = o.adServer;
     if (o.seed >= 0) services.seed = static_cast<uint64_t>(o.seed);
+    if (o.recordedSeed) services.seed = *o.recordedSeed;
     StartPlatformServices(services);
     HeadlessOptions run;
     run.fps = o.fps;
@@ -278,13 +387,21 @@ int RunGame(const Options& o, std::ostream& out, std::ostream& err) {
         owned = std::make_unique<desktop::DesktopFrontEnd>(window);
     FrontEnd& frontEnd = *owned;
     Engine& engine = Engine::Get();
+    std::optional<Recorder> recorder;
+    Replayer replay(recording, o.replayCheck);
     try {
+        if (!o.record.empty())
+            recorder.emplace(Recorder::Options{o.record, o.headless ? o.fps : 1.0 / window.stepSeconds,
+                                               o.headless ? "headless" : "desktop", BuildListHash()});
         frontEnd.Open();
+        if (replaying) replay.Start();
         // The run's clock is in place before the first scene, so its created hooks see it.
         engine.SetClock(std::make_unique<SimulatedClock>(frontEnd.StepSeconds()));
         engine.PendingInput().SetHeldForever(o.hold);
         engine.LoadNow(SceneRequest(o.scene));
+        if (recorder) recorder->Begin();
     } catch (const desktop::NoDisplay& e) {
+        if (recorder) recorder->Discard();
         engine.Shutdown();
         StopPlatformServices();
         Prefs::Close();
@@ -292,6 +409,7 @@ int RunGame(const Options& o, std::ostream& out, std::ostream& err) {
             << "); run it without a window: quorvel --headless\n";
         return 1;
     } catch (const std::exception& e) {
+        if (recorder) recorder->Discard();
         engine.Shutdown();
         StopPlatformServices();
         Prefs::Close();
@@ -299,8 +417,26 @@ int RunGame(const Options& o, std::ostream& out, std::ostream& err) {
         return 1;
     }
     ScreenCapture::SetSource(&frontEnd);
-    const RunSummary summary = RunLoop(frontEnd, script ? &*script : nullptr);
+    StepObservers observers;
+    if (replaying) observers.Add(&replay);
+    if (recorder) observers.Add(&*recorder);
+    const RunSummary summary =
+        RunLoop(frontEnd, script ? &*script : nullptr, observers.Empty() ? nullptr : &observers);
     int code = 0;
+    if (recorder) {
+        try {
+            recorder->Finish(summary.frames);
+        } catch (const std::exception& e) {
+            err << "quorvel: " << Printable(e.what()) << "\n";
+            code = 1;
+        }
+    }
+    std::string verdict;
+    if (o.replayCheck && !ReplayVerdict(o, recording, replay, summary.frames, verdict)) {
+        err << verdict << "\n";
+        verdict.clear();
+        code = 1;
+    }
     if (!o.capture.empty()) {
         FrameImage picture;
         try {
@@ -329,6 +465,7 @@ int RunGame(const Options& o, std::ostream& out, std::ostream& err) {
     // Before the lock goes: the next copy must find the store whole (its log folded in and removed).
     Prefs::Close();
     out << FormatSummary(level, summary) << "\n";
+    if (!verdict.empty()) out << verdict << "\n";
     return code;
 }
 }  // namespace
@@ -352,6 +489,8 @@ int RunProgram(int argc, const char* const* argv, std::ostream& out, std::ostrea
         err << "quorvel: " << Printable(e.what()) << " (see quorvel --help)\n";
         return 2;
     }
+    o.fpsGiven = app.count("--fps") > 0;
+    o.sceneGiven = app.count("--scene") > 0;
     if (const std::string problem = RunLengthProblem(o); !problem.empty()) {
         err << "quorvel: " << problem << " (see quorvel --help)\n";
         return 2;
