@@ -390,11 +390,12 @@ int RunGame(Options o, std::ostream& out, std::ostream& err) {
     std::optional<Recorder> recorder;
     Replayer replay(recording, o.replayCheck);
     try {
+        // The recorded store is in place before a recording of the replay writes its header.
+        if (replaying) replay.Start();
         if (!o.record.empty())
             recorder.emplace(Recorder::Options{o.record, o.headless ? o.fps : 1.0 / window.stepSeconds,
                                                o.headless ? "headless" : "desktop", BuildListHash()});
         frontEnd.Open();
-        if (replaying) replay.Start();
         // The run's clock is in place before the first scene, so its created hooks see it.
         engine.SetClock(std::make_unique<SimulatedClock>(frontEnd.StepSeconds()));
         engine.PendingInput().SetHeldForever(o.hold);
