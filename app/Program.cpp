@@ -311,8 +311,8 @@ std::string TakeRecordedRun(Options& o, const Recording& rec, std::ostream& err)
 }
 
 // The check's verdict: one line, and whether it passed.
-bool ReplayVerdict(const Options& o, const Recording& rec, const Replayer& replay, long long frames,
-                   std::string& line) {
+bool ReplayVerdict(const Options& o, const Recording& rec, const Replayer& replay, long long planned,
+                   long long frames, std::string& line) {
     const std::string file = Printable(o.input);
     if (const auto& m = replay.FirstMismatch()) {
         line = "quorvel: replay check: " + file + " differs at frame " + std::to_string(m->frame) +
@@ -320,7 +320,7 @@ bool ReplayVerdict(const Options& o, const Recording& rec, const Replayer& repla
         return false;
     }
     const long long recorded = rec.states.empty() ? 0 : rec.states.back().frame;
-    if (frames < std::min(o.frames, recorded)) {
+    if (frames < std::min(planned, recorded)) {
         line = "quorvel: replay check: " + file + " differs at frame " + std::to_string(frames + 1) +
                ": the replay ended after frame " + std::to_string(frames) +
                ", the recording goes on to frame " + std::to_string(recorded);
@@ -433,7 +433,7 @@ int RunGame(Options o, std::ostream& out, std::ostream& err) {
         }
     }
     std::string verdict;
-    if (o.replayCheck && !ReplayVerdict(o, recording, replay, summary.frames, verdict)) {
+    if (o.replayCheck && !ReplayVerdict(o, recording, replay, run.frames, summary.frames, verdict)) {
         err << verdict << "\n";
         verdict.clear();
         code = 1;

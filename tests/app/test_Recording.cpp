@@ -118,5 +118,31 @@ TEST_F(Recording, AHeadlessRecordingCarriesItsStoreSeedAndLengthAndTheHeaderIsCh
     EXPECT_EQ(err_.str(), "quorvel: --seed 3 is not the recording's 77: the replay is another run\n");
 }
 
+// A game that dies mid-run leaves FILE.part with every frame up to its last flush, and that part
+// replays: here the store's twentieth write (some 40 s into the game) ends the process, as a crash would.
+TEST_F(Recording, ARunThatCrashesLeavesItsPartWhichReplaysUpToItsLastFlush) {
+    const fs::path file = dir_ / "crash.txt";
+    const std::string script = std::string(QUORVEL_SOURCE_DIR) + "/assets/input/whole-game.txt";
+    EXPECT_EXIT(
+        {
+            Prefs::FailProcessAfterWrites(20);
+            Run({"--headless", "--input", script, "--seconds", "165", "--record", file.string(), "--data-dir",
+                 Data()});
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(Prefs::kFailedProcessExitCode), "");
+    EXPECT_FALSE(fs::exists(file));
+    const fs::path part = dir_ / "crash.txt.part";
+    ASSERT_TRUE(fs::exists(part));
+    ASSERT_EQ(Run({"--headless", "--input", part.string(), "--replay-check"}), 0) << err_.str();
+    const std::string verdict = LastLine();
+    std::smatch checked;
+    ASSERT_TRUE(std::regex_search(verdict, checked, std::regex("^replay check: (\\d+) frames match ")))
+        << verdict;
+    const long long frames = std::stoll(checked[1]);
+    EXPECT_GT(frames, 0);
+    EXPECT_EQ(frames % 60, 0);
+}
+
 }  // namespace
 }  // namespace qv::test
