@@ -352,6 +352,9 @@ Recorder::Recorder(const Options& options) : options_(options) {
     std::error_code ec;
     if (options_.file.has_parent_path()) fs::create_directories(options_.file.parent_path(), ec);
     file_ = std::fopen(PartFile().c_str(), "wb");
+    // Unbuffered: each flush of the lines gathered meanwhile is one write, so a crash leaves
+    // whole lines behind, never half of one the reader would refuse.
+    if (file_) std::setvbuf(file_, nullptr, _IONBF, 0);
     if (!file_)
         throw Error("recording " + options_.file.string() + ": cannot write " + PartFile().string() + " (" +
                     std::strerror(errno) + ")");
@@ -363,10 +366,11 @@ Recorder::Recorder(const Options& options) : options_(options) {
     Line("# frontend " + options_.frontEnd);
     Line("# language " + Escape(SystemLanguage::Get()));
     for (const Prefs::Entry& e : Prefs::Get().All()) Line(PrefLine(0, e));
-    std::fflush(file_);
+    Flush();
 }
 
 Recorder::~Recorder() {
+    Flush();
     if (file_) std::fclose(file_);
 }
 
@@ -381,8 +385,14 @@ void Recorder::Check(bool ok) {
 }
 
 void Recorder::Line(const std::string& text) {
-    if (!file_) return;
-    Check(std::fputs(text.c_str(), file_) >= 0 && std::fputc('\n', file_) != EOF);
+    pending_ += text;
+    pending_ += '\n';
+}
+
+void Recorder::Flush() {
+    if (!file_ || pending_.empty()) return;
+    Check(std::fwrite(pending_.data(), 1, pending_.size(), file_) == pending_.size());
+    pending_.clear();
 }
 
 void Recorder::Begin() {
@@ -458,7 +468,7 @@ bool Recorder::AfterStep(long long frame) {
     prefs_ = Prefs::Get().All();
     if (frame % Recording::kFlushFrames == 0) {
         WriteStates();
-        Check(std::fflush(file_) == 0);
+        Flush();
     }
     return true;
 }
@@ -474,7 +484,7 @@ void Recorder::WriteStates() {
 void Recorder::Finish(long long frames) {
     WriteStates();
     Line("# end " + std::to_string(frames));
-    Check(std::fflush(file_) == 0);
+    Flush();
     const bool closed = std::fclose(file_) == 0;
     file_ = nullptr;
     Check(closed);
@@ -489,6 +499,7 @@ void Recorder::Finish(long long frames) {
 }
 
 void Recorder::Discard() {
+    pending_.clear();
     if (file_) std::fclose(file_);
     file_ = nullptr;
     std::error_code ec;

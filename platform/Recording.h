@@ -108,8 +108,8 @@ InputFile LoadInputFile(const std::filesystem::path& file);
 /// replay against other levels is told apart.
 uint64_t BuildListHash();
 
-/// Writes a recording while the run goes: into `FILE.part`, flushed every kFlushFrames frames
-/// (a crash keeps all but the last second), renamed to FILE by Finish.
+/// Writes a recording while the run goes: into `FILE.part`, flushed every kFlushFrames frames in
+/// one write of whole lines (a crash keeps all but the last second), renamed to FILE by Finish.
 class Recorder final : public StepObserver {
   public:
     struct Options {
@@ -138,13 +138,15 @@ class Recorder final : public StepObserver {
 
   private:
     void Line(const std::string& text);
+    void Flush();
     void WriteStates();
     void Check(bool ok);
 
     Options options_;
     std::FILE* file_ = nullptr;
     bool failed_ = false;
-    InputState last_;  // the previous frame's latched input
+    std::string pending_;  // lines since the last flush
+    InputState last_;      // the previous frame's latched input
     Vec2 screen_;
     double timeScale_ = 1;
     std::vector<Prefs::Entry> prefs_;

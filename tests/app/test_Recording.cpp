@@ -2,7 +2,10 @@
 // header is checked before anything runs. (A window session and its replay: desktop_window_tests.)
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <cstdlib>
@@ -118,29 +121,42 @@ TEST_F(Recording, AHeadlessRecordingCarriesItsStoreSeedAndLengthAndTheHeaderIsCh
     EXPECT_EQ(err_.str(), "quorvel: --seed 3 is not the recording's 77: the replay is another run\n");
 }
 
-// A game that dies mid-run leaves FILE.part with every frame up to its last flush, and that part
-// replays: here the store's twentieth write (some 40 s into the game) ends the process, as a crash would.
-TEST_F(Recording, ARunThatCrashesLeavesItsPartWhichReplaysUpToItsLastFlush) {
-    const fs::path file = dir_ / "crash.txt";
+// A game killed mid-run leaves FILE.part with whole lines up to its last flush (every second of
+// play), and that part replays up to its last digest.
+TEST_F(Recording, ARunKilledMidwayLeavesItsPartWhichReplaysUpToItsLastFlush) {
+    const fs::path file = dir_ / "killed.txt", part = dir_ / "killed.txt.part";
     const std::string script = std::string(QUORVEL_SOURCE_DIR) + "/assets/input/whole-game.txt";
-    EXPECT_EXIT(
-        {
-            Prefs::FailProcessAfterWrites(20);
-            Run({"--headless", "--input", script, "--seconds", "165", "--record", file.string(), "--data-dir",
-                 Data()});
-            std::exit(0);
-        },
-        ::testing::ExitedWithCode(Prefs::kFailedProcessExitCode), "");
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // An hour of play: far longer than the wait for its first flushes below.
+        ::execl(QUORVEL_BINARY, QUORVEL_BINARY, "--headless", "--input", script.c_str(), "--seconds", "3600",
+                "--record", file.c_str(), "--data-dir", Data().c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    for (int i = 0; i < 3000 && Read(part).find("\n# state 41 ") == std::string::npos; ++i) ::usleep(2000);
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the run ended before it was killed";
     EXPECT_FALSE(fs::exists(file));
-    const fs::path part = dir_ / "crash.txt.part";
-    ASSERT_TRUE(fs::exists(part));
-    ASSERT_EQ(Run({"--headless", "--input", part.string(), "--replay-check"}), 0) << err_.str();
-    const std::string verdict = LastLine();
+    const std::string kept = Read(part);
+    ASSERT_NE(kept.find("\n# state 41 "), std::string::npos);
+    EXPECT_EQ(kept.back(), '\n');
+    // Replayed by the program itself too: the game keeps a few things for the process's life, so a
+    // run in this process after others is not the fresh process the recording had.
+    const std::string command = std::string(QUORVEL_BINARY) + " --headless --replay-check --input " +
+                                part.string() + " 2>&1 | tail -n 1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string verdict(512, '\0');
+    verdict.resize(std::fread(verdict.data(), 1, verdict.size(), pipe));
+    ::pclose(pipe);
     std::smatch checked;
     ASSERT_TRUE(std::regex_search(verdict, checked, std::regex("^replay check: (\\d+) frames match ")))
         << verdict;
     const long long frames = std::stoll(checked[1]);
-    EXPECT_GT(frames, 0);
+    EXPECT_GE(frames, 60);
     EXPECT_EQ(frames % 60, 0);
 }
 
