@@ -8,6 +8,7 @@
 
 #include "app/Loop.h"
 #include "app/PlatformServices.h"
+#include "app/RecordedRun.h"
 #include "app/Registration.h"
 #include "engine/ClassRegistry.h"
 #include "engine/Engine.h"
@@ -27,7 +28,6 @@
 #include "platform/QuitRequest.h"
 #include "platform/Recording.h"
 #include "platform/ScreenCapture.h"
-#include "platform/StateDigest.h"
 #include "platform/SystemLanguage.h"
 #include "platform/UrlOpener.h"
 #include "platform/desktop/DesktopFrontEnd.h"
@@ -64,7 +64,6 @@ struct Options {
     bool replayCheck = false;
     bool fpsGiven = false;
     bool sceneGiven = false;
-    std::optional<uint64_t> recordedSeed;  ///< a recording's, when --seed is not given
 };
 
 /// "WxH", each from 64 to 16384.
@@ -249,98 +248,23 @@ fs::path OpenPrefs(const fs::path& dir) {
     return dir;
 }
 
-// A recording brings its run's seed, frame rate and length; what the command line says instead
-// wins, with a warning (the replay is then another run), except for a check, which it would fail.
-// An error line when the replay cannot go ahead, else "".
-std::string TakeRecordedRun(Options& o, const Recording& rec, std::ostream& err) {
-    const std::string file = Printable(o.input);
-    if (rec.format == 0)
-        return o.replayCheck ? file + " is not a recording (its first line is not \"# quorvel recording 1\")"
-                             : "";
-    if (o.replayCheck && rec.states.empty()) return file + " has no recorded states to check";
-    auto differs = [&](const std::string& option, const std::string& given, const std::string& recorded) {
-        const std::string line = option + " " + given + " is not the recording's " + recorded;
-        if (o.replayCheck) return line + ": the check would fail (leave " + option + " out)";
-        err << "quorvel: " << line << ": the replay is another run\n";
-        return std::string();
-    };
-    if (rec.seed) {
-        if (o.seed < 0) {
-            o.recordedSeed = rec.seed;  // a desktop seed may be above what --seed takes
-        } else if (static_cast<uint64_t>(o.seed) != *rec.seed) {
-            if (std::string e = differs("--seed", std::to_string(o.seed), std::to_string(*rec.seed));
-                !e.empty())
-                return e;
-        }
-    }
-    if (rec.fps) {
-        char given[32], recorded[32];
-        std::snprintf(given, sizeof given, "%g", o.fps);
-        std::snprintf(recorded, sizeof recorded, "%g", *rec.fps);
-        if (!o.fpsGiven)
-            o.fps = *rec.fps;
-        else if (o.fps != *rec.fps)
-            if (std::string e = differs("--fps", given, recorded); !e.empty()) return e;
-    }
-    if (!rec.scene.empty()) {
-        if (!o.sceneGiven)
-            o.scene = rec.scene;
-        else if (o.scene != rec.scene)
-            if (std::string e = differs("--scene", Printable(o.scene), Printable(rec.scene)); !e.empty())
-                return e;
-    }
-    if (!rec.language.empty()) {
-        if (o.language.empty())
-            SystemLanguage::SetLanguageOverride(rec.language);
-        else if (LocaleForOption(o.language) != rec.language)
-            if (std::string e = differs("--language", Printable(o.language), Printable(rec.language));
-                !e.empty())
-                return e;
-    }
-    if (o.frames <= 0 && !(o.seconds > 0) && rec.LastFrame() > 0) o.frames = rec.LastFrame();
-    if (rec.build) {
-        const uint64_t here = BuildListHash();
-        if (here != *rec.build) {
-            const std::string line = file + " was recorded with other levels (build list " +
-                                     DigestText(*rec.build) + ", these are " + DigestText(here) + ")";
-            if (o.replayCheck) return line;
-            err << "quorvel: " << line << ": the replay may go another way\n";
-        }
-    }
-    return "";
-}
-
-// The check's verdict: one line, and whether it passed.
-bool ReplayVerdict(const Options& o, const Recording& rec, const Replayer& replay, long long planned,
-                   long long frames, std::string& line) {
-    const std::string file = Printable(o.input);
-    if (const auto& m = replay.FirstMismatch()) {
-        line = "quorvel: replay check: " + file + " differs at frame " + std::to_string(m->frame) +
-               ": expected " + DigestText(m->expected) + ", got " + DigestText(m->actual);
-        return false;
-    }
-    const long long recorded = rec.states.empty() ? 0 : rec.states.back().frame;
-    if (frames < std::min(planned, recorded)) {
-        line = "quorvel: replay check: " + file + " differs at frame " + std::to_string(frames + 1) +
-               ": the replay ended after frame " + std::to_string(frames) +
-               ", the recording goes on to frame " + std::to_string(recorded);
-        return false;
-    }
-    line = "replay check: " + std::to_string(replay.Checked()) + " frames match " + file + " (last state " +
-           DigestText(replay.LastDigest()) + ")";
-    return true;
-}
-
 int RunGame(Options o, std::ostream& out, std::ostream& err) {
     std::optional<InputScript> script;
     Recording recording;
+    RunChoices choices{o.input, o.replayCheck, o.seed, {}, o.fps,    o.fpsGiven,
+                       o.scene, o.sceneGiven,  "",     "", o.frames, o.seconds};
     if (!o.input.empty()) {
         try {
             InputFile in = LoadInputFile(o.input);
             script = std::move(in.script);
             recording = std::move(in.recording);
-            if (const std::string problem = TakeRecordedRun(o, recording, err); !problem.empty())
+            choices.language = o.language;
+            choices.locale = o.language.empty() ? "" : LocaleForOption(o.language);
+            if (const std::string problem = TakeRecordedRun(choices, recording, err); !problem.empty())
                 throw Error(problem);
+            o.fps = choices.fps;
+            o.scene = choices.scene;
+            o.frames = choices.frames;
         } catch (const std::exception& e) {
             err << "quorvel: " << Printable(e.what()) << "\n";
             return 1;
@@ -365,7 +289,7 @@ int RunGame(Options o, std::ostream& out, std::ostream& err) {
     services.panelsWaitForPlayer = replaying && recording.frontEnd == "desktop";
     services.adServer = o.adServer;
     if (o.seed >= 0) services.seed = static_cast<uint64_t>(o.seed);
-    if (o.recordedSeed) services.seed = *o.recordedSeed;
+    if (choices.recordedSeed) services.seed = *choices.recordedSeed;
     StartPlatformServices(services);
     HeadlessOptions run;
     run.fps = o.fps;
@@ -433,7 +357,7 @@ int RunGame(Options o, std::ostream& out, std::ostream& err) {
         }
     }
     std::string verdict;
-    if (o.replayCheck && !ReplayVerdict(o, recording, replay, run.frames, summary.frames, verdict)) {
+    if (o.replayCheck && !ReplayVerdict(choices, recording, replay, run.frames, summary.frames, verdict)) {
         err << verdict << "\n";
         verdict.clear();
         code = 1;
