@@ -271,7 +271,9 @@ int RunGame(Options o, std::ostream& out, std::ostream& err) {
         }
     }
     const bool replaying = recording.format > 0;
-    const fs::path dataFolder = DataFolderOf(o.dataDir);
+    // A replay needs nothing of the player's data folder (its store comes with the recording), so
+    // it runs beside the game unless --data-dir gives it a folder.
+    const fs::path dataFolder = replaying && o.dataDir.empty() ? fs::path() : DataFolderOf(o.dataDir);
     std::optional<DataFolderLock> lock;
     if (!dataFolder.empty()) {
         try {
@@ -282,9 +284,14 @@ int RunGame(Options o, std::ostream& out, std::ostream& err) {
         }
     }
     ServiceOptions services;
-    services.dataFolder = OpenPrefs(dataFolder);
-    // A replay runs on the store its recording began with; the player's own stays as it is.
-    if (replaying) Prefs::OpenMemory();
+    if (replaying) {
+        // The store the recording began with, in memory: the player's own stays as it is.
+        SetPersistentDataFolder(dataFolder);
+        Prefs::OpenMemory();
+        services.dataFolder = dataFolder;
+    } else {
+        services.dataFolder = OpenPrefs(dataFolder);
+    }
     services.headless = o.headless;
     services.panelsWaitForPlayer = replaying && recording.frontEnd == "desktop";
     services.adServer = o.adServer;

@@ -83,8 +83,11 @@ TEST_F(Recording, AHeadlessRecordingCarriesItsStoreSeedAndLengthAndTheHeaderIsCh
     EXPECT_NE(recorded.find("\n# pref 0 text player\\sname Ann\\s\\\\\\sLee\\n#1\n"), std::string::npos)
         << recorded;
     EXPECT_NE(recorded.find("\nframe 30 axis -0.5\n"), std::string::npos) << recorded;
+    // The replay touches no data folder: it runs beside the game and leaves the player's as it is.
+    setenv("XDG_DATA_HOME", (dir_ / "xdg").c_str(), 1);
     ASSERT_EQ(Run({"--headless", "--input", file, "--replay-check"}), 0) << err_.str();
     EXPECT_EQ(LastLine().rfind("replay check: 90 frames match ", 0), 0u) << LastLine();
+    EXPECT_FALSE(fs::exists(dir_ / "xdg"));
 
     const std::string header = recorded.substr(0, recorded.find("\nframe "));
     const std::string seedless = std::regex_replace(header, std::regex("\n# seed 77"), "") + "\n";
