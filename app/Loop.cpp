@@ -8,12 +8,13 @@
 
 namespace qv {
 
-RunSummary RunLoop(FrontEnd& frontEnd, InputScript* input) {
+RunSummary RunLoop(FrontEnd& frontEnd, InputScript* input, StepObserver* observer) {
     Engine& engine = Engine::Get();
     const double step = frontEnd.StepSeconds();
     const auto wallStart = std::chrono::steady_clock::now();
     RunSummary summary;
-    while (frontEnd.PollInput(engine.PendingInput())) {
+    bool over = false;
+    while (!over && frontEnd.PollInput(engine.PendingInput())) {
         for (int due = frontEnd.StepsDue(); due > 0; --due) {
             ++summary.frames;
             // Only the last step before a picture gathers what the picture shows.
@@ -23,8 +24,10 @@ RunSummary RunLoop(FrontEnd& frontEnd, InputScript* input) {
             if (input)
                 input->Feed(summary.frames, static_cast<double>(summary.frames) * step,
                             engine.PendingInput());
+            if (observer) observer->BeforeStep(summary.frames);
             engine.Step();
-            if (QuitRequest::Requested()) break;
+            if (observer && !observer->AfterStep(summary.frames)) over = true;
+            if (over || QuitRequest::Requested()) break;
         }
         frontEnd.Present();
         // The frame that asked to quit is finished and shown; the program then shuts down.

@@ -51,7 +51,7 @@ void StartPlatformServices(const ServiceOptions& o) {
     }
     DesktopAdsOptions ads;
     ads.bannerFails = EnvironmentFlag("QUORVEL_ADS_FAIL_BANNERS");
-    ads.panelCloseSeconds = o.headless ? kHeadlessPanelSeconds : 0;
+    ads.panelCloseSeconds = o.headless && !o.panelsWaitForPlayer ? kHeadlessPanelSeconds : 0;
     SetAds(std::make_shared<DesktopAdsSdk>(ads));
     SetAnalytics(std::make_shared<DesktopAnalyticsSdk>(o.dataFolder));
 }

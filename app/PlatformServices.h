@@ -14,6 +14,9 @@ struct ServiceOptions {
     std::string adServer;          ///< `--ad-server`; empty: the built-in setting
     std::optional<uint64_t> seed;  ///< `--seed`
     std::filesystem::path dataFolder;
+    /// A full-screen stand-in advert waits for its close button also headless (the replay of a
+    /// desktop recording, where the player's click closed it).
+    bool panelsWaitForPlayer = false;
 };
 
 /// A headless run makes no request unless `adServer` is given (tests and CI never leave the

@@ -8,6 +8,7 @@
 
 #include "app/Loop.h"
 #include "app/PlatformServices.h"
+#include "app/RecordedRun.h"
 #include "app/Registration.h"
 #include "engine/ClassRegistry.h"
 #include "engine/Engine.h"
@@ -25,6 +26,7 @@
 #include "platform/Headless.h"
 #include "platform/InputScript.h"
 #include "platform/QuitRequest.h"
+#include "platform/Recording.h"
 #include "platform/ScreenCapture.h"
 #include "platform/SystemLanguage.h"
 #include "platform/UrlOpener.h"
@@ -58,6 +60,10 @@ struct Options {
     bool debugLines = false;
     std::string capture;
     std::string frameTimes;
+    std::string record;
+    bool replayCheck = false;
+    bool fpsGiven = false;
+    bool sceneGiven = false;
 };
 
 /// "WxH", each from 64 to 16384.
@@ -134,9 +140,19 @@ void Describe(CLI::App& app, Options& o) {
     auto* fps = app.add_option("--fps", o.fps, "Simulated frames per second (headless)")
                     ->capture_default_str()
                     ->check(FramesPerSecond());
-    app.add_option("--input", o.input, "Input script (see docs/input-script.md)")->check(CLI::ExistingFile);
-    app.add_flag("--hold", o.hold, "Hold the pointer down throughout");
-    for (CLI::Option* opt : std::initializer_list<CLI::Option*>{seconds, fps}) opt->needs(headless);
+    auto* input = app.add_option("--input", o.input, "Input script or recording (see docs/input-script.md)")
+                      ->check(CLI::ExistingFile);
+    auto* hold = app.add_flag("--hold", o.hold, "Hold the pointer down throughout");
+    auto* record = app.add_option("--record", o.record,
+                                  "Write what the player does to FILE, a recording that replays the run "
+                                  "(quorvel --headless --input FILE)");
+    record->excludes(hold);
+    auto* replayCheck = app.add_flag("--replay-check", o.replayCheck,
+                                     "With --input of a recording: compare the state after every frame with "
+                                     "the recorded one and name the first that differs");
+    replayCheck->needs(input)->excludes(record);
+    for (CLI::Option* opt : std::initializer_list<CLI::Option*>{seconds, fps, replayCheck})
+        opt->needs(headless);
     auto* window = app.add_option("--window", o.window, "Window size WxH (default 1280x720)")
                        ->check(CLI::Validator(
                            [](std::string& t) -> std::string {
@@ -232,17 +248,32 @@ fs::path OpenPrefs(const fs::path& dir) {
     return dir;
 }
 
-int RunGame(const Options& o, std::ostream& out, std::ostream& err) {
+int RunGame(Options o, std::ostream& out, std::ostream& err) {
     std::optional<InputScript> script;
+    Recording recording;
+    RunChoices choices{o.input, o.replayCheck, o.seed, {}, o.fps,    o.fpsGiven,
+                       o.scene, o.sceneGiven,  "",     "", o.frames, o.seconds};
     if (!o.input.empty()) {
         try {
-            script = InputScript::Load(o.input);
+            InputFile in = LoadInputFile(o.input);
+            script = std::move(in.script);
+            recording = std::move(in.recording);
+            choices.language = o.language;
+            choices.locale = o.language.empty() ? "" : LocaleForOption(o.language);
+            if (const std::string problem = TakeRecordedRun(choices, recording, err); !problem.empty())
+                throw Error(problem);
+            o.fps = choices.fps;
+            o.scene = choices.scene;
+            o.frames = choices.frames;
         } catch (const std::exception& e) {
             err << "quorvel: " << Printable(e.what()) << "\n";
             return 1;
         }
     }
-    const fs::path dataFolder = DataFolderOf(o.dataDir);
+    const bool replaying = recording.format > 0;
+    // A replay needs nothing of the player's data folder (its store comes with the recording), so
+    // it runs beside the game unless --data-dir gives it a folder.
+    const fs::path dataFolder = replaying && o.dataDir.empty() ? fs::path() : DataFolderOf(o.dataDir);
     std::optional<DataFolderLock> lock;
     if (!dataFolder.empty()) {
         try {
@@ -253,10 +284,19 @@ int RunGame(const Options& o, std::ostream& out, std::ostream& err) {
         }
     }
     ServiceOptions services;
-    services.dataFolder = OpenPrefs(dataFolder);
+    if (replaying) {
+        // The store the recording began with, in memory: the player's own stays as it is.
+        SetPersistentDataFolder(dataFolder);
+        Prefs::OpenMemory();
+        services.dataFolder = dataFolder;
+    } else {
+        services.dataFolder = OpenPrefs(dataFolder);
+    }
     services.headless = o.headless;
+    services.panelsWaitForPlayer = replaying && recording.frontEnd == "desktop";
     services.adServer = o.adServer;
     if (o.seed >= 0) services.seed = static_cast<uint64_t>(o.seed);
+    if (choices.recordedSeed) services.seed = *choices.recordedSeed;
     StartPlatformServices(services);
     HeadlessOptions run;
     run.fps = o.fps;
@@ -278,13 +318,22 @@ int RunGame(const Options& o, std::ostream& out, std::ostream& err) {
         owned = std::make_unique<desktop::DesktopFrontEnd>(window);
     FrontEnd& frontEnd = *owned;
     Engine& engine = Engine::Get();
+    std::optional<Recorder> recorder;
+    Replayer replay(recording, o.replayCheck);
     try {
+        // The recorded store is in place before a recording of the replay writes its header.
+        if (replaying) replay.Start();
+        if (!o.record.empty())
+            recorder.emplace(Recorder::Options{o.record, o.headless ? o.fps : 1.0 / window.stepSeconds,
+                                               o.headless ? "headless" : "desktop", BuildListHash()});
         frontEnd.Open();
         // The run's clock is in place before the first scene, so its created hooks see it.
         engine.SetClock(std::make_unique<SimulatedClock>(frontEnd.StepSeconds()));
         engine.PendingInput().SetHeldForever(o.hold);
         engine.LoadNow(SceneRequest(o.scene));
+        if (recorder) recorder->Begin();
     } catch (const desktop::NoDisplay& e) {
+        if (recorder) recorder->Discard();
         engine.Shutdown();
         StopPlatformServices();
         Prefs::Close();
@@ -292,6 +341,7 @@ int RunGame(const Options& o, std::ostream& out, std::ostream& err) {
             << "); run it without a window: quorvel --headless\n";
         return 1;
     } catch (const std::exception& e) {
+        if (recorder) recorder->Discard();
         engine.Shutdown();
         StopPlatformServices();
         Prefs::Close();
@@ -299,8 +349,26 @@ int RunGame(const Options& o, std::ostream& out, std::ostream& err) {
         return 1;
     }
     ScreenCapture::SetSource(&frontEnd);
-    const RunSummary summary = RunLoop(frontEnd, script ? &*script : nullptr);
+    StepObservers observers;
+    if (replaying) observers.Add(&replay);
+    if (recorder) observers.Add(&*recorder);
+    const RunSummary summary =
+        RunLoop(frontEnd, script ? &*script : nullptr, observers.Empty() ? nullptr : &observers);
     int code = 0;
+    if (recorder) {
+        try {
+            recorder->Finish(summary.frames);
+        } catch (const std::exception& e) {
+            err << "quorvel: " << Printable(e.what()) << "\n";
+            code = 1;
+        }
+    }
+    std::string verdict;
+    if (o.replayCheck && !ReplayVerdict(choices, recording, replay, run.frames, summary.frames, verdict)) {
+        err << verdict << "\n";
+        verdict.clear();
+        code = 1;
+    }
     if (!o.capture.empty()) {
         FrameImage picture;
         try {
@@ -329,6 +397,7 @@ int RunGame(const Options& o, std::ostream& out, std::ostream& err) {
     // Before the lock goes: the next copy must find the store whole (its log folded in and removed).
     Prefs::Close();
     out << FormatSummary(level, summary) << "\n";
+    if (!verdict.empty()) out << verdict << "\n";
     return code;
 }
 }  // namespace
@@ -352,6 +421,8 @@ int RunProgram(int argc, const char* const* argv, std::ostream& out, std::ostrea
         err << "quorvel: " << Printable(e.what()) << " (see quorvel --help)\n";
         return 2;
     }
+    o.fpsGiven = app.count("--fps") > 0;
+    o.sceneGiven = app.count("--scene") > 0;
     if (const std::string problem = RunLengthProblem(o); !problem.empty()) {
         err << "quorvel: " << problem << " (see quorvel --help)\n";
         return 2;

@@ -39,6 +39,11 @@ uint64_t Random::CurrentSeed() {
     return Gen().seed;
 }
 
+uint64_t Random::State() {
+    std::lock_guard lock(Mutex());
+    return Gen().state;
+}
+
 int Random::Range(int min, int max) {
     if (max <= min) return min;
     std::lock_guard lock(Mutex());

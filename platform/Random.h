@@ -15,6 +15,8 @@ class Random {
     static int Range(int min, int max);
     /// The seed the generator last started from (0 until Seed is called).
     static uint64_t CurrentSeed();
+    /// Where the generator's stream stands now (two runs drew alike when these match).
+    static uint64_t State();
 };
 
 }  // namespace qv

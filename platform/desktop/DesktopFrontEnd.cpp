@@ -65,7 +65,16 @@ bool IsSoftwareGl() {
     return false;
 }
 
+std::function<void(long long)>& PollHook() {
+    static std::function<void(long long)> hook;
+    return hook;
+}
+
 }  // namespace
+
+void DesktopFrontEnd::SetPollHookForTests(std::function<void(long long steps)> hook) {
+    PollHook() = std::move(hook);
+}
 
 DesktopFrontEnd::DesktopFrontEnd(DesktopOptions options) : options_(options) {}
 
@@ -164,6 +173,7 @@ void DesktopFrontEnd::SyncSizes() {
 
 bool DesktopFrontEnd::PollInput(InputQueue& queue) {
     frameStart_ = SDL_GetPerformanceCounter();
+    if (PollHook()) PollHook()(steps_);
     SyncSizes();
     bool running = true;
     SDL_Event ev;

@@ -10,6 +10,7 @@
 /// "desktop.pauseOnFocusLoss" (int, 1 by default: losing focus sets the time scale to 0).
 #include <SDL.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -88,6 +89,10 @@ class DesktopFrontEnd final : public FrontEnd {
     /// long it took to its first picture).
     /// Throws qv::Error when the file cannot be written.
     void WriteFrameTimes(const std::string& file) const;
+
+    /// Tests: called first in every PollInput with the steps taken so far (to push SDL events at
+    /// a known step); empty turns it off.
+    static void SetPollHookForTests(std::function<void(long long steps)> hook);
 
     /// Writes an RGB picture as a PNG; throws qv::Error when the file cannot be written.
     static void SavePng(const FrameImage& picture, const std::string& file);

@@ -1,0 +1,167 @@
+// Recorded runs headless: a recording carries the store, seed and length of its run, and its
+// header is checked before anything runs. (A window session and its replay: desktop_window_tests.)
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "app/Program.h"
+#include "engine/Prefs.h"
+#include "platform/SystemLanguage.h"
+
+namespace qv::test {
+namespace {
+namespace fs = std::filesystem;
+
+class Recording : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("quorvel-recording-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        SystemLanguage::SetLanguageOverride("");
+        fs::remove_all(dir_);
+    }
+    int Run(std::vector<std::string> args) {
+        args.insert(args.begin(), "quorvel");
+        std::vector<const char*> argv;
+        for (const auto& a : args) argv.push_back(a.c_str());
+        out_.str("");
+        err_.str("");
+        return RunProgram(static_cast<int>(argv.size()), argv.data(), out_, err_);
+    }
+    std::string LastLine() const {
+        std::string text = out_.str();
+        if (!text.empty() && text.back() == '\n') text.pop_back();
+        return text.substr(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
+    }
+    std::string Write(const std::string& name, const std::string& text) {
+        std::ofstream(dir_ / name, std::ios::binary) << text;
+        return (dir_ / name).string();
+    }
+    static std::string Read(const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    std::string Data() const { return (dir_ / "data").string(); }
+
+    fs::path dir_;
+    std::ostringstream out_, err_;
+};
+
+// A headless recording round-trips the store it began with, odd keys and texts included, and
+// takes its seed and length along; what the command line says instead is refused by a check.
+TEST_F(Recording, AHeadlessRecordingCarriesItsStoreSeedAndLengthAndTheHeaderIsChecked) {
+    const std::string script = Write("tap.txt", "frame 5 down 640 380\nframe 6 up\nframe 30 axis -0.5\n");
+    // A store from earlier sessions; the replay runs on a copy of it in memory.
+    Prefs::OpenFile(dir_ / "data" / "prefs.db");
+    Prefs::Get().SetString("player name", "Ann \\ Lee\n#1");
+    Prefs::Get().SetString("empty", "");
+    Prefs::Get().SetFloat("audio.musicVolume", 0.1f);
+    Prefs::Close();
+    const std::string file = (dir_ / "run.txt").string();
+    ASSERT_EQ(Run({"--headless", "--scene", "level1", "--frames", "90", "--seed", "77", "--input", script,
+                   "--record", file, "--data-dir", Data()}),
+              0)
+        << err_.str();
+    const std::string recorded = Read(file);
+    EXPECT_NE(recorded.find("\n# seed 77\n"), std::string::npos) << recorded;
+    EXPECT_NE(recorded.find("\n# pref 0 text player\\sname Ann\\s\\\\\\sLee\\n#1\n"), std::string::npos)
+        << recorded;
+    EXPECT_NE(recorded.find("\nframe 30 axis -0.5\n"), std::string::npos) << recorded;
+    // The replay touches no data folder: it runs beside the game and leaves the player's as it is.
+    setenv("XDG_DATA_HOME", (dir_ / "xdg").c_str(), 1);
+    ASSERT_EQ(Run({"--headless", "--input", file, "--replay-check"}), 0) << err_.str();
+    EXPECT_EQ(LastLine().rfind("replay check: 90 frames match ", 0), 0u) << LastLine();
+    EXPECT_FALSE(fs::exists(dir_ / "xdg"));
+
+    const std::string header = recorded.substr(0, recorded.find("\nframe "));
+    const std::string seedless = std::regex_replace(header, std::regex("\n# seed 77"), "") + "\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::string text;  // the file, when not the recording
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"--seed", "3"}, "", "--seed 3 is not the recording's 77: the check would fail (leave --seed out)"},
+        {{"--fps", "30"}, "", "--fps 30 is not the recording's 60"},
+        {{},
+         "# quorvel recording 2\n",
+         "bad.txt:1: a recording of format 2, newer than this quorvel reads (1)"},
+        {{}, "# quorvel recording x\n", "bad.txt:1: expected \"# quorvel recording 1\""},
+        {{}, "frame 1 down\n", "bad.txt is not a recording"},
+        {{}, seedless, "bad.txt has no recorded states to check"},
+        {{}, seedless + "# state 1 12345\n", "bad.txt:"},
+        {{},
+         std::regex_replace(recorded, std::regex("# build [0-9a-f]{16}"), "# build 0000000000000000"),
+         "bad.txt was recorded with other levels (build list 0000000000000000, these are "},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--headless", "--replay-check", "--input",
+                                         c.text.empty() ? file : Write("bad.txt", c.text)};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        EXPECT_EQ(Run(args), 1) << c.error;
+        const std::string e = err_.str();
+        EXPECT_EQ(std::count(e.begin(), e.end(), '\n'), 1) << e;
+        EXPECT_NE(e.find(c.error), std::string::npos) << e;
+    }
+    // Without the check a changed seed or build is one warning and the run goes on.
+    ASSERT_EQ(Run({"--headless", "--input", file, "--seed", "3", "--frames", "2"}), 0) << err_.str();
+    EXPECT_EQ(err_.str(), "quorvel: --seed 3 is not the recording's 77: the replay is another run\n");
+}
+
+// A game killed mid-run leaves FILE.part with whole lines up to its last flush (every second of
+// play), and that part replays up to its last digest.
+TEST_F(Recording, ARunKilledMidwayLeavesItsPartWhichReplaysUpToItsLastFlush) {
+    const fs::path file = dir_ / "killed.txt", part = dir_ / "killed.txt.part";
+    const std::string script = std::string(QUORVEL_SOURCE_DIR) + "/assets/input/whole-game.txt";
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // An hour of play: far longer than the wait for its first flushes below.
+        ::execl(QUORVEL_BINARY, QUORVEL_BINARY, "--headless", "--input", script.c_str(), "--seconds", "3600",
+                "--record", file.c_str(), "--data-dir", Data().c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    for (int i = 0; i < 3000 && Read(part).find("\n# state 41 ") == std::string::npos; ++i) ::usleep(2000);
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the run ended before it was killed";
+    EXPECT_FALSE(fs::exists(file));
+    const std::string kept = Read(part);
+    ASSERT_NE(kept.find("\n# state 41 "), std::string::npos);
+    EXPECT_EQ(kept.back(), '\n');
+    // Replayed by the program itself too: the game keeps a few things for the process's life, so a
+    // run in this process after others is not the fresh process the recording had.
+    const std::string command = std::string(QUORVEL_BINARY) + " --headless --replay-check --input " +
+                                part.string() + " 2>&1 | tail -n 1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string verdict(512, '\0');
+    verdict.resize(std::fread(verdict.data(), 1, verdict.size(), pipe));
+    ::pclose(pipe);
+    std::smatch checked;
+    ASSERT_TRUE(std::regex_search(verdict, checked, std::regex("^replay check: (\\d+) frames match ")))
+        << verdict;
+    const long long frames = std::stoll(checked[1]);
+    EXPECT_GE(frames, 60);
+    EXPECT_EQ(frames % 60, 0);
+}
+
+}  // namespace
+}  // namespace qv::test
