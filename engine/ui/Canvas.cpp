@@ -28,6 +28,13 @@ const std::vector<Canvas*>& Canvas::Alive() {
     return AliveList();
 }
 
+bool Canvas::IsOn(const SceneObject& object) {
+    for (const Canvas* c : AliveList()) {
+        if (!c->IsDestroyed() && &c->Owner() == &object) return true;
+    }
+    return false;
+}
+
 float Canvas::ScaleFactor(Vec2 screen) {
     if (screen.x <= 0 || screen.y <= 0) return 1;
     const float w = std::log2(screen.x / kReferenceResolution.x);

@@ -26,6 +26,8 @@ class Canvas : public Component {
     /// Every canvas alive in the process, attached or not, in no particular order. The pointer
     /// event system starts from these instead of searching the whole scene every frame.
     static const std::vector<Canvas*>& Alive();
+    /// True when `object` has a canvas (one not destroyed), as GetComponent<Canvas>() would find.
+    static bool IsOn(const SceneObject& object);
 
     /// Screen pixels per canvas unit for a screen of `screen` pixels.
     static float ScaleFactor(Vec2 screen);
