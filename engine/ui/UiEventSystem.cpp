@@ -48,8 +48,9 @@ std::vector<size_t> ScenePath(const SceneObject& o, const std::vector<std::uniqu
 std::vector<Canvas*> CollectCanvases() {
     const auto& roots = Engine::Get().Roots();
     const auto stopsWalk = [](const SceneObject& o) {
-        const Canvas* c = o.GetComponent<Canvas>();
-        return !o.ActiveInHierarchy() || (c && c->Enabled());
+        if (!o.ActiveInHierarchy()) return true;
+        const Canvas* c = Canvas::IsOn(o) ? o.GetComponent<Canvas>() : nullptr;
+        return c && c->Enabled();
     };
     std::vector<Canvas*> found;
     for (Canvas* c : Canvas::Alive()) {
