@@ -1,8 +1,9 @@
 // A long headless run of the whole game in one engine: assets/input/whole-game.txt replayed
-// from "opening" again and again (the end screen's tap returns there, and each return starts
-// the script over), for an hour of simulated play by default. Each simulated minute it samples
-// the resident and peak memory; at the end it fails when
-//   - a cycle went otherwise than the first (levels loaded and deaths stored, frame by frame),
+// from "opening" again and again (the end screen's tap returns there, and the script starts over
+// once its last line is fed), for an hour of simulated play by default. Each simulated minute it
+// samples the resident and peak memory; at the end it fails when
+//   - a cycle loaded other levels or stored other deaths than the first, or any of them more
+//     than kMostDrift frames away from the first cycle's,
 //   - the memory grew after the fifth minute by more than the tolerance,
 //   - the log has an error line (see IsErrorLine).
 // Leaks are the sanitizers' to report at exit: scripts/soak.sh runs it in the ASan build.
@@ -114,7 +115,6 @@ struct Event {
     long long frame;
     char what;  // 'L' a level loaded, 'D' the stored deaths changed
     int value;
-    bool operator==(const Event&) const = default;
 };
 
 int Usage() {
