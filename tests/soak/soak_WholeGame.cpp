@@ -118,7 +118,10 @@ struct Event {
 };
 
 int Usage() {
-    std::fprintf(stderr, "usage: soak_whole_game [--minutes N] [--tolerance-mb MB]\n");
+    std::fprintf(stderr,
+                 "usage: soak_whole_game [--minutes N] [--tolerance-mb MB]\n"
+                 "  N: simulated minutes, above 5 (memory is compared from the fifth on); default 60\n"
+                 "  MB: growth allowed after the fifth minute; default 2\n");
     return 2;
 }
 
