@@ -1,11 +1,39 @@
 #include "engine/ui/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Engine.h"
 #include "engine/ui/UiEventSystem.h"
 
 namespace qv {
+namespace {
+// Never freed: a component may outlive the statics when a process ends with its engine alive.
+std::vector<Canvas*>& AliveList() {
+    static auto* list = new std::vector<Canvas*>;
+    return *list;
+}
+}  // namespace
+
+Canvas::Canvas() {
+    AliveList().push_back(this);
+}
+
+Canvas::~Canvas() {
+    auto& list = AliveList();
+    list.erase(std::find(list.begin(), list.end(), this));
+}
+
+const std::vector<Canvas*>& Canvas::Alive() {
+    return AliveList();
+}
+
+bool Canvas::IsOn(const SceneObject& object) {
+    for (const Canvas* c : AliveList()) {
+        if (!c->IsDestroyed() && &c->Owner() == &object) return true;
+    }
+    return false;
+}
 
 float Canvas::ScaleFactor(Vec2 screen) {
     if (screen.x <= 0 || screen.y <= 0) return 1;

@@ -7,6 +7,8 @@
 #include "engine/Component.h"
 #include "engine/Math.h"
 
+#include <vector>
+
 namespace qv {
 
 class Canvas : public Component {
@@ -16,6 +18,16 @@ class Canvas : public Component {
     static constexpr float kMatchWidthOrHeight = 0.5f;
 
     int sortingOrder = 0;
+
+    Canvas();
+    ~Canvas() override;
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+    /// Every canvas alive in the process, attached or not, in no particular order. The pointer
+    /// event system starts from these instead of searching the whole scene every frame.
+    static const std::vector<Canvas*>& Alive();
+    /// True when `object` has a canvas (one not destroyed), as GetComponent<Canvas>() would find.
+    static bool IsOn(const SceneObject& object);
 
     /// Screen pixels per canvas unit for a screen of `screen` pixels.
     static float ScaleFactor(Vec2 screen);

@@ -1,8 +1,30 @@
 #include "engine/ui/CanvasGroup.h"
 
+#include <algorithm>
+
 #include "engine/SceneObject.h"
 
 namespace qv {
+namespace {
+// Never freed: a component may outlive the statics when a process ends with its engine alive.
+std::vector<CanvasGroup*>& AliveList() {
+    static auto* list = new std::vector<CanvasGroup*>;
+    return *list;
+}
+}  // namespace
+
+CanvasGroup::CanvasGroup() {
+    AliveList().push_back(this);
+}
+
+CanvasGroup::~CanvasGroup() {
+    auto& list = AliveList();
+    list.erase(std::find(list.begin(), list.end(), this));
+}
+
+const std::vector<CanvasGroup*>& CanvasGroup::Alive() {
+    return AliveList();
+}
 
 float CanvasGroup::EffectiveAlpha(const SceneObject& object) {
     float a = 1;

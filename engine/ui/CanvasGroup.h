@@ -5,6 +5,8 @@
 #include "engine/ClassRegistry.h"
 #include "engine/Component.h"
 
+#include <vector>
+
 namespace qv {
 
 class CanvasGroup : public Component {
@@ -12,6 +14,13 @@ class CanvasGroup : public Component {
     float alpha = 1;
     bool interactable = true;
     bool blocksRaycasts = true;
+
+    CanvasGroup();
+    ~CanvasGroup() override;
+    CanvasGroup(const CanvasGroup&) = delete;
+    CanvasGroup& operator=(const CanvasGroup&) = delete;
+    /// Every group alive in the process, attached or not, in no particular order.
+    static const std::vector<CanvasGroup*>& Alive();
 
     /// Product of the alphas of every enabled group on `object` and above it (1 when none).
     static float EffectiveAlpha(const SceneObject& object);

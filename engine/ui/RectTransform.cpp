@@ -1,6 +1,8 @@
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "engine/SceneObject.h"
 #include "engine/ui/Canvas.h"
@@ -46,13 +48,19 @@ UiLayout::Frame UiLayout::ChildFrame(const Frame& p, const SceneObject& child) {
 }
 
 std::optional<UiLayout::Frame> UiLayout::FrameOf(const SceneObject& object) const {
-    // The outermost canvas spans the screen; its own rectangle values do not count.
-    if (object.GetComponent<Canvas>() && !Canvas::ParentCanvasOf(object)) return CanvasFrame();
-    const SceneObject* parent = object.Parent();
-    if (!parent) return std::nullopt;
-    std::optional<Frame> p = FrameOf(*parent);
-    if (!p) return std::nullopt;
-    return ChildFrame(*p, object);
+    // The outermost canvas above `object` (or on it) spans the screen, its own rectangle values
+    // not counting; each object below it places itself in its parent's frame. One walk up and
+    // one down: a button's update asks this every frame, several levels deep.
+    std::vector<const SceneObject*> chain;
+    size_t outermost = SIZE_MAX;
+    for (const SceneObject* o = &object; o; o = o->Parent()) {
+        if (Canvas::IsOn(*o)) outermost = chain.size();
+        chain.push_back(o);
+    }
+    if (outermost == SIZE_MAX) return std::nullopt;
+    Frame frame = CanvasFrame();
+    for (size_t i = outermost; i-- > 0;) frame = ChildFrame(frame, *chain[i]);
+    return frame;
 }
 
 ScreenRect UiLayout::RectOf(const Frame& f) {

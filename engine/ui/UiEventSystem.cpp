@@ -23,28 +23,76 @@ bool IsRaycastTarget(const SceneObject& o) {
     return AnyComponent<Graphic>(o, [](const Graphic& g) { return g.Enabled() && g.raycastTarget; });
 }
 
-void CollectCanvases(SceneObject& o, std::vector<Canvas*>& out) {
-    if (!o.ActiveInHierarchy()) return;
-    if (Canvas* c = o.GetComponent<Canvas>(); c && c->Enabled()) {
-        out.push_back(c);
-        return;  // a canvas inside it draws as part of it
+/// Where `o` stands in a pre-order walk of the scene: its root's place among the roots, then its
+/// place among its parent's children at each level down.
+std::vector<size_t> ScenePath(const SceneObject& o, const std::vector<std::unique_ptr<SceneObject>>& roots) {
+    std::vector<size_t> path;
+    const SceneObject* at = &o;
+    for (; at->Parent(); at = at->Parent()) {
+        const SceneObject& parent = *at->Parent();
+        size_t i = 0;
+        while (i < parent.ChildCount() && parent.Child(i) != at) ++i;
+        path.push_back(i);
     }
-    for (size_t i = 0; i < o.ChildCount(); ++i) CollectCanvases(*o.Child(i), out);
+    size_t r = 0;
+    while (r < roots.size() && roots[r].get() != at) ++r;
+    path.push_back(r);
+    std::reverse(path.begin(), path.end());
+    return path;
 }
 
-bool GroupsBlockRaycasts(const SceneObject& o) {
-    return !AnyComponent<CanvasGroup>(o,
-                                      [](const CanvasGroup& g) { return g.Enabled() && !g.blocksRaycasts; });
+/// The canvases a walk of the scene from its roots meets, in scene order: the walk enters only
+/// active objects and stops at the first enabled canvas on its way down (a canvas inside it
+/// draws as part of it). Found from the live canvases, which are few, rather than by visiting
+/// every object of the level.
+std::vector<Canvas*> CollectCanvases() {
+    const auto& roots = Engine::Get().Roots();
+    const auto stopsWalk = [](const SceneObject& o) {
+        if (!o.ActiveInHierarchy()) return true;
+        const Canvas* c = Canvas::IsOn(o) ? o.GetComponent<Canvas>() : nullptr;
+        return c && c->Enabled();
+    };
+    std::vector<Canvas*> found;
+    for (Canvas* c : Canvas::Alive()) {
+        if (c->IsDestroyed() || !c->Enabled()) continue;
+        const SceneObject& owner = c->Owner();
+        if (!owner.ActiveInHierarchy() || owner.GetComponent<Canvas>() != c) continue;
+        bool reached = true;
+        for (const SceneObject* o = owner.Parent(); o && reached; o = o->Parent()) reached = !stopsWalk(*o);
+        if (reached) found.push_back(c);
+    }
+    std::vector<std::pair<std::vector<size_t>, Canvas*>> ordered;
+    for (Canvas* c : found) {
+        std::vector<size_t> path = ScenePath(c->Owner(), roots);
+        if (path.front() < roots.size())
+            ordered.emplace_back(std::move(path), c);  // under a root of the scene
+    }
+    std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    found.clear();
+    for (const auto& entry : ordered) found.push_back(entry.second);
+    return found;
+}
+
+/// The objects with an enabled group that lets the pointer through (from the live groups, which
+/// are few, so the walk needs no look at every object's components).
+std::vector<const SceneObject*> PassThroughObjects() {
+    std::vector<const SceneObject*> out;
+    for (const CanvasGroup* g : CanvasGroup::Alive()) {
+        if (!g->IsDestroyed() && g->Enabled() && !g->blocksRaycasts) out.push_back(&g->Owner());
+    }
+    return out;
 }
 
 /// Pre-order walk carrying the layout frame down: a later hit draws over an earlier one. A
 /// group that lets raycasts through does so for its whole subtree.
-void HitWalk(SceneObject& o, const UiLayout::Frame& frame, Vec2 point, SceneObject*& top) {
-    if (!o.ActiveInHierarchy() || !GroupsBlockRaycasts(o)) return;
-    if (IsRaycastTarget(o) && UiLayout::RectOf(frame).Contains(point)) top = &o;
+void HitWalk(SceneObject& o, const UiLayout::Frame& frame, Vec2 point,
+             const std::vector<const SceneObject*>& passThrough, SceneObject*& top) {
+    if (!o.ActiveInHierarchy() || std::find(passThrough.begin(), passThrough.end(), &o) != passThrough.end())
+        return;
+    if (UiLayout::RectOf(frame).Contains(point) && IsRaycastTarget(o)) top = &o;
     for (size_t i = 0; i < o.ChildCount(); ++i) {
         SceneObject& child = *o.Child(i);
-        HitWalk(child, UiLayout::ChildFrame(frame, child), point, top);
+        HitWalk(child, UiLayout::ChildFrame(frame, child), point, passThrough, top);
     }
 }
 
@@ -57,15 +105,15 @@ bool IsHandler(const SceneObject& o) {
 }  // namespace
 
 SceneObject* UiEventSystem::RaycastTop(Vec2 point) const {
-    std::vector<Canvas*> canvases;
-    for (const auto& root : Engine::Get().Roots()) CollectCanvases(*root, canvases);
+    std::vector<Canvas*> canvases = CollectCanvases();
     // Scene order breaks ties, so the later of two equal canvases is on top.
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     const UiLayout::Frame screen = Layout().CanvasFrame();
+    const std::vector<const SceneObject*> passThrough = PassThroughObjects();
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
         SceneObject* top = nullptr;
-        HitWalk((*it)->Owner(), screen, point, top);
+        HitWalk((*it)->Owner(), screen, point, passThrough, top);
         if (top) return top;
     }
     return nullptr;

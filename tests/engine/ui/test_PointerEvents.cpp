@@ -31,6 +31,44 @@ TEST_F(PointerEvents, CanvasesStackBySortingOrderNotSceneOrder) {
     EXPECT_THAT(Recorder::calls, ElementsAre("FrontButton"));
 }
 
+// The canvases are taken as a walk of the scene from its roots meets them: equal orders stack in
+// that walk's order (not in the order the canvases were made), and a canvas inside an enabled
+// one belongs to it, whatever its own order.
+TEST_F(PointerEvents, CanvasesStackInTheSceneWalksOrderAndNestedOnesBelongToTheirCanvas) {
+    SceneObject* holder = E().CreateObject("Holder");
+    SceneObject* later = MakeCanvas("Later");
+    MakeButton("LaterButton", later, {0, 0});
+    SceneObject* early = E().CreateObject("Early", holder);  // made last, met first
+    early->AddComponent<Canvas>();
+    MakeButton("EarlyButton", early, {0, 0});
+    Click(At({0, 0}));
+    EXPECT_THAT(Recorder::calls, ElementsAre("LaterButton"));
+
+    Recorder::calls.clear();
+    later->SetActive(false);
+    Click(At({0, 0}));
+    EXPECT_THAT(Recorder::calls, ElementsAre("EarlyButton"));
+
+    Recorder::calls.clear();
+    E().Destroy(early->GetComponent<Canvas>());
+    Steps(1);
+    Click(At({0, 0}));
+    EXPECT_THAT(Recorder::calls, IsEmpty());
+
+    SceneObject* outer = MakeCanvas("Outer", 0);
+    SceneObject* nested = E().CreateObject("Nested", outer);
+    nested->AddComponent<Canvas>()->sortingOrder = 10;
+    MakeButton("NestedButton", nested, {0, 0});
+    MakeButton("MiddleButton", MakeCanvas("Middle", 5), {0, 0});
+    Click(At({0, 0}));
+    EXPECT_THAT(Recorder::calls, ElementsAre("MiddleButton"));
+
+    Recorder::calls.clear();
+    outer->GetComponent<Canvas>()->SetEnabled(false);  // the nested canvas now stands alone
+    Click(At({0, 0}));
+    EXPECT_THAT(Recorder::calls, ElementsAre("NestedButton"));
+}
+
 struct AbsorbCase {
     const char* name;
     void (*cover)(Button& top);  // how the top button is made unable to act
