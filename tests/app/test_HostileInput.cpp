@@ -14,6 +14,7 @@
 
 #include "app/Program.h"
 #include "platform/DataFolderLock.h"
+#include "tests/app/ProgramHarness.h"
 
 extern char** environ;
 
@@ -21,32 +22,15 @@ namespace qv::test {
 namespace {
 namespace fs = std::filesystem;
 
-class HostileInput : public ::testing::Test {
+class HostileInput : public ProgramHarness {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("quorvel-hostile-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    int Run(std::vector<std::string> args) {
-        args.insert(args.begin(), "quorvel");
-        std::vector<const char*> argv;
-        for (const auto& a : args) argv.push_back(a.c_str());
-        out_.str("");
-        err_.str("");
-        return RunProgram(static_cast<int>(argv.size()), argv.data(), out_, err_);
-    }
+    HostileInput() : ProgramHarness("quorvel-hostile") {}
     // The error output is one printable line starting with "quorvel: ".
     void ExpectOneLine(const std::string& e) {
         EXPECT_EQ(std::count(e.begin(), e.end(), '\n'), 1) << e;
         EXPECT_EQ(e.rfind("quorvel: ", 0), 0u) << e;
         for (unsigned char c : e.substr(0, e.size() - 1)) EXPECT_GE(c, 0x20) << "raw control byte in " << e;
     }
-    std::string DataDir() const { return (dir_ / "data").string(); }
-    fs::path dir_;
-    std::ostringstream out_, err_;
 };
 
 TEST_F(HostileInput, BadNumbersOnTheCommandLineExitWithTwoAndOneLine) {

@@ -12,6 +12,7 @@
 #include "engine/Prefs.h"
 #include "platform/InputScript.h"
 #include "platform/SystemLanguage.h"
+#include "tests/app/ProgramHarness.h"
 #include "tests/engine/level/LevelTestClasses.h"
 
 namespace qv::test {
@@ -38,40 +39,20 @@ struct InputProbe : Behaviour {
     float lastAxis_ = 0;
 };
 
-class Program : public ::testing::Test {
+class Program : public ProgramHarness {
   protected:
+    Program() : ProgramHarness("quorvel-app") {}
     void SetUp() override {
         RegisterTestClasses();
         if (ClassRegistry::Get().BeginModule("test:InputProbe"))
             ClassRegistry::Get().Register<InputProbe>("InputProbe");
         InputProbe::Seen().clear();
-        dir_ = fs::temp_directory_path() / ("quorvel-app-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        ProgramHarness::SetUp();
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
-    int Run(std::vector<std::string> args) {
-        args.insert(args.begin(), "quorvel");
-        std::vector<const char*> argv;
-        for (const auto& a : args) argv.push_back(a.c_str());
-        out_.str("");
-        err_.str("");
-        return RunProgram(static_cast<int>(argv.size()), argv.data(), out_, err_);
-    }
-    std::string LastLine() const {
-        std::string text = out_.str();
-        if (!text.empty() && text.back() == '\n') text.pop_back();
-        return text.substr(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
-    }
-    std::string DataDir() const { return (dir_ / "data").string(); }
     static std::string Fixture(const std::string& name) {
         return std::string(QUORVEL_TEST_FIXTURES) + "/level/" + name;
     }
-
-    fs::path dir_;
-    std::ostringstream out_, err_;
 };
 
 TEST_F(Program, HelpAndVersionPrintToStandardOutput) {

@@ -17,50 +17,19 @@
 #include "app/Program.h"
 #include "engine/Prefs.h"
 #include "platform/SystemLanguage.h"
+#include "tests/app/ProgramHarness.h"
 
 namespace qv::test {
 namespace {
 namespace fs = std::filesystem;
 
-class Recording : public ::testing::Test {
+class Recording : public ProgramHarness {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("quorvel-recording-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
+    Recording() : ProgramHarness("quorvel-recording") {}
     void TearDown() override {
         SystemLanguage::SetLanguageOverride("");
-        fs::remove_all(dir_);
+        ProgramHarness::TearDown();
     }
-    int Run(std::vector<std::string> args) {
-        args.insert(args.begin(), "quorvel");
-        std::vector<const char*> argv;
-        for (const auto& a : args) argv.push_back(a.c_str());
-        out_.str("");
-        err_.str("");
-        return RunProgram(static_cast<int>(argv.size()), argv.data(), out_, err_);
-    }
-    std::string LastLine() const {
-        std::string text = out_.str();
-        if (!text.empty() && text.back() == '\n') text.pop_back();
-        return text.substr(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
-    }
-    std::string Write(const std::string& name, const std::string& text) {
-        std::ofstream(dir_ / name, std::ios::binary) << text;
-        return (dir_ / name).string();
-    }
-    static std::string Read(const fs::path& file) {
-        std::ifstream in(file, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    std::string Data() const { return (dir_ / "data").string(); }
-
-    fs::path dir_;
-    std::ostringstream out_, err_;
 };
 
 // A headless recording round-trips the store it began with, odd keys and texts included, and
@@ -75,7 +44,7 @@ TEST_F(Recording, AHeadlessRecordingCarriesItsStoreSeedAndLengthAndTheHeaderIsCh
     Prefs::Close();
     const std::string file = (dir_ / "run.txt").string();
     ASSERT_EQ(Run({"--headless", "--scene", "level1", "--frames", "90", "--seed", "77", "--input", script,
-                   "--record", file, "--data-dir", Data()}),
+                   "--record", file, "--data-dir", DataDir()}),
               0)
         << err_.str();
     const std::string recorded = Read(file);
@@ -134,7 +103,7 @@ TEST_F(Recording, ARunKilledMidwayLeavesItsPartWhichReplaysUpToItsLastFlush) {
     if (pid == 0) {
         // An hour of play: far longer than the wait for its first flushes below.
         ::execl(QUORVEL_BINARY, QUORVEL_BINARY, "--headless", "--input", script.c_str(), "--seconds", "3600",
-                "--record", file.c_str(), "--data-dir", Data().c_str(), static_cast<char*>(nullptr));
+                "--record", file.c_str(), "--data-dir", DataDir().c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
     for (int i = 0; i < 3000 && Read(part).find("\n# state 41 ") == std::string::npos; ++i) ::usleep(2000);

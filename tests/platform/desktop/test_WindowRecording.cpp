@@ -17,51 +17,20 @@
 #include "app/Program.h"
 #include "platform/SystemLanguage.h"
 #include "platform/desktop/DesktopFrontEnd.h"
+#include "tests/app/ProgramHarness.h"
 
 namespace qv::test {
 namespace {
 namespace fs = std::filesystem;
 
-class WindowRecording : public ::testing::Test {
+class WindowRecording : public ProgramHarness {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("quorvel-window-recording-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
+    WindowRecording() : ProgramHarness("quorvel-window-recording") {}
     void TearDown() override {
         desktop::DesktopFrontEnd::SetPollHookForTests(nullptr);
         SystemLanguage::SetLanguageOverride("");
-        fs::remove_all(dir_);
+        ProgramHarness::TearDown();
     }
-    int Run(std::vector<std::string> args) {
-        args.insert(args.begin(), "quorvel");
-        std::vector<const char*> argv;
-        for (const auto& a : args) argv.push_back(a.c_str());
-        out_.str("");
-        err_.str("");
-        return RunProgram(static_cast<int>(argv.size()), argv.data(), out_, err_);
-    }
-    std::string LastLine() const {
-        std::string text = out_.str();
-        if (!text.empty() && text.back() == '\n') text.pop_back();
-        return text.substr(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
-    }
-    std::string Write(const std::string& name, const std::string& text) {
-        std::ofstream(dir_ / name, std::ios::binary) << text;
-        return (dir_ / name).string();
-    }
-    static std::string Read(const fs::path& file) {
-        std::ifstream in(file, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    std::string Data() const { return (dir_ / "data").string(); }
-
-    fs::path dir_;
-    std::ostringstream out_, err_;
 };
 
 // Events pushed at known steps of a real window's run: a click, a held arrow key, the mute key,
@@ -127,8 +96,8 @@ TEST_F(WindowRecording, ADesktopSessionReplaysHeadlessToTheSameStateAndAMovedEve
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     const fs::path file = dir_ / "session.txt";
     desktop::DesktopFrontEnd::SetPollHookForTests(DriveTheWindow);
-    ASSERT_EQ(Run({"--scene", "level1", "--frames", "120", "--record", file.string(), "--data-dir", Data()}),
-              0)
+    ASSERT_EQ(
+        Run({"--scene", "level1", "--frames", "120", "--record", file.string(), "--data-dir", DataDir()}), 0)
         << err_.str();
     desktop::DesktopFrontEnd::SetPollHookForTests(nullptr);
     ASSERT_TRUE(fs::exists(file));

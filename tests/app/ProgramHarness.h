@@ -1,0 +1,68 @@
+#pragma once
+// Running the game's program in-process from a test: a fresh folder per test case (named by the
+// process and the case, so parallel CTest processes never share one) and the program's
+// standard output and error kept for the assertions.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/Program.h"
+
+namespace qv::test {
+
+class ProgramHarness : public ::testing::Test {
+  protected:
+    explicit ProgramHarness(std::string prefix) : prefix_(std::move(prefix)) {}
+
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               (prefix_ + "-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    /// Runs the program with `args` (without the program's name); returns its exit code.
+    int Run(std::vector<std::string> args) {
+        args.insert(args.begin(), "quorvel");
+        std::vector<const char*> argv;
+        for (const auto& a : args) argv.push_back(a.c_str());
+        out_.str("");
+        err_.str("");
+        return RunProgram(static_cast<int>(argv.size()), argv.data(), out_, err_);
+    }
+    /// The last line the program wrote to its standard output.
+    std::string LastLine() const {
+        std::string text = out_.str();
+        if (!text.empty() && text.back() == '\n') text.pop_back();
+        return text.substr(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
+    }
+    /// Writes `text` to the file `name` in the test's folder; returns its path.
+    std::string Write(const std::string& name, const std::string& text) const {
+        std::ofstream(dir_ / name, std::ios::binary) << text;
+        return (dir_ / name).string();
+    }
+    static std::string Read(const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    /// The data folder of the program's runs in this test.
+    std::string DataDir() const { return (dir_ / "data").string(); }
+
+    std::filesystem::path dir_;
+    std::ostringstream out_, err_;
+
+  private:
+    std::string prefix_;
+};
+
+}  // namespace qv::test
