@@ -269,18 +269,24 @@ TEST_F(LevelFlowTest, TheEndScreensTapAfterAPauseLoadsTheOpeningAtTimeScaleOne) 
     EXPECT_EQ(E().LoadedLevel().name, "level1") << "the start button's call runs";
 }
 
-TEST_F(LevelFlowTest, OneMusicAcrossThreeLoadsTheCopiesRemoveThemselves) {
-    LogCapture quiet;  // no text tables for the opening scene's button here
-    auto music = [] {
+/// A level's "Music" object: a looping track of `file` that its music behaviour plays.
+std::function<void()> MusicObject(const std::string& file) {
+    return [file] {
         SceneObject* o = Engine::Get().CreateObject("Music");
         auto* source = o->AddComponent<AudioSource>();
         source->playOnAwake = false;
         source->loop = true;
         auto clip = std::make_shared<AudioClip>();
         clip->length = 8;
+        clip->file = file;
         source->clip = clip;
         o->AddComponent<MusicManager>();
     };
+}
+
+TEST_F(LevelFlowTest, OneMusicAcrossThreeLoadsTheCopiesRemoveThemselves) {
+    LogCapture quiet;  // no text tables for the opening scene's button here
+    const auto music = MusicObject("");
     AddLevel(4, "withMusic", music);
     AddLevel(5, "alsoMusic", music);
     Load(4);
@@ -303,19 +309,7 @@ TEST_F(LevelFlowTest, OneMusicAcrossThreeLoadsTheCopiesRemoveThemselves) {
 // scene's file differs, and plays the same file on unbroken from one level to the next.
 TEST_F(LevelFlowTest, AScenesOwnMusicTrackTakesOverTheSameTrackPlaysOn) {
     LogCapture quiet;
-    auto music = [](const std::string& file) {
-        return [file] {
-            SceneObject* o = Engine::Get().CreateObject("Music");
-            auto* source = o->AddComponent<AudioSource>();
-            source->playOnAwake = false;
-            source->loop = true;
-            auto clip = std::make_shared<AudioClip>();
-            clip->length = 8;
-            clip->file = file;
-            source->clip = clip;
-            o->AddComponent<MusicManager>();
-        };
-    };
+    const auto music = MusicObject;
     AddLevel(4, "menu", music("clips/music_menu.wav"));
     AddLevel(5, "levelA", music("clips/music_theme.wav"));
     AddLevel(6, "levelB", music("clips/music_theme.wav"));
