@@ -2,8 +2,8 @@
 /// The program's one frame loop, over whichever front end the command line chose.
 #include "platform/FrontEnd.h"
 #include "platform/Headless.h"
-#include "platform/InputScript.h"
-#include "platform/Recording.h"
+#include "replay/InputScript.h"
+#include "replay/Recording.h"
 
 namespace qv {
 

@@ -5,12 +5,12 @@
 #include <cstring>
 #include <random>
 
-#include "platform/AdsSdk.h"
-#include "platform/AnalyticsSdk.h"
-#include "platform/DesktopAdsSdk.h"
-#include "platform/DesktopAnalyticsSdk.h"
 #include "platform/HttpClient.h"
-#include "platform/Random.h"
+#include "sdk/AdsSdk.h"
+#include "sdk/AnalyticsSdk.h"
+#include "sdk/DesktopAdsSdk.h"
+#include "sdk/DesktopAnalyticsSdk.h"
+#include "sdk/Random.h"
 #include "services/VarnokGlobals.h"
 
 namespace qv {

@@ -8,7 +8,6 @@
 
 #include "app/Loop.h"
 #include "app/PlatformServices.h"
-#include "app/RecordedRun.h"
 #include "app/Registration.h"
 #include "engine/ClassRegistry.h"
 #include "engine/Engine.h"
@@ -24,13 +23,14 @@
 #include "platform/DataFolder.h"
 #include "platform/DataFolderLock.h"
 #include "platform/Headless.h"
-#include "platform/InputScript.h"
 #include "platform/QuitRequest.h"
-#include "platform/Recording.h"
 #include "platform/ScreenCapture.h"
 #include "platform/SystemLanguage.h"
 #include "platform/UrlOpener.h"
 #include "platform/desktop/DesktopFrontEnd.h"
+#include "replay/InputScript.h"
+#include "replay/RecordedRun.h"
+#include "replay/Recording.h"
 
 namespace qv {
 namespace {

@@ -2,6 +2,8 @@
 
 #include "engine/ClassRegistry.h"
 #include "engine/anim/Anim.h"
+#include "engine/audio/Audio.h"
+#include "engine/particles/Particles.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Ui.h"
@@ -18,6 +20,8 @@ namespace qv {
 void RegisterAllClasses(ClassRegistry& registry) {
     RegisterPhysicsClasses(registry);
     RegisterAnimClasses(registry);
+    RegisterAudioClasses(registry);
+    RegisterParticleClasses(registry);
     RegisterUiClasses(registry);
     RegisterRenderClasses(registry);
     ::RegisterLocalisationClasses(registry);

@@ -1,8 +1,8 @@
 #include "gameplay/Checkpoint.h"
 
 #include "engine/SceneObject.h"
-#include "engine/anim/AudioSource.h"
-#include "engine/anim/ParticleSystem.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/particles/ParticleSystem.h"
 #include "gameplay/Persistency.h"
 
 void Checkpoint::Start() {

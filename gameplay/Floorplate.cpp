@@ -3,7 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/SceneObject.h"
-#include "engine/anim/AudioSource.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/physics/CharacterController.h"
 #include "gameplay/Need.h"
 

@@ -3,7 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/Error.h"
 #include "engine/SceneObject.h"
-#include "engine/anim/AudioSource.h"
+#include "engine/audio/AudioSource.h"
 
 void MusicManager::Start() {
     if (Instance && Instance.Get() != this) {

@@ -4,8 +4,8 @@
 #include "engine/Log.h"
 #include "engine/Prefs.h"
 #include "engine/SceneObject.h"
-#include "engine/anim/AudioSource.h"
-#include "engine/anim/ParticleSystem.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/particles/ParticleSystem.h"
 #include "localisation/GTXTManager.h"
 
 namespace {

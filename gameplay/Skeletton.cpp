@@ -4,8 +4,8 @@
 #include "engine/SceneObject.h"
 #include "engine/Template.h"
 #include "engine/anim/Animation.h"
-#include "engine/anim/AudioSource.h"
-#include "engine/anim/ParticleSystem.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/physics/CharacterController.h"
 #include "gameplay/Need.h"
 

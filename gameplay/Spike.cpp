@@ -2,7 +2,7 @@
 
 #include "engine/SceneObject.h"
 #include "engine/anim/Animation.h"
-#include "engine/anim/AudioSource.h"
+#include "engine/audio/AudioSource.h"
 #include "gameplay/Need.h"
 
 void Spike::Awake() {

@@ -1,7 +1,7 @@
 #include "gameplay/Swingaxe.h"
 
 #include "engine/SceneObject.h"
-#include "engine/anim/AudioSource.h"
+#include "engine/audio/AudioSource.h"
 #include "gameplay/MechanismChecks.h"
 #include "gameplay/Need.h"
 

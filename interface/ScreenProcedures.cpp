@@ -1,7 +1,7 @@
 #include "interface/ScreenProcedures.h"
 
 #include "engine/SceneObject.h"
-#include "engine/anim/AudioSource.h"
+#include "engine/audio/AudioSource.h"
 #include "interface/Button2D.h"
 
 namespace {

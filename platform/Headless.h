@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/Engine.h"
-#include "engine/anim/Anim.h"
+#include "engine/audio/Audio.h"
 #include "platform/FrontEnd.h"
 
 namespace qv {

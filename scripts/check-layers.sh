@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# The libraries link one way: utils <- engine <- platform <- localisation <- services <- interface
-# <- menu <- gameplay <- app. A header of a higher folder included from a lower one would compile
+# The libraries link one way: utils <- engine <- platform <- sdk <- localisation <- services <- interface
+# <- menu <- gameplay <- replay <- app. A header of a higher folder included from a lower one would compile
 # today and tangle the tree tomorrow, so this refuses it, as it refuses the outside libraries
 # leaking out of the one folder that wraps each (SDL and GL in platform/desktop, Box2D in
 # engine/physics). Run by the test command; prints each offending include and exits 1.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-order=(utils engine platform localisation services interface menu gameplay app)
+order=(utils engine platform sdk localisation services interface menu gameplay replay app)
 rank() {
   local i
   for i in "${!order[@]}"; do
@@ -51,6 +51,11 @@ for dir in "${order[@]}"; do
     fi
   done < <(sources "$dir" | xargs -r grep -nE '^#include "[a-z_]+/' /dev/null)
 done
+
+# Test fakes and helpers live in tests/support/ and never in a shipped library.
+while IFS= read -r hit; do
+  refuse "$hit: a shipped library may not include tests/ (fakes and helpers belong to the tests)"
+done < <(sources "${order[@]}" | xargs -r grep -nE '^#include "tests/' /dev/null || true)
 
 # Outside libraries stay inside the folder that wraps them, in every folder of the game and engine.
 while IFS= read -r hit; do

@@ -4,7 +4,7 @@
 #include "engine/Log.h"
 #include "engine/Prefs.h"
 #include "platform/HttpClient.h"
-#include "platform/Random.h"
+#include "sdk/Random.h"
 #include "services/AdConfigReply.h"
 #include "services/PreferenceDefaults.h"
 #include "services/VarnokGlobals.h"

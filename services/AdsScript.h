@@ -1,6 +1,6 @@
 #pragma once
 /// The adverts behaviour: a banner at the bottom-left, an interstitial shortly after each death,
-/// and a rewarded video on demand, through the advertising SDK (platform/AdsSdk.h). How often
+/// and a rewarded video on demand, through the advertising SDK (sdk/AdsSdk.h). How often
 /// banner and interstitial show are thresholds fetched once per process from the advert
 /// configuration server, cached in the preferences store and used from there when the server
 /// cannot be reached. It registers itself in `Instance` when started, survives level loads, and
@@ -17,8 +17,8 @@
 #include "engine/Component.h"
 #include "engine/Ref.h"
 #include "engine/Sequence.h"
-#include "platform/AdsSdk.h"
-#include "platform/Signal.h"
+#include "engine/Signal.h"
+#include "sdk/AdsSdk.h"
 
 class AdsScript : public qv::Behaviour {
   public:

@@ -2,14 +2,14 @@
 /// The analytics session: one per run of the game. The first copy owns the session (it starts
 /// it when started and ends it when destroyed, normally at shutdown) and survives level loads;
 /// a copy made while the owner exists (a scene holding one loaded again) removes itself without
-/// touching the session. Talks to the analytics service of platform/AnalyticsSdk.h.
+/// touching the session. Talks to the analytics service of sdk/AnalyticsSdk.h.
 #include <memory>
 #include <string>
 
 #include "engine/ClassRegistry.h"
 #include "engine/Component.h"
 #include "engine/Ref.h"
-#include "platform/AnalyticsSdk.h"
+#include "sdk/AnalyticsSdk.h"
 
 class AnalyticsScript : public qv::Behaviour {
   public:

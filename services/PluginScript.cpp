@@ -3,8 +3,8 @@
 #include <string>
 
 #include "localisation/LocaleLanguage.h"
-#include "platform/AndroidBridge.h"
 #include "platform/SystemLanguage.h"
+#include "sdk/AndroidBridge.h"
 
 using ELanguage = GTXTStorageLoc::ELanguage;
 

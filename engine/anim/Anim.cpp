@@ -7,10 +7,7 @@ namespace qv {
 void RegisterAnimClasses(ClassRegistry& r) {
     if (!r.BeginModule("anim")) return;
     r.Register<Animation>("Animation");
-    r.Register<AudioSource>("AudioSource");
-    r.Register<ParticleSystem>("ParticleSystem");
     Assets::RegisterKind("AnimationClip", &LoadAnimationClipAsset);
-    Assets::RegisterKind("AudioClip", &LoadAudioClipAsset);
 }
 
 }  // namespace qv

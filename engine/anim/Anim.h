@@ -1,10 +1,6 @@
 #pragma once
-/// The anim area: animation player ("Animation"), audio player ("AudioSource") and particle
-/// effect ("ParticleSystem"), with the asset kinds "AnimationClip" and "AudioClip".
+/// The anim area: the animation player ("Animation") and its asset kind "AnimationClip".
 #include "engine/anim/Animation.h"
-#include "engine/anim/AudioSource.h"
-#include "engine/anim/AudioSystem.h"
-#include "engine/anim/ParticleSystem.h"
 
 namespace qv {
 

@@ -4,7 +4,7 @@
 #include <climits>
 #include <nlohmann/json.hpp>
 
-#include "engine/anim/AssetFile.h"
+#include "engine/AssetFile.h"
 
 namespace qv {
 namespace {
@@ -167,7 +167,7 @@ std::shared_ptr<const AnimationClip> ReadAnimationClip(const nlohmann::json& v, 
 }
 
 std::shared_ptr<const void> LoadAnimationClipAsset(const nlohmann::json& value, LoadContext& ctx) {
-    return anim::LoadInlineOrFile("AnimationClip", value, ctx, [](const nlohmann::json& v, LoadContext& c) {
+    return LoadInlineOrFile("AnimationClip", value, ctx, [](const nlohmann::json& v, LoadContext& c) {
         return std::static_pointer_cast<const void>(ReadAnimationClip(v, c));
     });
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/anim/ParticleSystem.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/render/CanvasGather.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/ui/DebugDraw.h"

@@ -13,8 +13,8 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
-#include "engine/anim/AudioSource.h"
-#include "engine/anim/AudioSystem.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiEventSystem.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/anim/AudioSource.h"
-#include "engine/anim/AudioSystem.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 
 namespace qv::desktop {
 

@@ -10,8 +10,8 @@
 #include "app/Program.h"
 #include "engine/ClassRegistry.h"
 #include "engine/Prefs.h"
-#include "platform/InputScript.h"
 #include "platform/SystemLanguage.h"
+#include "replay/InputScript.h"
 #include "tests/app/ProgramHarness.h"
 #include "tests/engine/level/LevelTestClasses.h"
 

@@ -19,6 +19,8 @@
 #include "engine/Prefs.h"
 #include "engine/Template.h"
 #include "engine/anim/Anim.h"
+#include "engine/audio/Audio.h"
+#include "engine/particles/Particles.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Ui.h"
@@ -82,6 +84,8 @@ class GameplayTest : public ::testing::Test {
         Prefs::OpenMemory();
         RegisterPhysicsClasses(ClassRegistry::Get());
         RegisterAnimClasses(ClassRegistry::Get());
+        RegisterAudioClasses(ClassRegistry::Get());
+        RegisterParticleClasses(ClassRegistry::Get());
         RegisterUiClasses(ClassRegistry::Get());
         RegisterRenderClasses(ClassRegistry::Get());
         RegisterLocalisationClasses(ClassRegistry::Get());

@@ -6,7 +6,7 @@
 #include "app/Program.h"
 #include "engine/Template.h"
 #include "engine/anim/Animation.h"
-#include "engine/anim/ParticleSystem.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/physics/Collider.h"
 #include "gameplay/Skeletton.h"
 #include "tests/gameplay/ScenarioFixture.h"

@@ -6,7 +6,7 @@
 #include "engine/SceneObject.h"
 #include "engine/Trace.h"
 #include "engine/anim/Animation.h"
-#include "engine/anim/AudioSource.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/physics/Collider.h"
 #include "gameplay/Death.h"
 #include "gameplay/MusicManager.h"

@@ -1,6 +1,6 @@
 // The shared screen show and hide procedures: activation, fade, which children slide, the
 // delayed deactivation and the owner's click gate.
-#include "engine/anim/AudioSource.h"
+#include "engine/audio/AudioSource.h"
 #include "interface/ScreenOwner.h"
 #include "tests/interface/InterfaceFixture.h"
 

@@ -12,14 +12,14 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
-#include "platform/AnalyticsSdk.h"
-#include "platform/FakeAdsSdk.h"
 #include "platform/HttpClient.h"
-#include "platform/Random.h"
+#include "sdk/AnalyticsSdk.h"
+#include "sdk/Random.h"
 #include "services/AdsScript.h"
 #include "services/AnalyticsScript.h"
 #include "services/ServicesClasses.h"
 #include "services/VarnokGlobals.h"
+#include "tests/support/FakeAdsSdk.h"
 
 namespace qv::test {
 

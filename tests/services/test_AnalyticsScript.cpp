@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/DesktopAnalyticsSdk.h"
+#include "sdk/DesktopAnalyticsSdk.h"
 #include "tests/services/ServicesFixture.h"
 
 namespace qv::test {

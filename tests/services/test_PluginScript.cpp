@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/Error.h"
-#include "platform/FakeAndroidBridge.h"
 #include "services/PluginScript.h"
+#include "tests/support/FakeAndroidBridge.h"
 
 namespace qv::test {
 namespace {

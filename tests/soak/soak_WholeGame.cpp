@@ -36,10 +36,10 @@
 #include "platform/DataFolder.h"
 #include "platform/DataFolderLock.h"
 #include "platform/Headless.h"
-#include "platform/InputScript.h"
 #include "platform/QuitRequest.h"
 #include "platform/ScreenCapture.h"
 #include "platform/UrlOpener.h"
+#include "replay/InputScript.h"
 
 namespace {
 namespace fs = std::filesystem;

@@ -3,6 +3,8 @@
 
 #include "engine/ClassRegistry.h"
 #include "engine/anim/Anim.h"
+#include "engine/audio/Audio.h"
+#include "engine/particles/Particles.h"
 
 namespace {
 using namespace qv;
@@ -37,6 +39,8 @@ std::shared_ptr<const AnimationClip> RigClip(const std::string& name, WrapMode w
 void MakeRigs(int count, bool crossFading) {
     Engine::Reset();
     RegisterAnimClasses(ClassRegistry::Get());
+    RegisterAudioClasses(ClassRegistry::Get());
+    RegisterParticleClasses(ClassRegistry::Get());
     if (ClassRegistry::Get().BeginModule("test:Footstep"))
         ClassRegistry::Get().Register<Footstep>("Footstep");
     auto run = RigClip("run", WrapMode::Loop, 8);
@@ -71,6 +75,8 @@ void BM_AudioStage(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     Engine::Reset();
     RegisterAnimClasses(ClassRegistry::Get());
+    RegisterAudioClasses(ClassRegistry::Get());
+    RegisterParticleClasses(ClassRegistry::Get());
     auto step = std::make_shared<const AudioClip>(AudioClip{"step", 0.4f, "sounds/step.wav"});
     auto hit = std::make_shared<const AudioClip>(AudioClip{"hit", 1e6f, "sounds/hit.wav"});
     for (int i = 0; i < count; ++i) {

@@ -6,6 +6,8 @@
 
 #include "engine/ClassRegistry.h"
 #include "engine/anim/Anim.h"
+#include "engine/audio/Audio.h"
+#include "engine/particles/Particles.h"
 #include "tests/engine/EngineFixture.h"
 
 namespace qv::test {
@@ -62,6 +64,8 @@ class AnimTest : public EngineTest {
     void SetUp() override {
         EngineTest::SetUp();
         RegisterAnimClasses(ClassRegistry::Get());
+        RegisterAudioClasses(ClassRegistry::Get());
+        RegisterParticleClasses(ClassRegistry::Get());
         if (ClassRegistry::Get().BeginModule("test:Listener"))
             ClassRegistry::Get().Register<Listener>("Listener");
     }

@@ -5,10 +5,10 @@
 #include <gmock/gmock.h>
 #include <unistd.h>
 
+#include "engine/AssetFile.h"
 #include "engine/Assets.h"
 #include "engine/ClassRegistry.h"
 #include "engine/Resources.h"
-#include "engine/anim/AssetFile.h"
 #include "tests/engine/anim/AnimFixture.h"
 
 namespace qv::test {
@@ -51,7 +51,7 @@ class AnimAssetTest : public AnimTest {
         Resources::SetRoots({root_});
     }
     void TearDown() override {
-        anim::ClearAssetFileCache();
+        ClearAssetFileCache();
         fs::remove_all(root_);
         AnimTest::TearDown();
     }
@@ -214,7 +214,11 @@ TEST_F(AnimAssetTest, AudioClipByDescriptorPathOrInline) {
 
 TEST_F(AnimAssetTest, ClassesAndKindsRegisterOnce) {
     RegisterAnimClasses(ClassRegistry::Get());
+    RegisterAudioClasses(ClassRegistry::Get());
+    RegisterParticleClasses(ClassRegistry::Get());
     RegisterAnimClasses(ClassRegistry::Get());
+    RegisterAudioClasses(ClassRegistry::Get());
+    RegisterParticleClasses(ClassRegistry::Get());
     for (const char* name : {"Animation", "AudioSource", "ParticleSystem"}) {
         EXPECT_NE(ClassRegistry::Get().Find(name), nullptr) << name;
     }

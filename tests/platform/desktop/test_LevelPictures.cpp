@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "engine/render/RenderSystem.h"
-#include "platform/InputScript.h"
 #include "platform/desktop/DesktopFrontEnd.h"
+#include "replay/InputScript.h"
 #include "tests/platform/desktop/DesktopFixture.h"
 
 namespace qv::test {

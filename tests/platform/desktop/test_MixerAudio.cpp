@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "engine/anim/AudioSource.h"
-#include "engine/anim/AudioSystem.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "platform/desktop/MixerAudio.h"
 #include "tests/platform/desktop/DesktopFixture.h"
 

@@ -1,0 +1,30 @@
+#include "sdk/AndroidBridge.h"
+
+#include "engine/Error.h"
+
+namespace qv {
+namespace {
+std::unique_ptr<AndroidBridge>& Slot() {
+    static std::unique_ptr<AndroidBridge> bridge = std::make_unique<DesktopAndroidBridge>();
+    return bridge;
+}
+}  // namespace
+
+AndroidBridge& AndroidBridge::Current() {
+    return *Slot();
+}
+
+void AndroidBridge::Install(std::unique_ptr<AndroidBridge> bridge) {
+    Slot() = bridge ? std::move(bridge) : std::make_unique<DesktopAndroidBridge>();
+}
+
+void DesktopAndroidBridge::OpenClass(const std::string& className) {
+    throw Error("Android plugin class " + className + " cannot be opened: this is not Android");
+}
+
+std::string DesktopAndroidBridge::CallStatic(const std::string& className, const std::string& method) {
+    throw Error("Android plugin method " + className + "." + method +
+                " cannot be called: this is not Android");
+}
+
+}  // namespace qv
