@@ -3,7 +3,8 @@
 # <- menu <- gameplay <- replay <- app. A header of a higher folder included from a lower one would compile
 # today and tangle the tree tomorrow, so this refuses it, as it refuses the outside libraries
 # leaking out of the one folder that wraps each (SDL and GL in platform/desktop, Box2D in
-# engine/physics). Run by the test command; prints each offending include and exits 1.
+# engine/physics; only the desktop front end's SDL-free public headers outside it). Run by the
+# test command; prints each offending include and exits 1.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
