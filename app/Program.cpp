@@ -23,6 +23,7 @@
 #include "platform/DataFolder.h"
 #include "platform/DataFolderLock.h"
 #include "platform/Headless.h"
+#include "platform/PngFile.h"
 #include "platform/QuitRequest.h"
 #include "platform/ScreenCapture.h"
 #include "platform/SystemLanguage.h"
@@ -312,10 +313,14 @@ int RunGame(Options o, std::ostream& out, std::ostream& err) {
     window.timeFrames = !o.frameTimes.empty();
     if (window.timeFrames) window.vsync = false;  // a frame's own cost, not the wait for the display
     std::unique_ptr<FrontEnd> owned;
-    if (o.headless)
+    desktop::DesktopFrontEnd* desktopFrontEnd = nullptr;
+    if (o.headless) {
         owned = std::make_unique<HeadlessFrontEnd>(run);
-    else
-        owned = std::make_unique<desktop::DesktopFrontEnd>(window);
+    } else {
+        auto made = desktop::MakeDesktopFrontEnd(window, std::make_unique<desktop::StoredDesktopSettings>());
+        desktopFrontEnd = made.get();
+        owned = std::move(made);
+    }
     FrontEnd& frontEnd = *owned;
     Engine& engine = Engine::Get();
     std::optional<Recorder> recorder;
@@ -373,7 +378,7 @@ int RunGame(Options o, std::ostream& out, std::ostream& err) {
         FrameImage picture;
         try {
             if (!frontEnd.Capture(picture)) throw Error("no picture was presented");
-            desktop::DesktopFrontEnd::SavePng(picture, o.capture);
+            PngFile::Save(o.capture, picture);
         } catch (const std::exception& e) {
             err << "quorvel: capture " << o.capture << ": " << e.what() << "\n";
             code = 1;
@@ -381,7 +386,7 @@ int RunGame(Options o, std::ostream& out, std::ostream& err) {
     }
     if (!o.frameTimes.empty()) {
         try {
-            static_cast<desktop::DesktopFrontEnd&>(frontEnd).WriteFrameTimes(o.frameTimes);
+            desktopFrontEnd->WriteFrameTimes(o.frameTimes);
         } catch (const std::exception& e) {
             err << "quorvel: frame times " << o.frameTimes << ": " << e.what() << "\n";
             code = 1;

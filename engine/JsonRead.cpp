@@ -2,6 +2,7 @@
 
 #include "engine/Error.h"
 #include "engine/OutsideText.h"
+#include "engine/Utf8.h"
 
 namespace qv {
 namespace {
@@ -118,7 +119,7 @@ void Excerpt(const nlohmann::json& v, std::string& out, std::size_t maxBytes, bo
             const std::string& s = v.get_ref<const std::string&>();
             const std::size_t room = maxBytes - out.size();
             std::size_t take = std::min(s.size(), room);
-            while (take > 0 && take < s.size() && (static_cast<unsigned char>(s[take]) & 0xC0) == 0x80)
+            while (take > 0 && take < s.size() && utf8::IsContinuation(static_cast<unsigned char>(s[take])))
                 --take;
             // dump() escapes quotes and control characters; Printable then catches what it leaves.
             out += Printable(nlohmann::json(s.substr(0, take))
@@ -155,7 +156,8 @@ std::string JsonExcerpt(const nlohmann::json& v, std::size_t maxBytes) {
     Excerpt(v, out, maxBytes, cut);
     if (!cut && out.size() <= maxBytes) return out;
     std::size_t keep = std::min(out.size(), maxBytes);
-    while (keep > 0 && keep < out.size() && (static_cast<unsigned char>(out[keep]) & 0xC0) == 0x80) --keep;
+    while (keep > 0 && keep < out.size() && utf8::IsContinuation(static_cast<unsigned char>(out[keep])))
+        --keep;
     out.resize(keep);
     return out + "...";
 }

@@ -8,37 +8,10 @@
 #include <cstring>
 
 #include "engine/Error.h"
+#include "engine/Utf8.h"
 
 namespace qv {
 namespace {
-
-// Length of the valid UTF-8 sequence at the start of `s` (1..4), or 0 when it is not one.
-std::size_t SequenceLength(std::string_view s) {
-    const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    const unsigned char b0 = b(0);
-    if (b0 < 0x80) return 1;
-    std::size_t need = 0;
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        need = 1;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        need = 2;
-        if (b0 == 0xE0) lo = 0xA0;  // overlong
-        if (b0 == 0xED) hi = 0x9F;  // surrogates
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        need = 3;
-        if (b0 == 0xF0) lo = 0x90;  // overlong
-        if (b0 == 0xF4) hi = 0x8F;  // beyond U+10FFFF
-    } else {
-        return 0;
-    }
-    if (s.size() <= need) return 0;
-    for (std::size_t i = 1; i <= need; ++i) {
-        const unsigned char c = b(i);
-        if (c < (i == 1 ? lo : 0x80) || c > (i == 1 ? hi : 0xBF)) return 0;
-    }
-    return need + 1;
-}
 
 void AppendHex(std::string& out, unsigned char c) {
     static const char kDigits[] = "0123456789abcdef";
@@ -59,9 +32,10 @@ std::string Printable(std::string_view text) {
             ++i;
             continue;
         }
-        const std::size_t len = SequenceLength(text.substr(i));
+        const utf8::Decoded d = utf8::DecodeAt(text.substr(i));
+        const std::size_t len = d.valid ? d.length : 0;
         // C1 controls are two bytes in UTF-8 (C2 80 to C2 9F); some terminals act on them.
-        const bool c1 = len == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0;
+        const bool c1 = d.valid && d.codePoint >= 0x80 && d.codePoint < 0xA0;
         if (len == 0 || c < 0x20 || c == 0x7F || c1) {
             const std::size_t bad = c1 ? 2 : 1;
             for (std::size_t k = 0; k < bad; ++k) AppendHex(out, static_cast<unsigned char>(text[i + k]));
@@ -78,7 +52,7 @@ std::string PrintableExcerpt(std::string_view text, std::size_t maxBytes) {
     if (text.size() <= maxBytes) return Printable(text);
     std::size_t cut = maxBytes;
     // Back up to the start of a character so the excerpt does not end in half of one.
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    while (cut > 0 && utf8::IsContinuation(static_cast<unsigned char>(text[cut]))) --cut;
     return Printable(text.substr(0, cut)) + "...";
 }
 

@@ -4,6 +4,8 @@
 #include <unicode/stringpiece.h>
 #include <unicode/unistr.h>
 
+#include "engine/Utf8.h"
+
 namespace {
 icu::UnicodeString Decode(std::string_view text) {
     return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
@@ -26,20 +28,25 @@ std::string Utf8Text::Upper(std::string_view text) {
 }
 
 std::size_t Utf8Text::CodePoints(std::string_view text) {
-    return static_cast<std::size_t>(Decode(text).countChar32());
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < text.size(); i += qv::utf8::DecodeAt(text.substr(i)).length) ++count;
+    return count;
 }
 
 std::string Utf8Text::Head(std::string_view text, std::size_t count) {
-    const icu::UnicodeString s = Decode(text);
-    if (static_cast<std::size_t>(s.countChar32()) <= count) return Encode(s);
-    // moveIndex32 steps over whole surrogate pairs, so a letter outside the BMP stays whole.
-    const int32_t end = s.moveIndex32(0, static_cast<int32_t>(count));
-    return Encode(icu::UnicodeString(s, 0, end));
+    std::string out;
+    for (std::size_t i = 0; i < text.size() && count > 0; --count) {
+        const qv::utf8::Decoded d = qv::utf8::DecodeAt(text.substr(i));
+        if (d.valid)
+            out.append(text.substr(i, d.length));
+        else
+            qv::utf8::Append(out, qv::utf8::kReplacement);
+        i += d.length;
+    }
+    return out;
 }
 
 std::string Utf8Text::DropLast(std::string_view text) {
-    const icu::UnicodeString s = Decode(text);
-    if (s.isEmpty()) return {};
-    const int32_t end = s.moveIndex32(s.length(), -1);
-    return Encode(icu::UnicodeString(s, 0, end));
+    const std::size_t count = CodePoints(text);
+    return count == 0 ? std::string() : Head(text, count - 1);
 }

@@ -11,7 +11,7 @@ class Utf8Text {
   public:
     static std::string Lower(std::string_view text);
     static std::string Upper(std::string_view text);
-    /// Code points in `text` (an ill-formed byte counts as one).
+    /// Code points in `text` (each ill-formed stretch counts as one, as engine/Utf8.h decodes it).
     static std::size_t CodePoints(std::string_view text);
     /// The first `count` code points of `text` (all of it when shorter).
     static std::string Head(std::string_view text, std::size_t count);

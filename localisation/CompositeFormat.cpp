@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/Error.h"
+#include "engine/Utf8.h"
 
 namespace {
 
@@ -195,8 +196,9 @@ std::string FormatInteger(int64_t value, std::string_view fmt, std::string_view 
 }
 
 std::size_t CodePoints(std::string_view text) {
-    return static_cast<std::size_t>(std::count_if(
-        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return !qv::utf8::IsContinuation(static_cast<unsigned char>(c));
+    }));
 }
 
 }  // namespace

@@ -1,9 +1,7 @@
 #include "localisation/GTXTCodec.h"
 
 #include <algorithm>
-#include <bit>
 #include <climits>
-#include <cstring>
 #include <fstream>
 #include <optional>
 #include <system_error>
@@ -12,6 +10,7 @@
 
 #include "engine/Error.h"
 #include "engine/OutsideText.h"
+#include "engine/Utf8.h"
 #include "utils/GCompressUtil.h"
 
 namespace g::txt {
@@ -35,79 +34,6 @@ uint32_t SignExtend(uint8_t k) {
 
 std::string TableError(std::string_view tableName, std::string_view cause) {
     return "Text table " + std::string(tableName) + ": " + std::string(cause);
-}
-
-// Length of the valid UTF-8 sequence at `p` (1..4), or 0 when the bytes there are not one; then
-// `bad` is how many bytes the replacement character stands for (the maximal invalid prefix).
-std::size_t Utf8Sequence(const uint8_t* p, std::size_t left, std::size_t& bad) {
-    const uint8_t b0 = p[0];
-    if (b0 < 0x80) return 1;
-    std::size_t need = 0;
-    uint8_t lo = 0x80, hi = 0xBF;  // the allowed range of the second byte
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        need = 1;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        need = 2;
-        if (b0 == 0xE0) lo = 0xA0;  // no overlong forms
-        if (b0 == 0xED) hi = 0x9F;  // no surrogates
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        need = 3;
-        if (b0 == 0xF0) lo = 0x90;  // no overlong forms
-        if (b0 == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
-    } else {
-        bad = 1;
-        return 0;
-    }
-    std::size_t i = 1;
-    for (; i <= need && i < left; ++i) {
-        const uint8_t b = p[i];
-        if (b < (i == 1 ? lo : 0x80) || b > (i == 1 ? hi : 0xBF)) break;
-    }
-    if (i == need + 1) return need + 1;
-    bad = i;
-    return 0;
-}
-
-// A 3-byte sequence whose lead byte rules out overlong and surrogate forms (E1..EC, EE, EF),
-// which covers the CJK ideographs and punctuation.
-inline bool IsPlainThreeByte(const uint8_t* p, std::size_t left) {
-    if (left < 3) return false;
-    const uint8_t b0 = p[0];
-    return b0 >= 0xE1 && b0 <= 0xEF && b0 != 0xED && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80;
-}
-
-// Bytes from the start of `p` that are valid UTF-8. ASCII goes eight bytes at a time up to the
-// next non-ASCII byte; the common 3-byte (CJK) sequences are checked inline; anything unusual
-// goes through Utf8Sequence.
-std::size_t ValidPrefix(const uint8_t* p, std::size_t n) {
-    constexpr uint64_t kHighBits = 0x8080808080808080ULL;
-    std::size_t i = 0;
-    while (i < n) {
-        if (i + 8 <= n) {
-            uint64_t word;
-            std::memcpy(&word, p + i, 8);
-            const uint64_t high = word & kHighBits;
-            if (high == 0) {
-                i += 8;
-                continue;
-            }
-            if constexpr (std::endian::native == std::endian::little) {
-                i += static_cast<std::size_t>(std::countr_zero(high)) / 8;  // skip the ASCII before it
-            }
-        }
-        const uint8_t b0 = p[i];
-        if (b0 < 0x80) {
-            ++i;
-        } else if (IsPlainThreeByte(p + i, n - i)) {
-            i += 3;
-        } else {
-            std::size_t bad = 0;
-            const std::size_t len = Utf8Sequence(p + i, n - i, bad);
-            if (len == 0) return i;
-            i += len;
-        }
-    }
-    return n;
 }
 
 // The members of a gzip series, decompressed by libdeflate into one buffer that starts at the
@@ -205,7 +131,7 @@ std::vector<uint8_t> GTXTCodec::Unpack(std::span<const uint8_t> fileData, std::s
 }
 
 std::size_t GTXTCodec::ValidUtf8Prefix(std::span<const uint8_t> bytes) {
-    return ValidPrefix(bytes.data(), bytes.size());
+    return qv::utf8::ValidPrefix(bytes.data(), bytes.size());
 }
 
 std::vector<uint8_t> GTXTCodec::ReadFile(const std::filesystem::path& path) {

@@ -7,8 +7,8 @@
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
-#include "menu/PngFile.h"
 #include "platform/DataFolder.h"
+#include "platform/PngFile.h"
 #include "platform/ScreenCapture.h"
 
 namespace {
@@ -66,10 +66,10 @@ void CapScreen::SaveShot() {
     qv::Log("picPath:" + path);
     qv::FrameImage image;
     if (!qv::ScreenCapture::Capture(image)) throw qv::Error("no picture has been presented");
-    const std::vector<uint8_t> png = PngFile::Encode(image);
+    const std::vector<uint8_t> png = qv::PngFile::Encode(image);
     // The byte count, not the bytes: a PNG in the log would be megabytes of binary.
     qv::Log("imagebytes:" + std::to_string(png.size()));
-    PngFile::Write(path, png);
+    qv::PngFile::Write(path, png);
 }
 
 void CapScreen::Describe(qv::ClassInfo<CapScreen>& c) {

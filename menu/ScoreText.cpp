@@ -5,12 +5,10 @@
 #include <vector>
 
 #include "engine/Error.h"
+#include "engine/Utf8.h"
 #include "localisation/CompositeFormat.h"
 
 namespace {
-bool IsContinuation(char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
 bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
@@ -19,7 +17,7 @@ bool IsSpace(char c) {
 std::string ScoreText::NormalizeTextScore(std::string_view score) {
     std::vector<size_t> starts;  // byte offset of each code point
     for (size_t i = 0; i < score.size(); ++i) {
-        if (!IsContinuation(score[i])) starts.push_back(i);
+        if (!qv::utf8::IsContinuation(static_cast<unsigned char>(score[i]))) starts.push_back(i);
     }
     const size_t length = starts.size();
     const size_t spaces = length == 0 ? 0 : (length + 2) / 3 - 1;

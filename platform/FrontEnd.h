@@ -9,15 +9,15 @@
 ///   }
 ///
 /// Front ends never see scene objects beyond what the engine hands them (input queue, the
-/// render subsystem's frame description, the audio timeline through AudioBackend).
+/// render subsystem's frame description, the audio timeline through AudioBackend). A front end
+/// that draws or sounds plugs its backends into the render and audio subsystems when it opens
+/// and takes them out when it goes; headless, the engine's null backends stay.
 #include <cstdint>
 #include <vector>
 
 #include "engine/Input.h"
 
 namespace qv {
-
-class AudioBackend;
 
 /// A picture in 8-bit RGB, rows from the top.
 struct FrameImage {
@@ -50,8 +50,6 @@ class FrontEnd {
     virtual void Present() = 0;
     /// The drawable's size in pixels (on high-DPI screens larger than the window's size).
     virtual PixelSize DrawableSize() const = 0;
-    /// The sound output; owned by the front end, alive until it is destroyed.
-    virtual AudioBackend& Audio() = 0;
     /// The last presented picture; false when there is none (nothing presented, no window).
     virtual bool Capture(FrameImage& out) const = 0;
 };

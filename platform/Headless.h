@@ -4,7 +4,6 @@
 #include <string>
 
 #include "engine/Engine.h"
-#include "engine/audio/Audio.h"
 #include "platform/FrontEnd.h"
 
 namespace qv {
@@ -24,14 +23,12 @@ class HeadlessFrontEnd final : public FrontEnd {
     int StepsDue() override;
     void Present() override {}
     PixelSize DrawableSize() const override { return {1280, 720}; }
-    AudioBackend& Audio() override { return audio_; }
     bool Capture(FrameImage&) const override { return false; }
 
     long long StepsTaken() const { return steps_; }
 
   private:
     HeadlessOptions options_;
-    NullAudioBackend audio_;
     long long steps_ = 0;
 };
 

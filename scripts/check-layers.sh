@@ -3,7 +3,8 @@
 # <- menu <- gameplay <- replay <- app. A header of a higher folder included from a lower one would compile
 # today and tangle the tree tomorrow, so this refuses it, as it refuses the outside libraries
 # leaking out of the one folder that wraps each (SDL and GL in platform/desktop, Box2D in
-# engine/physics). Run by the test command; prints each offending include and exits 1.
+# engine/physics; only the desktop front end's SDL-free public headers outside it). Run by the
+# test command; prints each offending include and exits 1.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -62,6 +63,34 @@ while IFS= read -r hit; do
   file=${hit%%:*}
   case "$file" in platform/desktop/*) ;; *) refuse "$hit: SDL and GL belong to platform/desktop/ only" ;; esac
 done < <(sources "${order[@]}" | xargs -r grep -nE '^#include [<"](SDL2?/|SDL[_.]|epoxy/|GL/)' /dev/null || true)
+# The desktop front end shows app/ a few public headers that include neither SDL nor GL nor any
+# other header of the folder; every other header there is its own. Headers outside the folder
+# cannot reach SDL (above), so nothing app/ includes brings SDL or GL with it.
+desktop_public=(platform/desktop/DesktopFrontEnd.h platform/desktop/DesktopSettings.h)
+is_desktop_public() {
+  local h
+  for h in "${desktop_public[@]}"; do [ "$h" = "$1" ] && return 0; done
+  return 1
+}
+for header in "${desktop_public[@]}"; do
+  [ -f "$header" ] || { refuse "$header: listed as a public desktop header but missing"; continue; }
+  while IFS= read -r hit; do
+    refuse "$header:$hit: a public desktop header may not include SDL or GL (forward-declare)"
+  done < <(grep -nE '^#include [<"](SDL2?/|SDL[_.]|epoxy/|GL/)' "$header" || true)
+  while IFS= read -r hit; do
+    target=${hit#*\"}
+    target=${target%%\"*}
+    is_desktop_public "$target" || refuse "$header:${hit%%:*} includes \"$target\": a public desktop header may include only the other public ones"
+  done < <(grep -nE '^#include "platform/desktop/' "$header" || true)
+done
+while IFS= read -r hit; do
+  file=${hit%%:*}
+  target=${hit#*\"}
+  target=${target%%\"*}
+  case "$file" in platform/desktop/*) continue ;; esac
+  is_desktop_public "$target" || refuse "$hit: \"$target\" is the desktop front end's own; include ${desktop_public[*]}"
+done < <(sources "${order[@]}" | xargs -r grep -nE '^#include "platform/desktop/' /dev/null || true)
+
 while IFS= read -r hit; do
   file=${hit%%:*}
   case "$file" in engine/physics/*.cpp | engine/physics/WorldImpl.h) ;; *) refuse "$hit: Box2D belongs to engine/physics/ sources only" ;; esac

@@ -1,6 +1,6 @@
 #include "platform/desktop/DesktopFrontEnd.h"
 
-#include <SDL_image.h>
+#include <SDL.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -9,14 +9,19 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
-#include "engine/Prefs.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiEventSystem.h"
+#include "platform/desktop/GlRenderer.h"
+#include "platform/desktop/InputMapper.h"
+#include "platform/desktop/MixerAudio.h"
 
 namespace qv::desktop {
 namespace {
@@ -70,15 +75,73 @@ std::function<void(long long)>& PollHook() {
     return hook;
 }
 
+/// One presented picture's cost (see WriteFrameTimes).
+struct FrameTime {
+    long long frame = 0;
+    int steps = 0;
+    double milliseconds = 0;
+    double shownAt = 0;
+};
+
+class SdlFrontEnd final : public DesktopFrontEnd {
+  public:
+    SdlFrontEnd(const DesktopOptions& options, std::unique_ptr<DesktopSettings> settings)
+        : options_(options), settings_(std::move(settings)) {}
+    ~SdlFrontEnd() override;
+    SdlFrontEnd(const SdlFrontEnd&) = delete;
+    SdlFrontEnd& operator=(const SdlFrontEnd&) = delete;
+
+    void Open() override;
+    bool PollInput(InputQueue& queue) override;
+    double StepSeconds() const override { return options_.stepSeconds; }
+    int StepsDue() override;
+    void Present() override;
+    PixelSize DrawableSize() const override;
+    bool Capture(FrameImage& out) const override;
+    void WriteFrameTimes(const std::string& file) const override;
+    GlRenderer& Renderer() override { return *renderer_; }
+    SDL_Window* Window() const override { return window_; }
+
+  private:
+    void ToggleFullscreen();
+    void OnFocus(bool gained);
+    void ToggleMute();
+    void SyncSizes();
+
+    DesktopOptions options_;
+    std::unique_ptr<DesktopSettings> settings_;
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    std::unique_ptr<GlRenderer> renderer_;
+    std::unique_ptr<MixerAudio> audio_;
+    InputMapper mapper_;
+    bool videoInit_ = false;
+    Uint64 lastTick_ = 0;
+    double banked_ = 0;
+    bool focusPaused_ = false;
+    double timeScaleBeforeFocusLoss_ = 1;
+    bool muted_ = false;
+    long long steps_ = 0;
+    bool redraw_ = true;                         ///< a step ran or the window changed since the last picture
+    float musicVolume_ = 0, effectsVolume_ = 0;  ///< the settings' volumes when the window opened
+    Uint64 frameStart_ = 0;
+    int stepsSincePicture_ = 0;
+    std::vector<FrameTime> frameTimes_;
+};
+
 }  // namespace
 
 void DesktopFrontEnd::SetPollHookForTests(std::function<void(long long steps)> hook) {
     PollHook() = std::move(hook);
 }
 
-DesktopFrontEnd::DesktopFrontEnd(DesktopOptions options) : options_(options) {}
+std::unique_ptr<DesktopFrontEnd> MakeDesktopFrontEnd(const DesktopOptions& options,
+                                                     std::unique_ptr<DesktopSettings> settings) {
+    if (!settings) throw Error("the desktop front end needs its settings");
+    return std::make_unique<SdlFrontEnd>(options, std::move(settings));
+}
 
-DesktopFrontEnd::~DesktopFrontEnd() {
+SdlFrontEnd::~SdlFrontEnd() {
     Engine& e = Engine::Get();
     if (auto* r = e.FindSubsystem<RenderSystem>()) r->SetBackend(nullptr);
     if (auto* a = e.FindSubsystem<AudioSystem>()) a->SetBackend(nullptr);
@@ -89,7 +152,7 @@ DesktopFrontEnd::~DesktopFrontEnd() {
     if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
 }
 
-void DesktopFrontEnd::Open() {
+void SdlFrontEnd::Open() {
     auto set = [](const char* name) {
         const char* v = SDL_getenv(name);
         return v && *v;
@@ -144,10 +207,9 @@ void DesktopFrontEnd::Open() {
     renderer_ = std::make_unique<GlRenderer>();
     renderer_->SetShowDebugLines(options_.debugLines);
     audio_ = std::make_unique<MixerAudio>();
-    const Prefs& prefs = Prefs::Get();
-    musicVolume_ = prefs.GetFloat("audio.musicVolume", 0.8f);
-    effectsVolume_ = prefs.GetFloat("audio.effectsVolume", 1.0f);
-    muted_ = prefs.GetInt("audio.muted", 0) != 0;
+    musicVolume_ = settings_->MusicVolume();
+    effectsVolume_ = settings_->EffectsVolume();
+    muted_ = settings_->Muted();
     audio_->SetVolumes(musicVolume_, effectsVolume_, muted_);
     Engine& e = Engine::Get();
     e.GetSubsystem<RenderSystem>().SetBackend(std::make_unique<ForwardRender>(*renderer_));
@@ -156,13 +218,13 @@ void DesktopFrontEnd::Open() {
     lastTick_ = SDL_GetPerformanceCounter();
 }
 
-PixelSize DesktopFrontEnd::DrawableSize() const {
+PixelSize SdlFrontEnd::DrawableSize() const {
     PixelSize size;
     SDL_GL_GetDrawableSize(window_, &size.width, &size.height);
     return size;
 }
 
-void DesktopFrontEnd::SyncSizes() {
+void SdlFrontEnd::SyncSizes() {
     int ww = 0, wh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
     const PixelSize px = DrawableSize();
@@ -171,7 +233,7 @@ void DesktopFrontEnd::SyncSizes() {
     Engine::Get().GetSubsystem<UiEventSystem>().SetScreenSize(drawable);
 }
 
-bool DesktopFrontEnd::PollInput(InputQueue& queue) {
+bool SdlFrontEnd::PollInput(InputQueue& queue) {
     frameStart_ = SDL_GetPerformanceCounter();
     if (PollHook()) PollHook()(steps_);
     SyncSizes();
@@ -216,7 +278,7 @@ bool DesktopFrontEnd::PollInput(InputQueue& queue) {
     return running && (options_.frames <= 0 || steps_ < options_.frames);
 }
 
-int DesktopFrontEnd::StepsDue() {
+int SdlFrontEnd::StepsDue() {
     const Uint64 now = SDL_GetPerformanceCounter();
     banked_ += static_cast<double>(now - lastTick_) / static_cast<double>(SDL_GetPerformanceFrequency());
     lastTick_ = now;
@@ -239,7 +301,7 @@ int DesktopFrontEnd::StepsDue() {
     return steps;
 }
 
-void DesktopFrontEnd::Present() {
+void SdlFrontEnd::Present() {
     if (!redraw_ && !renderer_->HasPending()) return;
     redraw_ = false;
     const PixelSize size = DrawableSize();
@@ -256,7 +318,7 @@ void DesktopFrontEnd::Present() {
     stepsSincePicture_ = 0;
 }
 
-void DesktopFrontEnd::WriteFrameTimes(const std::string& file) const {
+void SdlFrontEnd::WriteFrameTimes(const std::string& file) const {
     std::FILE* f = std::fopen(file.c_str(), "w");
     if (!f) throw Error("not written: " + std::string(std::strerror(errno)));
     std::fprintf(f, "# frame steps milliseconds shown_at\n");
@@ -266,7 +328,7 @@ void DesktopFrontEnd::WriteFrameTimes(const std::string& file) const {
     if (std::fclose(f) != 0 || failed) throw Error("not written: " + std::string(std::strerror(errno)));
 }
 
-bool DesktopFrontEnd::Capture(FrameImage& out) const {
+bool SdlFrontEnd::Capture(FrameImage& out) const {
     if (!renderer_) return false;
     // The back buffer is undefined after a swap: the same description is drawn again instead.
     const PixelSize size = DrawableSize();
@@ -276,26 +338,16 @@ bool DesktopFrontEnd::Capture(FrameImage& out) const {
     return true;
 }
 
-void DesktopFrontEnd::SavePng(const FrameImage& p, const std::string& file) {
-    std::vector<uint8_t> rgb = p.rgb;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(rgb.data(), p.width, p.height, 24, p.width * 3,
-                                                        SDL_PIXELFORMAT_RGB24);
-    if (!s) throw Error(SDL_GetError());
-    const int rc = IMG_SavePNG(s, file.c_str());
-    SDL_FreeSurface(s);
-    if (rc != 0) throw Error(std::string("not written: ") + IMG_GetError());
-}
-
-void DesktopFrontEnd::ToggleFullscreen() {
+void SdlFrontEnd::ToggleFullscreen() {
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     SyncSizes();
 }
 
-void DesktopFrontEnd::OnFocus(bool gained) {
+void SdlFrontEnd::OnFocus(bool gained) {
     Engine& e = Engine::Get();
     if (!gained) {
-        if (focusPaused_ || Prefs::Get().GetInt("desktop.pauseOnFocusLoss", 1) == 0) return;
+        if (focusPaused_ || !settings_->PauseOnFocusLoss()) return;
         focusPaused_ = true;
         timeScaleBeforeFocusLoss_ = e.Time().timeScale;
         e.SetTimeScale(0);
@@ -307,9 +359,9 @@ void DesktopFrontEnd::OnFocus(bool gained) {
     if (e.Time().timeScale == 0) e.SetTimeScale(timeScaleBeforeFocusLoss_);
 }
 
-void DesktopFrontEnd::ToggleMute() {
+void SdlFrontEnd::ToggleMute() {
     muted_ = !muted_;
-    Prefs::Get().SetInt("audio.muted", muted_ ? 1 : 0);
+    settings_->SetMuted(muted_);
     audio_->SetVolumes(musicVolume_, effectsVolume_, muted_);
 }
 

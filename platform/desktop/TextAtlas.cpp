@@ -9,6 +9,7 @@
 
 #include "engine/Error.h"
 #include "engine/Log.h"
+#include "engine/Utf8.h"
 
 namespace qv::desktop {
 namespace {
@@ -24,29 +25,6 @@ bool IsWide(uint32_t cp) {
 }
 
 }  // namespace
-
-std::vector<uint32_t> DecodeUtf8(std::string_view s) {
-    std::vector<uint32_t> out;
-    for (size_t i = 0; i < s.size();) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-        if (len == 0 || i + static_cast<size_t>(len) > s.size()) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        uint32_t cp = len == 1 ? b : b & (0x7F >> len);
-        bool ok = true;
-        for (int k = 1; k < len; ++k) {
-            const auto c = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-            if ((c >> 6) != 2) ok = false;
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        out.push_back(ok ? cp : 0xFFFD);
-        i += ok ? static_cast<size_t>(len) : 1;
-    }
-    return out;
-}
 
 TextAtlas::TextAtlas() : pixels_(static_cast<size_t>(kSize) * kSize, 0) {
     if (!TTF_WasInit() && TTF_Init() != 0)
@@ -164,7 +142,7 @@ const TextAtlas::Glyph& TextAtlas::GlyphOf(uint32_t cp, int size) {
 
 std::vector<std::string> TextAtlas::FacesOf(std::string_view text) {
     std::vector<std::string> out;
-    for (uint32_t cp : DecodeUtf8(text)) {
+    for (const char32_t cp : utf8::Decode(text)) {
         const int face = FaceFor(cp, 16);
         out.push_back(face < 0 ? std::string() : faces_[static_cast<size_t>(face)].path);
     }
@@ -187,7 +165,7 @@ TextRun TextAtlas::Layout(std::string_view text, float pixels, const ScreenRect&
         float width = 0;
     };
     std::vector<Line> lines(1);
-    for (uint32_t cp : DecodeUtf8(text)) {
+    for (const char32_t cp : utf8::Decode(text)) {
         if (cp == '\n') {
             lines.emplace_back();
             continue;

@@ -91,7 +91,4 @@ class TextAtlas {
     int generation_ = 0;
 };
 
-/// Decodes UTF-8; a malformed byte becomes U+FFFD.
-std::vector<uint32_t> DecodeUtf8(std::string_view text);
-
 }  // namespace qv::desktop

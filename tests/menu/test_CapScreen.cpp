@@ -8,7 +8,6 @@
 
 #include "engine/Log.h"
 #include "menu/CapScreen.h"
-#include "menu/PngFile.h"
 #include "platform/ScreenCapture.h"
 #include "tests/menu/DialogFixture.h"
 
@@ -25,7 +24,6 @@ class FakeFrontEnd final : public FrontEnd {
     int StepsDue() override { return 1; }
     void Present() override {}
     PixelSize DrawableSize() const override { return {image.width, image.height}; }
-    AudioBackend& Audio() override { throw Error("no audio"); }
     bool Capture(FrameImage& out) const override {
         if (!presented) return false;
         out = image;
@@ -153,26 +151,6 @@ TEST(ScreenCapture, ABottomUpReadBackWithRowPaddingBecomesTopDownAndTight) {
     EXPECT_EQ(image.height, 2);
     EXPECT_EQ(image.rgb,
               (std::vector<uint8_t>{255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 128, 128, 128}));
-}
-
-TEST(PngFile, AFailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
-    const fs::path dir = fs::temp_directory_path() / ("quorvel_png_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    const fs::path target = dir / "deep" / "shot.png";
-    PngFile::Write(target, {1, 2, 3});  // the folders are made
-    PngFile::Write(target, {4, 5});     // and the file replaced
-    EXPECT_EQ(fs::file_size(target), 2u);
-
-    fs::create_directories(dir / "deep" / "shot.png.part");  // the temporary file cannot be made
-    EXPECT_THROW(PngFile::Write(target, {7, 7, 7, 7}), Error);
-    EXPECT_EQ(fs::file_size(target), 2u);
-    fs::remove_all(dir);
-}
-
-TEST(PngFile, AnInconsistentPictureIsAnErrorNotAnOverRead) {
-    EXPECT_THROW(PngFile::Encode(FrameImage{}), Error);
-    EXPECT_THROW(PngFile::Encode(FrameImage{2, 2, std::vector<uint8_t>(11)}), Error);
-    EXPECT_FALSE(PngFile::Encode(FrameImage{1, 1, {1, 2, 3}}).empty());
 }
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Ui.h"
 #include "platform/desktop/DesktopFrontEnd.h"
+#include "platform/desktop/GlRenderer.h"
 
 namespace qv {
 namespace {
@@ -51,7 +52,7 @@ void Prepare() {
 std::unique_ptr<desktop::DesktopFrontEnd> OpenWindow() {
     desktop::DesktopOptions o;
     o.vsync = false;
-    auto fe = std::make_unique<desktop::DesktopFrontEnd>(o);
+    auto fe = desktop::MakeDesktopFrontEnd(o, std::make_unique<desktop::StoredDesktopSettings>());
     fe->Open();
     return fe;
 }

@@ -21,6 +21,7 @@
 
 #include "engine/render/RenderSystem.h"
 #include "platform/desktop/DesktopFrontEnd.h"
+#include "platform/desktop/GlRenderer.h"
 #include "replay/InputScript.h"
 #include "tests/platform/desktop/DesktopFixture.h"
 
@@ -92,7 +93,7 @@ class LevelPictures : public DesktopTest, public ::testing::WithParamInterface<S
         DesktopTest::SetUp();
         desktop::DesktopOptions o;
         o.vsync = false;
-        front_ = std::make_unique<desktop::DesktopFrontEnd>(o);
+        front_ = desktop::MakeDesktopFrontEnd(o, std::make_unique<desktop::StoredDesktopSettings>());
         front_->Open();
     }
     void TearDown() override {

@@ -104,5 +104,28 @@ TEST(TextAtlas, LongLinesWrapAtSpacesAndChineseAnywhere) {
     EXPECT_EQ(lines("Start"), 1);
 }
 
+TEST(TextAtlas, IllFormedBytesShowAsReplacementsNeverAsTheLettersTheyDisguise) {
+    TextAtlas atlas;
+    auto glyphs = [&](std::string_view text) {
+        std::vector<Vec2> uvs;
+        for (const GlyphQuad& q : atlas.Layout(text, 20, {{0, 0}, {400, 100}}, TextAnchor::UpperLeft).quads)
+            uvs.push_back(q.uvMin);
+        return uvs;
+    };
+    const std::vector<Vec2> replacement = glyphs("\xEF\xBF\xBD");
+    ASSERT_EQ(replacement.size(), 1u);
+    const auto same = [](const std::vector<Vec2>& a, const std::vector<Vec2>& b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i].x != b[i].x || a[i].y != b[i].y) return false;
+        return true;
+    };
+    EXPECT_TRUE(same(glyphs("\xC0\xAF"), {replacement[0], replacement[0]})) << "an overlong slash";
+    EXPECT_TRUE(same(glyphs("\xED\xA0\x80"), {replacement[0], replacement[0], replacement[0]}))
+        << "a surrogate";
+    EXPECT_TRUE(same(glyphs("\xE5\xBC"), replacement)) << "a cut letter";
+    EXPECT_FALSE(same(glyphs("/"), replacement));
+}
+
 }  // namespace
 }  // namespace qv::desktop

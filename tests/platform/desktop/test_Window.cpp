@@ -10,6 +10,7 @@
 #include "engine/render/RenderComponents.h"
 #include "engine/ui/Ui.h"
 #include "platform/desktop/DesktopFrontEnd.h"
+#include "platform/desktop/GlRenderer.h"
 #include "tests/platform/desktop/DesktopFixture.h"
 
 namespace qv::test {
@@ -46,7 +47,7 @@ class Window : public DesktopTest {
         o.width = w;
         o.height = h;
         o.vsync = false;
-        front_ = std::make_unique<desktop::DesktopFrontEnd>(o);
+        front_ = desktop::MakeDesktopFrontEnd(o, std::make_unique<desktop::StoredDesktopSettings>());
         front_->Open();
         return *front_;
     }

@@ -1,4 +1,4 @@
-#include "menu/PngFile.h"
+#include "platform/PngFile.h"
 
 #include <png.h>
 
@@ -10,6 +10,7 @@
 
 #include "engine/Error.h"
 
+namespace qv {
 namespace fs = std::filesystem;
 
 namespace {
@@ -27,7 +28,7 @@ void NoFlush(png_structp) {}
 void OnPngWarning(png_structp, png_const_charp) {}
 
 /// Runs libpng's writer in a frame of its own, free of C++ objects, as setjmp requires.
-bool EncodeRows(png_structp png, png_infop info, const qv::FrameImage& image, std::vector<png_bytep>& rows) {
+bool EncodeRows(png_structp png, png_infop info, const FrameImage& image, std::vector<png_bytep>& rows) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
                  PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
@@ -42,16 +43,16 @@ std::string Cause(int err) {
 }
 }  // namespace
 
-std::vector<uint8_t> PngFile::Encode(const qv::FrameImage& image) {
-    if (image.width <= 0 || image.height <= 0) throw qv::Error("the picture is empty");
+std::vector<uint8_t> PngFile::Encode(const FrameImage& image) {
+    if (image.width <= 0 || image.height <= 0) throw Error("the picture is empty");
     const size_t stride = static_cast<size_t>(image.width) * 3;
     if (image.rgb.size() != stride * static_cast<size_t>(image.height)) {
-        throw qv::Error("the picture holds " + std::to_string(image.rgb.size()) + " bytes, not " +
-                        std::to_string(image.width) + " x " + std::to_string(image.height) + " x 3");
+        throw Error("the picture holds " + std::to_string(image.rgb.size()) + " bytes, not " +
+                    std::to_string(image.width) + " x " + std::to_string(image.height) + " x 3");
     }
     std::string error;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, OnPngError, OnPngWarning);
-    if (!png) throw qv::Error("the PNG encoder could not start");
+    if (!png) throw Error("the PNG encoder could not start");
     png_infop info = png_create_info_struct(png);
     std::vector<uint8_t> out;
     std::vector<png_bytep> rows(static_cast<size_t>(image.height));
@@ -62,12 +63,12 @@ std::vector<uint8_t> PngFile::Encode(const qv::FrameImage& image) {
         ok = EncodeRows(png, info, image, rows);
     }
     png_destroy_write_struct(&png, info ? &info : nullptr);
-    if (!ok) throw qv::Error("PNG encoding failed: " + (error.empty() ? std::string("no memory") : error));
+    if (!ok) throw Error("PNG encoding failed: " + (error.empty() ? std::string("no memory") : error));
     return out;
 }
 
 void PngFile::Write(const fs::path& path, const std::vector<uint8_t>& bytes) {
-    const auto fail = [&](const std::string& cause) { throw qv::Error(path.string() + ": " + cause); };
+    const auto fail = [&](const std::string& cause) { throw Error(path.string() + ": " + cause); };
     std::error_code ec;
     if (path.has_parent_path()) {
         fs::create_directories(path.parent_path(), ec);
@@ -92,3 +93,5 @@ void PngFile::Write(const fs::path& path, const std::vector<uint8_t>& bytes) {
         fail(ec.message());
     }
 }
+
+}  // namespace qv
