@@ -9,11 +9,14 @@
 ///   }
 ///
 /// Front ends never see scene objects beyond what the engine hands them (input queue, the
-/// render subsystem's frame description, the audio timeline through AudioBackend).
+/// render subsystem's frame description, the audio timeline through AudioBackend). The program
+/// lends the front end it runs to `Service<FrontEnd>` for the run, so the game reads the last
+/// picture (Capture) without knowing which front end it is.
 #include <cstdint>
 #include <vector>
 
 #include "engine/Input.h"
+#include "engine/Service.h"
 
 namespace qv {
 
