@@ -201,7 +201,7 @@ int RunGame(Options o, std::ostream& out, std::ostream& err) {
         if (!verdict.empty()) out << verdict << "\n";
         return code;
     } catch (const std::exception& e) {
-        teardown.End();
+        teardown.EndAfterError();
         ErrorLine(err, e.what());
         return 1;
     }

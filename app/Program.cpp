@@ -80,7 +80,7 @@ int RunProgram(int argc, const char* const* argv, std::ostream& out, std::ostrea
         InstallProcessServices(o);
         if (o.check) return RunCheck(out);
     } catch (const std::exception& e) {
-        RunTeardown().End();  // before any run: no store or lock of one to close
+        RunTeardown().EndAfterError();  // before any run: no store or lock of one to close
         ErrorLine(err, e.what());
         return 1;
     }

@@ -20,7 +20,7 @@ class RunTeardown {
   public:
     RunTeardown() = default;
     /// Ends the run unless End already did.
-    ~RunTeardown() { End(); }
+    ~RunTeardown() { EndAfterError(); }
     RunTeardown(const RunTeardown&) = delete;
     RunTeardown& operator=(const RunTeardown&) = delete;
 
@@ -28,8 +28,12 @@ class RunTeardown {
     void HoldLock(const std::filesystem::path& folder) { lock_.emplace(folder); }
     /// The run opened the preferences store: the end closes it.
     void StoreOpened() { storeOpen_ = true; }
-    /// Runs the steps above once; `whileStoreOpen` (when given) is step 4.
+    /// Runs the steps above once; `whileStoreOpen` (when given) is step 4. Every step runs even
+    /// when one before it throws; the first error is thrown once all have run.
     void End(const std::function<void()>& whileStoreOpen = nullptr);
+    /// End for a run that an error is ending: a failure of a step is dropped (the error that
+    /// ended the run is the one to report).
+    void EndAfterError() noexcept;
 
   private:
     std::optional<DataFolderLock> lock_;
