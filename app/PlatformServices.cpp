@@ -52,14 +52,14 @@ void StartPlatformServices(const ServiceOptions& o) {
     DesktopAdsOptions ads;
     ads.bannerFails = EnvironmentFlag("QUORVEL_ADS_FAIL_BANNERS");
     ads.panelCloseSeconds = o.headless && !o.panelsWaitForPlayer ? kHeadlessPanelSeconds : 0;
-    SetAds(std::make_shared<DesktopAdsSdk>(ads));
-    SetAnalytics(std::make_shared<DesktopAnalyticsSdk>(o.dataFolder));
+    Service<AdsSdk>::Emplace<DesktopAdsSdk>(ads);
+    Service<AnalyticsSdk>::Emplace<DesktopAnalyticsSdk>(o.dataFolder);
 }
 
 void StopPlatformServices() {
     Http().CancelAll();
-    SetAds(nullptr);
-    SetAnalytics(nullptr);
+    Service<AdsSdk>::Reset();
+    Service<AnalyticsSdk>::Reset();
 }
 
 }  // namespace qv

@@ -16,7 +16,7 @@ GTXTStorageLoc::~GTXTStorageLoc() {
 }
 
 GTXTStorageLoc::ELanguage GTXTStorageLoc::InitLanguage() {
-    languageType = LanguageFromLocale(qv::SystemLanguage::Get());
+    languageType = LanguageFromLocale(qv::Service<qv::SystemLanguage>::Get().Locale());
     return languageType;
 }
 

@@ -8,8 +8,8 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "platform/DataFolder.h"
+#include "platform/FrontEnd.h"
 #include "platform/PngFile.h"
-#include "platform/ScreenCapture.h"
 
 namespace {
 float Now() {
@@ -65,7 +65,8 @@ void CapScreen::SaveShot() {
     const std::string path = folder.string() + "/" + FileName();
     qv::Log("picPath:" + path);
     qv::FrameImage image;
-    if (!qv::ScreenCapture::Capture(image)) throw qv::Error("no picture has been presented");
+    const qv::FrontEnd* shown = qv::Service<qv::FrontEnd>::Find();
+    if (!shown || !shown->Capture(image)) throw qv::Error("no picture has been presented");
     const std::vector<uint8_t> png = qv::PngFile::Encode(image);
     // The byte count, not the bytes: a PNG in the log would be megabytes of binary.
     qv::Log("imagebytes:" + std::to_string(png.size()));

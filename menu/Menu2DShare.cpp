@@ -23,7 +23,7 @@ void Menu2D::ShareFacebook() {
 
 void Menu2D::ShareTwitter() {
     const std::string title = Lang::Lookup("title");
-    qv::UrlOpener::Current().Open(ShareLinks::Twitter(GetDesc(title), VarnokGlobals::APPLE_URL));
+    qv::Service<qv::UrlOpener>::Get().Open(ShareLinks::Twitter(GetDesc(title), VarnokGlobals::APPLE_URL));
 }
 
 void Menu2D::ShareVk() {

@@ -103,10 +103,10 @@ void Sys::SaveCoin(int gold) {
 
 void Sys::RateGame() {
     ClearBadge<RateGameIcon>("rate_game_icon");
-    qv::UrlOpener::Current().Open(G::TAPTAP_APP_PREFIX + G::taptapId);
+    qv::Service<qv::UrlOpener>::Get().Open(G::TAPTAP_APP_PREFIX + G::taptapId);
 }
 
 void Sys::MoreGame() {
     ClearBadge<MoreGameIcon>("more_game_icon");
-    qv::UrlOpener::Current().Open(G::TAPTAP_DEVELOPER_URL);
+    qv::Service<qv::UrlOpener>::Get().Open(G::TAPTAP_DEVELOPER_URL);
 }

@@ -18,12 +18,13 @@ std::string Sys::NormalizeTextScore(const std::string& score) {
 void Sys::ShareFacebook(const std::string& appId, const std::string& url, const std::string& title,
                         const std::string& caption, const std::string& description) {
     const std::string picture = GetShareImage();
-    qv::UrlOpener::Current().Open(ShareLinks::Facebook(appId, url, title, caption, description, picture));
+    qv::Service<qv::UrlOpener>::Get().Open(
+        ShareLinks::Facebook(appId, url, title, caption, description, picture));
 }
 
 void Sys::ShareVk(const std::string& url, const std::string& title, const std::string& description) {
     const std::string picture = GetShareImage();
-    qv::UrlOpener::Current().Open(ShareLinks::Vk(url, title, description, picture));
+    qv::Service<qv::UrlOpener>::Get().Open(ShareLinks::Vk(url, title, description, picture));
 }
 
 std::string Sys::GetShareImage() {

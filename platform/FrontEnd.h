@@ -11,11 +11,14 @@
 /// Front ends never see scene objects beyond what the engine hands them (input queue, the
 /// render subsystem's frame description, the audio timeline through AudioBackend). A front end
 /// that draws or sounds plugs its backends into the render and audio subsystems when it opens
-/// and takes them out when it goes; headless, the engine's null backends stay.
+/// and takes them out when it goes; headless, the engine's null backends stay. The program
+/// lends the front end it runs to `Service<FrontEnd>` for the run, so the game reads the last
+/// picture (Capture) without knowing which front end it is.
 #include <cstdint>
 #include <vector>
 
 #include "engine/Input.h"
+#include "engine/Service.h"
 
 namespace qv {
 

@@ -3,18 +3,6 @@
 #include <algorithm>
 
 namespace qv {
-namespace {
-const FrontEnd* source = nullptr;
-}
-
-void ScreenCapture::SetSource(const FrontEnd* frontEnd) {
-    source = frontEnd;
-}
-
-bool ScreenCapture::Capture(FrameImage& out) {
-    return source && source->Capture(out);
-}
-
 FrameImage ScreenCapture::FromBottomUp(int width, int height, const uint8_t* pixels, std::size_t rowStride) {
     FrameImage out;
     if (width <= 0 || height <= 0) return out;

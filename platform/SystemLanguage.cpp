@@ -3,15 +3,12 @@
 #include <cstdlib>
 
 namespace qv {
-namespace {
-std::string& Override() {
-    static std::string language;
-    return language;
-}
-}  // namespace
 
-std::string SystemLanguage::Get() {
-    if (!Override().empty()) return Override();
+std::unique_ptr<SystemLanguage> SystemLanguage::Fallback() {
+    return std::make_unique<EnvironmentLanguage>();
+}
+
+std::string EnvironmentLanguage::Locale() const {
     // The POSIX precedence for message texts: LC_ALL beats LC_MESSAGES beats LANG.
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* value = std::getenv(name);
@@ -20,8 +17,8 @@ std::string SystemLanguage::Get() {
     return "C";
 }
 
-void SystemLanguage::SetLanguageOverride(std::string language) {
-    Override() = std::move(language);
+std::string ChosenLanguage::Locale() const {
+    return locale_.empty() ? EnvironmentLanguage().Locale() : locale_;
 }
 
 }  // namespace qv

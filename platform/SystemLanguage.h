@@ -1,17 +1,39 @@
 #pragma once
-/// The system's language as a locale text ("zh_CN.UTF-8", "fr_FR", "zh-Hant", "C"...): the
-/// override set from the program's `--language` option if any, else the first non-empty of the
-/// environment variables LC_ALL, LC_MESSAGES and LANG, else "C".
+/// The system's language as a locale text ("zh_CN.UTF-8", "fr_FR", "zh-Hant", "C"...). The
+/// process's is `Service<SystemLanguage>`: the environment's until the program installs the one
+/// its `--language` option chose (a ChosenLanguage).
+#include <memory>
 #include <string>
+
+#include "engine/Service.h"
 
 namespace qv {
 
 class SystemLanguage {
   public:
-    /// The current system language text (never empty).
-    static std::string Get();
-    /// Makes `Get` return `language` from now on; an empty text removes the override.
-    static void SetLanguageOverride(std::string language);
+    virtual ~SystemLanguage() = default;
+    /// The language text (never empty).
+    virtual std::string Locale() const = 0;
+
+    /// What `Service<SystemLanguage>` gives while none is installed: the environment's.
+    static std::unique_ptr<SystemLanguage> Fallback();
+};
+
+/// The first non-empty of the environment variables LC_ALL, LC_MESSAGES and LANG, read at each
+/// call, else "C".
+class EnvironmentLanguage final : public SystemLanguage {
+  public:
+    std::string Locale() const override;
+};
+
+/// A language given by name (the command line, a recording); an empty name reads the environment.
+class ChosenLanguage final : public SystemLanguage {
+  public:
+    explicit ChosenLanguage(std::string locale) : locale_(std::move(locale)) {}
+    std::string Locale() const override;
+
+  private:
+    std::string locale_;
 };
 
 }  // namespace qv

@@ -13,11 +13,6 @@ extern char** environ;
 
 namespace qv {
 namespace {
-std::unique_ptr<UrlOpener>& Slot() {
-    static std::unique_ptr<UrlOpener> opener = std::make_unique<RecordingUrlOpener>();
-    return opener;
-}
-
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
     if (text.size() < prefix.size()) return false;
     for (size_t i = 0; i < prefix.size(); ++i) {
@@ -44,12 +39,8 @@ void UrlOpener::Open(const std::string& address) {
     Launch(address);
 }
 
-UrlOpener& UrlOpener::Current() {
-    return *Slot();
-}
-
-void UrlOpener::Install(std::unique_ptr<UrlOpener> opener) {
-    Slot() = opener ? std::move(opener) : std::make_unique<RecordingUrlOpener>();
+std::unique_ptr<UrlOpener> UrlOpener::Fallback() {
+    return std::make_unique<RecordingUrlOpener>();
 }
 
 void RecordingUrlOpener::Launch(const std::string& address) {

@@ -3,11 +3,14 @@
 /// http and https addresses are opened; anything else is refused with one log line, so no
 /// configured or shared text can start a local program or pass an option to the opener. The
 /// desktop opener starts `xdg-open` with the address as one argument, never through a shell;
-/// headless runs and tests record the address instead.
+/// headless runs and tests record the address instead. The process's opener is
+/// `Service<UrlOpener>`: a RecordingUrlOpener until one is installed.
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/Service.h"
 
 namespace qv {
 
@@ -22,10 +25,8 @@ class UrlOpener {
     /// True for "http://" or "https://" (scheme in any case) followed by at least one character.
     static bool IsWebAddress(std::string_view address);
 
-    /// The process's opener: a RecordingUrlOpener until Install replaces it.
-    static UrlOpener& Current();
-    /// Makes `opener` the process's opener; none returns to a fresh recording one.
-    static void Install(std::unique_ptr<UrlOpener> opener);
+    /// What `Service<UrlOpener>` gives while none is installed: a fresh RecordingUrlOpener.
+    static std::unique_ptr<UrlOpener> Fallback();
 
   protected:
     /// Opens a checked web address.

@@ -47,7 +47,7 @@ std::string TakeRecordedRun(RunChoices& o, const Recording& rec, std::ostream& e
     }
     if (!rec.language.empty()) {
         if (o.language.empty())
-            SystemLanguage::SetLanguageOverride(rec.language);
+            Service<SystemLanguage>::Emplace<ChosenLanguage>(rec.language);
         else if (o.locale != rec.language)
             if (std::string e = differs("--language", Printable(o.language), Printable(rec.language));
                 !e.empty())

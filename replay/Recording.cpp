@@ -364,7 +364,7 @@ Recorder::Recorder(const Options& options) : options_(options) {
     Line("# fps " + Number(options_.fps));
     Line("# build " + DigestText(options_.build));
     Line("# frontend " + options_.frontEnd);
-    Line("# language " + Escape(SystemLanguage::Get()));
+    Line("# language " + Escape(Service<SystemLanguage>::Get().Locale()));
     for (const Prefs::Entry& e : Prefs::Get().All()) Line(PrefLine(0, e));
     Flush();
 }

@@ -1,7 +1,5 @@
 #include "sdk/AdsSdk.h"
 
-#include <mutex>
-
 namespace qv {
 namespace {
 
@@ -41,21 +39,10 @@ class NoFillAdsSdk final : public AdsSdk {
     NoFillRewardedVideo video_;
 };
 
-std::shared_ptr<AdsSdk>& Installed() {
-    static std::shared_ptr<AdsSdk> sdk;
-    return sdk;
-}
-
 }  // namespace
 
-std::shared_ptr<AdsSdk> CurrentAds() {
-    std::shared_ptr<AdsSdk>& sdk = Installed();
-    if (!sdk) sdk = std::make_shared<NoFillAdsSdk>();
-    return sdk;
-}
-
-void SetAds(std::shared_ptr<AdsSdk> sdk) {
-    Installed() = std::move(sdk);
+std::unique_ptr<AdsSdk> AdsSdk::Fallback() {
+    return std::make_unique<NoFillAdsSdk>();
 }
 
 }  // namespace qv

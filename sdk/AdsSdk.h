@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/Service.h"
 #include "engine/Signal.h"
 
 namespace qv {
@@ -73,6 +74,8 @@ class RewardBasedVideoAd {
     Signal<> OnAdLeavingApplication;
 };
 
+/// The process's SDK is `Service<AdsSdk>`; adverts are made from the one installed when they are
+/// asked for.
 class AdsSdk {
   public:
     virtual ~AdsSdk() = default;
@@ -81,12 +84,10 @@ class AdsSdk {
     virtual std::unique_ptr<BannerView> CreateBanner(const std::string& unitId, AdSize size,
                                                      AdPosition position) = 0;
     virtual std::unique_ptr<InterstitialAd> CreateInterstitial(const std::string& unitId) = 0;
-};
 
-/// The process's advertising SDK. Until one is installed it is an SDK that never fills an
-/// advert (nothing loads, no event is raised).
-std::shared_ptr<AdsSdk> CurrentAds();
-/// Installs `sdk` (none: back to the one that never fills) for the adverts made from now on.
-void SetAds(std::shared_ptr<AdsSdk> sdk);
+    /// What `Service<AdsSdk>` gives while none is installed: an SDK that never fills an advert
+    /// (nothing loads, no event is raised).
+    static std::unique_ptr<AdsSdk> Fallback();
+};
 
 }  // namespace qv

@@ -11,21 +11,10 @@ class SilentAnalytics final : public AnalyticsSdk {
     void EndSession() override {}
 };
 
-std::shared_ptr<AnalyticsSdk>& Installed() {
-    static std::shared_ptr<AnalyticsSdk> sdk;
-    return sdk;
-}
-
 }  // namespace
 
-std::shared_ptr<AnalyticsSdk> CurrentAnalytics() {
-    std::shared_ptr<AnalyticsSdk>& sdk = Installed();
-    if (!sdk) sdk = std::make_shared<SilentAnalytics>();
-    return sdk;
-}
-
-void SetAnalytics(std::shared_ptr<AnalyticsSdk> sdk) {
-    Installed() = std::move(sdk);
+std::unique_ptr<AnalyticsSdk> AnalyticsSdk::Fallback() {
+    return std::make_unique<SilentAnalytics>();
 }
 
 }  // namespace qv

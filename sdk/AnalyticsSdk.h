@@ -2,10 +2,12 @@
 /// The analytics service as the game sees it: a session with an application id and a channel,
 /// the device id the service assigns, an account by id. This platform has no analytics SDK:
 /// `DesktopAnalyticsSdk` stands in for it (JSON lines in the data folder), `FakeAnalyticsSdk`
-/// records the calls for tests. Frame loop only.
+/// records the calls for tests. The process's service is `Service<AnalyticsSdk>`. Frame loop only.
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/Service.h"
 
 namespace qv {
 
@@ -16,11 +18,10 @@ class AnalyticsSdk {
     virtual std::string DeviceId() = 0;
     virtual void SetAccount(const std::string& accountId) = 0;
     virtual void EndSession() = 0;
-};
 
-/// The process's analytics service; until one is installed, one that records nothing.
-std::shared_ptr<AnalyticsSdk> CurrentAnalytics();
-void SetAnalytics(std::shared_ptr<AnalyticsSdk> sdk);
+    /// What `Service<AnalyticsSdk>` gives while none is installed: one that records nothing.
+    static std::unique_ptr<AnalyticsSdk> Fallback();
+};
 
 /// For tests: every call in order ("start APP CHANNEL", "deviceId", "account ID", "end").
 class FakeAnalyticsSdk final : public AnalyticsSdk {

@@ -3,19 +3,9 @@
 #include "engine/Error.h"
 
 namespace qv {
-namespace {
-std::unique_ptr<AndroidBridge>& Slot() {
-    static std::unique_ptr<AndroidBridge> bridge = std::make_unique<DesktopAndroidBridge>();
-    return bridge;
-}
-}  // namespace
 
-AndroidBridge& AndroidBridge::Current() {
-    return *Slot();
-}
-
-void AndroidBridge::Install(std::unique_ptr<AndroidBridge> bridge) {
-    Slot() = bridge ? std::move(bridge) : std::make_unique<DesktopAndroidBridge>();
+std::unique_ptr<AndroidBridge> AndroidBridge::Fallback() {
+    return std::make_unique<DesktopAndroidBridge>();
 }
 
 void DesktopAndroidBridge::OpenClass(const std::string& className) {

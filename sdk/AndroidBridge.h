@@ -1,9 +1,12 @@
 #pragma once
 /// The bridge to the game's own Android plugin class: whether the game runs on Android, and the
 /// call of one of the plugin's static methods (no arguments, a text back) by name. This platform
-/// is never Android: its bridge says so and refuses every call. Tests install a fake.
+/// is never Android: its bridge says so and refuses every call. The process's bridge is
+/// `Service<AndroidBridge>`, the desktop one until another is installed; tests install a fake.
 #include <memory>
 #include <string>
+
+#include "engine/Service.h"
 
 namespace qv {
 
@@ -19,10 +22,8 @@ class AndroidBridge {
     /// class or the method is missing or the call fails.
     virtual std::string CallStatic(const std::string& className, const std::string& method) = 0;
 
-    /// The process's bridge; the desktop one until Install replaces it.
-    static AndroidBridge& Current();
-    /// Makes `bridge` the process's bridge; none returns to the desktop one.
-    static void Install(std::unique_ptr<AndroidBridge> bridge);
+    /// What `Service<AndroidBridge>` gives while none is installed: the desktop bridge.
+    static std::unique_ptr<AndroidBridge> Fallback();
 };
 
 /// The desktop bridge: not Android, and every call is an error (nothing may ask it).

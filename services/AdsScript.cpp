@@ -31,7 +31,7 @@ void AdsScript::Start() {
     }
     Instance = this;
     GetEngine().KeepAcrossLoads(&Owner());
-    sdk_ = qv::CurrentAds();
+    sdk_ = qv::Service<qv::AdsSdk>::Share();
     sdk_->Initialize(appId);
     rewardBasedVideo = &sdk_->RewardBasedVideo();
     qv::RewardBasedVideoAd& v = *rewardBasedVideo;
@@ -133,7 +133,7 @@ bool AdsScript::Draw(int threshold) {
 void AdsScript::RequestBanner() {
     DestroyBanner();
     if (!Draw(s_showAdBar)) return;
-    if (!sdk_) sdk_ = qv::CurrentAds();
+    if (!sdk_) sdk_ = qv::Service<qv::AdsSdk>::Share();
     bannerView = sdk_->CreateBanner(adBarUnitId, qv::AdSize::Banner, qv::AdPosition::BottomLeft);
     qv::BannerView& b = *bannerView;
     bannerConnections_.push_back(b.OnAdLoaded.Connect([this] { HandleOnAdLoaded(); }));
@@ -164,7 +164,7 @@ void AdsScript::DestroyBanner() {
 
 void AdsScript::RequestInterstitial() {
     DestoryInterstitial();
-    if (!sdk_) sdk_ = qv::CurrentAds();
+    if (!sdk_) sdk_ = qv::Service<qv::AdsSdk>::Share();
     interstitial = sdk_->CreateInterstitial(adInterstitialUnitId);
     qv::InterstitialAd& a = *interstitial;
     interstitialConnections_.push_back(a.OnAdLoaded.Connect([this] { HandleOnInterstitialAdLoaded(); }));

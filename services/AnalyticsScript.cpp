@@ -17,7 +17,7 @@ void AnalyticsScript::Awake() {
 void AnalyticsScript::Start() {
     if (!canDestory) return;
     qv::Log("start...!!!!!!!!!!");
-    sdk_ = qv::CurrentAnalytics();
+    sdk_ = qv::Service<qv::AnalyticsSdk>::Share();
     sdk_->StartSession(productId, "Google");
     sdk_->SetAccount(sdk_->DeviceId());
 }

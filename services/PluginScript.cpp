@@ -9,7 +9,7 @@
 using ELanguage = GTXTStorageLoc::ELanguage;
 
 PluginScript::AndroidClass::AndroidClass() {
-    qv::AndroidBridge::Current().OpenClass(kPluginClass);
+    qv::Service<qv::AndroidBridge>::Get().OpenClass(kPluginClass);
 }
 
 PluginScript::AndroidClass& PluginScript::AndroidClass::GetInstance() {
@@ -19,11 +19,11 @@ PluginScript::AndroidClass& PluginScript::AndroidClass::GetInstance() {
 }
 
 bool PluginScript::AndroidClass::IsAndroidPlatform() {
-    return qv::AndroidBridge::Current().IsAndroid();
+    return qv::Service<qv::AndroidBridge>::Get().IsAndroid();
 }
 
 std::string PluginScript::AndroidClass::CallStatic(const std::string& method) const {
-    return qv::AndroidBridge::Current().CallStatic(kPluginClass, method);
+    return qv::Service<qv::AndroidBridge>::Get().CallStatic(kPluginClass, method);
 }
 
 std::string PluginScript::CachedCall(std::string& cache, const char* method, const char* fallback) {
@@ -55,5 +55,5 @@ std::string PluginScript::_GetPackageName() {
 }
 
 ELanguage PluginScript::GetLanguage() {
-    return LanguageFromLocale(qv::SystemLanguage::Get());
+    return LanguageFromLocale(qv::Service<qv::SystemLanguage>::Get().Locale());
 }

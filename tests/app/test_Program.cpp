@@ -94,6 +94,29 @@ TEST_F(Program, AMissingSceneIsALoadErrorExitingWithOne) {
     EXPECT_NE(err_.str().find("No scene has build index 99"), std::string::npos) << err_.str();
 }
 
+// Whatever ends a run, the store is closed before the program returns: its values are in the file
+// and no write-ahead log is left beside it for the next copy to fold in.
+TEST_F(Program, EveryEndOfARunLeavesTheStoreClosedAndWhole) {
+    const fs::path store = dir_ / "data" / "prefs.db";
+    Prefs::OpenFile(store);
+    Prefs::Get().SetInt("deaths", 3);
+    Prefs::OpenMemory();
+    const std::pair<std::vector<std::string>, int> ends[] = {
+        {{"--headless", "--frames", "3", "--scene", "example"}, 0},  // the frame limit
+        {{"--headless", "--scene", "nowhere"}, 1},                   // an error once the store is open
+    };
+    for (const auto& [args, code] : ends) {
+        std::vector<std::string> run = args;
+        run.insert(run.end(), {"--data-dir", DataDir()});
+        EXPECT_EQ(Run(run), code) << args.back() << ": " << err_.str();
+        EXPECT_TRUE(fs::exists(store)) << args.back();
+        EXPECT_FALSE(fs::exists(store.string() + "-wal")) << args.back();
+        Prefs::OpenFile(store);
+        EXPECT_EQ(Prefs::Get().GetInt("deaths"), 3) << args.back();
+        Prefs::Close();
+    }
+}
+
 TEST_F(Program, AHeadlessRunEndsWithItsSummary) {
     ASSERT_EQ(Run({"--headless", "--frames", "120", "--scene", "example", "--data-dir", DataDir()}), 0)
         << err_.str();
@@ -118,9 +141,9 @@ TEST_F(Program, TheLanguageOptionTakesTheGamesLanguageNamesAndLocales) {
                        "--data-dir", DataDir()}),
                   0)
             << err_.str();
-        EXPECT_EQ(SystemLanguage::Get(), locale) << option;
+        EXPECT_EQ(Service<SystemLanguage>::Get().Locale(), locale) << option;
     }
-    SystemLanguage::SetLanguageOverride("");
+    Service<SystemLanguage>::Reset();
 }
 
 TEST_F(Program, WithoutADisplayTheWindowRunSaysSoInOneLineAndHowToRunHeadless) {

@@ -27,7 +27,7 @@ class Recording : public ProgramHarness {
   protected:
     Recording() : ProgramHarness("quorvel-recording") {}
     void TearDown() override {
-        SystemLanguage::SetLanguageOverride("");
+        Service<SystemLanguage>::Reset();
         ProgramHarness::TearDown();
     }
 };

@@ -100,7 +100,7 @@ class LevelFlowTest : public GameplayTest {
 
     /// The packed text tables of the build, in `language`.
     void UseTables(const std::string& language) {
-        SystemLanguage::SetLanguageOverride(language);
+        Service<SystemLanguage>::Emplace<ChosenLanguage>(language);
         Resources::SetRoots({std::filesystem::path(QUORVEL_BUILD_DIR) / "assets"});
         GTXTManager::GetInstance().Init();
         ASSERT_NE(GTXTStorageLoc::Instance, nullptr);

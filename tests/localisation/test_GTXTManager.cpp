@@ -36,7 +36,7 @@ TEST(GTXTManager, LoadsTheTableOnceAcrossThreeInits) {
     TempDir root;
     WriteTables(root);
     qv::Resources::SetRoots({root.Path()});
-    qv::SystemLanguage::SetLanguageOverride("en_US.UTF-8");
+    qv::Service<qv::SystemLanguage>::Emplace<qv::ChosenLanguage>("en_US.UTF-8");
 
     GTXTManager::GetInstance().Init();  // main menu
     GTXTStorageLoc* const loaded = GTXTStorageLoc::Instance;
@@ -45,7 +45,7 @@ TEST(GTXTManager, LoadsTheTableOnceAcrossThreeInits) {
 
     // Were the later screens to load again, the changed language and the missing files would show.
     std::filesystem::remove_all(root.Path() / "resources");
-    qv::SystemLanguage::SetLanguageOverride("zh_CN");
+    qv::Service<qv::SystemLanguage>::Emplace<qv::ChosenLanguage>("zh_CN");
     GTXTManager::GetInstance().Init();  // in-game HUD
     GTXTManager::GetInstance().Init();  // end screen
     EXPECT_EQ(GTXTStorageLoc::Instance, loaded);
@@ -57,7 +57,7 @@ TEST(GTXTManager, LoadsTheTableOnceAcrossThreeInits) {
 TEST(GTXTManager, AFailedLoadIsNotRetriedAndNeverBecomesInstance) {
     TempDir root;
     qv::Resources::SetRoots({root.Path()});
-    qv::SystemLanguage::SetLanguageOverride("fr_FR");
+    qv::Service<qv::SystemLanguage>::Emplace<qv::ChosenLanguage>("fr_FR");
     try {
         GTXTManager::GetInstance().Init();
         ADD_FAILURE() << "no error";
@@ -77,7 +77,7 @@ TEST_P(ManagerLanguage, LoadsTheTableOfTheSystemLanguage) {
     TempDir root;
     WriteTables(root);
     qv::Resources::SetRoots({root.Path()});
-    qv::SystemLanguage::SetLanguageOverride(GetParam().first);
+    qv::Service<qv::SystemLanguage>::Emplace<qv::ChosenLanguage>(GetParam().first);
     GTXTManager::GetInstance().Init();
     ASSERT_NE(GTXTStorageLoc::Instance, nullptr);
     EXPECT_EQ(GTXTStorageLoc::Instance->Get("which"), GetParam().second);

@@ -49,27 +49,27 @@ TEST(LanguageChoice, SystemLanguageFollowsTheOverrideThenLcAllLcMessagesLang) {
     ::setenv("LANG", "fr_FR.UTF-8", 1);
     ::setenv("LC_MESSAGES", "", 1);  // empty counts as unset
     ::unsetenv("LC_ALL");
-    EXPECT_EQ(qv::SystemLanguage::Get(), "fr_FR.UTF-8");
+    EXPECT_EQ(qv::Service<qv::SystemLanguage>::Get().Locale(), "fr_FR.UTF-8");
     ::setenv("LC_MESSAGES", "zh_TW.UTF-8", 1);
-    EXPECT_EQ(qv::SystemLanguage::Get(), "zh_TW.UTF-8");
+    EXPECT_EQ(qv::Service<qv::SystemLanguage>::Get().Locale(), "zh_TW.UTF-8");
     ::setenv("LC_ALL", "zh_CN.UTF-8", 1);
-    EXPECT_EQ(qv::SystemLanguage::Get(), "zh_CN.UTF-8");
+    EXPECT_EQ(qv::Service<qv::SystemLanguage>::Get().Locale(), "zh_CN.UTF-8");
     EXPECT_EQ(PluginScript::GetLanguage(), ELanguage::zh);
 
-    qv::SystemLanguage::SetLanguageOverride("zh_HK");
-    EXPECT_EQ(qv::SystemLanguage::Get(), "zh_HK");
+    qv::Service<qv::SystemLanguage>::Emplace<qv::ChosenLanguage>("zh_HK");
+    EXPECT_EQ(qv::Service<qv::SystemLanguage>::Get().Locale(), "zh_HK");
     EXPECT_EQ(PluginScript::GetLanguage(), ELanguage::zh_tw);
-    qv::SystemLanguage::SetLanguageOverride("");
-    EXPECT_EQ(qv::SystemLanguage::Get(), "zh_CN.UTF-8");
+    qv::Service<qv::SystemLanguage>::Reset();
+    EXPECT_EQ(qv::Service<qv::SystemLanguage>::Get().Locale(), "zh_CN.UTF-8");
 
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) ::unsetenv(name);
-    EXPECT_EQ(qv::SystemLanguage::Get(), "C");
+    EXPECT_EQ(qv::Service<qv::SystemLanguage>::Get().Locale(), "C");
     EXPECT_EQ(PluginScript::GetLanguage(), ELanguage::en);
 }
 
 TEST(LanguageChoice, InitLanguageRecordsTheChoice) {
     EXPECT_EQ(GTXTStorageLoc::GetLanguage(), ELanguage::en);
-    qv::SystemLanguage::SetLanguageOverride("zh_SG");
+    qv::Service<qv::SystemLanguage>::Emplace<qv::ChosenLanguage>("zh_SG");
     EXPECT_EQ(GTXTStorageLoc::InitLanguage(), ELanguage::zh);
     EXPECT_EQ(GTXTStorageLoc::GetLanguage(), ELanguage::zh);
     EXPECT_EQ(GTXTStorageLoc::languageType, ELanguage::zh);

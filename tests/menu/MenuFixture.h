@@ -25,7 +25,7 @@ class MenuTest : public InterfaceTest {
     void SetUp() override {
         UseGameResources();
         Prefs::OpenMemory();
-        UrlOpener::Install(nullptr);
+        Service<UrlOpener>::Reset();
         InterfaceTest::SetUp();
         RegisterMenuClasses(ClassRegistry::Get());
     }
@@ -60,7 +60,7 @@ class MenuTest : public InterfaceTest {
         Steps(1);
     }
     bool Shown(UiElement* s) const { return s->Owner().ActiveSelf(); }
-    RecordingUrlOpener& Opened() { return dynamic_cast<RecordingUrlOpener&>(UrlOpener::Current()); }
+    RecordingUrlOpener& Opened() { return dynamic_cast<RecordingUrlOpener&>(Service<UrlOpener>::Get()); }
 
     SceneObject* menuObject = nullptr;
     Menu2D* menu = nullptr;

@@ -71,12 +71,12 @@ class CapScreenTest : public DialogTest {
   protected:
     void SetUp() override {
         DialogTest::SetUp();
-        ScreenCapture::SetSource(&front);
+        Service<FrontEnd>::Install(Service<FrontEnd>::Borrowed(front));
         cap = E().CreateObject("Capture")->AddComponent<CapScreen>();
         Steps(1);
     }
     void TearDown() override {
-        ScreenCapture::SetSource(nullptr);
+        Service<FrontEnd>::Reset();
         DialogTest::TearDown();
     }
     void PressC() {

@@ -21,15 +21,15 @@ class MenuShare : public DialogTest {
         Resources::SetRoots({std::filesystem::path(QUORVEL_SOURCE_DIR) / "assets", QUORVEL_BUILD_ASSETS});
         auto recorder = std::make_unique<RecordingUrlOpener>();
         opened = &recorder->opened;
-        UrlOpener::Install(std::move(recorder));
-        SystemLanguage::SetLanguageOverride("en_US");             // whatever the machine's language
-        menu = E().CreateObject("Menu")->AddComponent<Menu2D>();  // loads the English table
+        Service<UrlOpener>::Install(std::move(recorder));
+        Service<SystemLanguage>::Emplace<ChosenLanguage>("en_US");  // whatever the machine's language
+        menu = E().CreateObject("Menu")->AddComponent<Menu2D>();    // loads the English table
         VarnokGlobals::bestScore = 1234567;
         ShareLinks::SeedImages(3);
     }
     void TearDown() override {
-        UrlOpener::Install(nullptr);
-        SystemLanguage::SetLanguageOverride("");
+        Service<UrlOpener>::Reset();
+        Service<SystemLanguage>::Reset();
         DialogTest::TearDown();
     }
     const std::string& Last() const { return opened->back(); }

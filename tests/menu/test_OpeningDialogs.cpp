@@ -20,10 +20,10 @@ class OpeningDialogs : public DialogTest {
     void SetUp() override {
         DialogTest::SetUp();
         Resources::SetRoots({std::filesystem::path(QUORVEL_SOURCE_DIR) / "assets", QUORVEL_BUILD_ASSETS});
-        SystemLanguage::SetLanguageOverride("en_US");
+        Service<SystemLanguage>::Emplace<ChosenLanguage>("en_US");
         auto recorder = std::make_unique<RecordingUrlOpener>();
         opened = &recorder->opened;
-        UrlOpener::Install(std::move(recorder));
+        Service<UrlOpener>::Install(std::move(recorder));
         // The opening scene holds classes of every library (the start button is gameplay's).
         RegisterAllClasses(ClassRegistry::Get());
         InstallLevelModule();
@@ -31,8 +31,8 @@ class OpeningDialogs : public DialogTest {
         Steps(30);
     }
     void TearDown() override {
-        UrlOpener::Install(nullptr);
-        SystemLanguage::SetLanguageOverride("");
+        Service<UrlOpener>::Reset();
+        Service<SystemLanguage>::Reset();
         DialogTest::TearDown();
     }
     void Click(Vec2 p) {

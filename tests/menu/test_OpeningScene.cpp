@@ -18,7 +18,7 @@ namespace {
 class OpeningScene : public MenuTest {
   protected:
     void SetUp() override {
-        SystemLanguage::SetLanguageOverride("en_US.UTF-8");
+        Service<SystemLanguage>::Emplace<ChosenLanguage>("en_US.UTF-8");
         MenuTest::SetUp();
         // The opening scene holds classes of every library (the start button is gameplay's).
         RegisterAllClasses(ClassRegistry::Get());

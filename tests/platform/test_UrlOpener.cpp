@@ -47,14 +47,14 @@ TEST(UrlOpener, TheRecordingOpenerKeepsWebAddressesAndRefusesTheRestWithOneLine)
 }
 
 TEST(UrlOpener, TheProcessOpenerRecordsUntilReplaced) {
-    auto* recording = dynamic_cast<RecordingUrlOpener*>(&UrlOpener::Current());
+    auto* recording = dynamic_cast<RecordingUrlOpener*>(&Service<UrlOpener>::Get());
     ASSERT_NE(recording, nullptr);
-    UrlOpener::Current().Open("https://example.com/a");
+    Service<UrlOpener>::Get().Open("https://example.com/a");
     EXPECT_EQ(recording->opened, std::vector<std::string>{"https://example.com/a"});
-    UrlOpener::Install(std::make_unique<XdgUrlOpener>());
-    EXPECT_EQ(dynamic_cast<RecordingUrlOpener*>(&UrlOpener::Current()), nullptr);
-    UrlOpener::Install(nullptr);
-    EXPECT_NE(dynamic_cast<RecordingUrlOpener*>(&UrlOpener::Current()), nullptr);
+    Service<UrlOpener>::Emplace<XdgUrlOpener>();
+    EXPECT_EQ(dynamic_cast<RecordingUrlOpener*>(&Service<UrlOpener>::Get()), nullptr);
+    Service<UrlOpener>::Reset();
+    EXPECT_NE(dynamic_cast<RecordingUrlOpener*>(&Service<UrlOpener>::Get()), nullptr);
 }
 
 // A folder holding a stand-in `xdg-open` that writes its arguments, one per line, to a file.

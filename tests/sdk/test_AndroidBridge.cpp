@@ -10,7 +10,7 @@ namespace qv::test {
 namespace {
 
 TEST(AndroidBridge, TheDesktopIsNotAndroidAndRefusesEveryCall) {
-    AndroidBridge& bridge = AndroidBridge::Current();
+    AndroidBridge& bridge = Service<AndroidBridge>::Get();
     ASSERT_NE(dynamic_cast<DesktopAndroidBridge*>(&bridge), nullptr);
     EXPECT_FALSE(bridge.IsAndroid());
     EXPECT_THROW(bridge.OpenClass("com.varnok.common.Tool"), Error);
@@ -21,8 +21,8 @@ TEST(AndroidBridge, TheFakeAnswersAsScriptedCountsAndFailsLikeAMissingMethod) {
     auto fake = std::make_unique<FakeAndroidBridge>();
     FakeAndroidBridge& f = *fake;
     f.answers["GetAndroidId"] = "a1b2";
-    AndroidBridge::Install(std::move(fake));
-    AndroidBridge& bridge = AndroidBridge::Current();
+    Service<AndroidBridge>::Install(std::move(fake));
+    AndroidBridge& bridge = Service<AndroidBridge>::Get();
     EXPECT_TRUE(bridge.IsAndroid());
     EXPECT_THROW(bridge.CallStatic("Tool", "GetAndroidId"), Error) << "the class is not open yet";
     bridge.OpenClass("Tool");
@@ -31,8 +31,8 @@ TEST(AndroidBridge, TheFakeAnswersAsScriptedCountsAndFailsLikeAMissingMethod) {
     EXPECT_EQ(f.Calls("GetAndroidId"), 2);
     EXPECT_EQ(f.Calls("GetLanguage"), 1);
     EXPECT_EQ(f.opens["Tool"], 1);
-    AndroidBridge::Install(nullptr);
-    EXPECT_FALSE(AndroidBridge::Current().IsAndroid());
+    Service<AndroidBridge>::Reset();
+    EXPECT_FALSE(Service<AndroidBridge>::Get().IsAndroid());
 }
 
 }  // namespace

@@ -40,8 +40,8 @@ class ServicesTest : public ::testing::Test {
     void TearDown() override {
         Engine::Get().Shutdown();
         Http().CancelAll();
-        SetAds(nullptr);
-        SetAnalytics(nullptr);
+        Service<AdsSdk>::Reset();
+        Service<AnalyticsSdk>::Reset();
     }
 
     /// What a new process would start with; the preferences store is kept (it is on disk).
@@ -53,9 +53,9 @@ class ServicesTest : public ::testing::Test {
         AdsScript::s_showInterstitial = 101;
         AdsScript::s_noAdCount = 3;
         ads_ = std::make_shared<FakeAdsSdk>();
-        SetAds(ads_);
+        Service<AdsSdk>::Install(ads_);
         analytics_ = std::make_shared<FakeAnalyticsSdk>();
-        SetAnalytics(analytics_);
+        Service<AnalyticsSdk>::Install(analytics_);
     }
     Engine& E() { return Engine::Get(); }
     void Steps(int n) {

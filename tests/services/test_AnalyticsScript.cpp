@@ -74,7 +74,7 @@ class DesktopAnalytics : public Analytics {
     /// One run of the game with the stand-in writing to `dir_`.
     void Run(const std::string& productId, bool killed = false) {
         NewRun();
-        SetAnalytics(std::make_shared<DesktopAnalyticsSdk>(dir_));
+        Service<AnalyticsSdk>::Install(std::make_shared<DesktopAnalyticsSdk>(dir_));
         MakeAnalytics()->productId = productId;
         Steps(3);
         if (killed) {

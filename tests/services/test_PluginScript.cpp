@@ -15,10 +15,10 @@ class Plugin : public ::testing::Test {
         auto fake = std::make_unique<FakeAndroidBridge>();
         FakeAndroidBridge& f = *fake;
         f.android = android;
-        AndroidBridge::Install(std::move(fake));
+        Service<AndroidBridge>::Install(std::move(fake));
         return f;
     }
-    void TearDown() override { AndroidBridge::Install(nullptr); }
+    void TearDown() override { Service<AndroidBridge>::Reset(); }
 };
 
 TEST_F(Plugin, OffAndroidTheAnswersAreFixedAndThePluginIsNeverCalled) {

@@ -25,6 +25,7 @@
 
 #include "app/PlatformServices.h"
 #include "app/Registration.h"
+#include "app/RunTeardown.h"
 #include "engine/ClassRegistry.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -154,15 +155,17 @@ int main(int argc, char** argv) {
     {
         Engine::Reset();
         RegisterAllClasses(ClassRegistry::Get());
-        UrlOpener::Install(nullptr);
+        Service<UrlOpener>::Reset();
         QuitRequest::Clear();
         AssetSearch search;
         search.sourceTree = fs::path(QUORVEL_SOURCE_DIR) / "assets";
         search.buildAssets = fs::path(QUORVEL_BUILD_DIR) / "assets";
         Resources::SetRoots(ChooseAssetRoots(search));
         InstallLevelModule();
-        DataFolderLock lock(data);
+        RunTeardown teardown;
+        teardown.HoldLock(data);
         SetPersistentDataFolder(data);
+        teardown.StoreOpened();
         Prefs::OpenFile(data / "prefs.db");
         ServiceOptions services;
         services.headless = true;
@@ -177,7 +180,7 @@ int main(int argc, char** argv) {
         frontEnd.Open();
         engine.SetClock(std::make_unique<SimulatedClock>(frontEnd.StepSeconds()));
         engine.LoadNow({-1, "opening"});
-        ScreenCapture::SetSource(&frontEnd);
+        Service<FrontEnd>::Install(Service<FrontEnd>::Borrowed(frontEnd));
 
         // The loop of app/Loop.cpp, with the script's frames counted from the cycle's start.
         // The end screen's tap loads the opening while the finger is still down; its release is
@@ -233,10 +236,7 @@ int main(int argc, char** argv) {
             }
             frontEnd.Present();
         }
-        engine.Shutdown();
-        ScreenCapture::SetSource(nullptr);
-        StopPlatformServices();
-        Prefs::Close();
+        teardown.End();
     }
     for (const std::string& line : log.Lines()) {
         if (IsErrorLine(line)) errors.push_back(line);

@@ -113,7 +113,7 @@ TEST_F(Window, LevelOneShowsTheKnightInItsColoursOverAVariedScene) {
 }
 
 TEST_F(Window, TheCanvasButtonsAndChineseLabelsAreDrawn) {
-    SystemLanguage::SetLanguageOverride("zh_CN");
+    Service<SystemLanguage>::Emplace<ChosenLanguage>("zh_CN");
     Open();
     Engine::Get().LoadNow({-1, "ui_example"});
     Play(2);

@@ -28,7 +28,7 @@ class WindowRecording : public ProgramHarness {
     WindowRecording() : ProgramHarness("quorvel-window-recording") {}
     void TearDown() override {
         desktop::DesktopFrontEnd::SetPollHookForTests(nullptr);
-        SystemLanguage::SetLanguageOverride("");
+        Service<SystemLanguage>::Reset();
         ProgramHarness::TearDown();
     }
 };
