@@ -165,7 +165,9 @@ BENCHMARK(BM_DelayedCallsServedAtOnce)->Arg(1000)->Arg(10000)->Arg(100000);
 // D, so about 100 fall due a frame and the number waiting stays near `pending`. The floor
 // below does the same work with a plain binary heap of the same keys.
 constexpr int kInterleavedPerFrame = 100;
-double InterleaveSpan(int pending) { return 2.0 * pending / kInterleavedPerFrame / 60.0; }
+double InterleaveSpan(int pending) {
+    return 2.0 * pending / kInterleavedPerFrame / 60.0;
+}
 
 void BM_DelayedCallsInterleaved(benchmark::State& state) {
     Fresh();
@@ -221,8 +223,8 @@ void BM_PlainHeapInterleavedFloor(benchmark::State& state) {
             slots.emplace_back();
         }
         slots[slot] = {&target, target.Class()->FindMethod(method)};
-        heap.push_back((static_cast<Key>(std::bit_cast<uint64_t>(due)) << 64) | (static_cast<Key>(order++) << 32) |
-                       slot);
+        heap.push_back((static_cast<Key>(std::bit_cast<uint64_t>(due)) << 64) |
+                       (static_cast<Key>(order++) << 32) | slot);
         std::push_heap(heap.begin(), heap.end(), std::greater<>{});
     };
     const std::string tick = "Tick";

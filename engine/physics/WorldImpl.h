@@ -54,6 +54,7 @@ struct BodyRecord {
     b2Body* body = nullptr;
     PlanePose written;  // the pose last read from or written to the object
     float appliedMass = -1;
+    size_t index = 0;  // in WorldImpl::bodies
 };
 
 struct ColliderProxy {

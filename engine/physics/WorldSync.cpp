@@ -281,6 +281,8 @@ void WorldImpl::BuildJoint(JointRecord& j) {
     b2RevoluteJointDef def;
     def.Initialize(other, own->record_->body, b2Vec2(a.x, a.y));
     def.collideConnected = false;
+    // Found again from either body's joint list when a body leaves.
+    def.userData.pointer = reinterpret_cast<uintptr_t>(&j);
     j.joint = static_cast<b2RevoluteJoint*>(world.CreateJoint(&def));
 }
 
