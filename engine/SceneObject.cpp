@@ -158,6 +158,7 @@ void SceneObject::Attach(std::unique_ptr<Component> c, const ClassDesc* desc, bo
     Component& ref = *c;
     ref.owner_ = this;
     ref.class_ = desc;
+    ref.typeTests_ = desc ? &desc->typeTests : nullptr;
     components_.push_back(std::move(c));
     engine_.OnComponentAttached(ref, runCreatedHook);
 }

@@ -93,7 +93,7 @@ class SceneObject final : public EngineObject {
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !IsComponentDestroyed(*c)) return t;
+            if (auto* t = ComponentCast<T>(c.get()); t && !IsComponentDestroyed(*c)) return t;
         }
         return nullptr;
     }
@@ -101,7 +101,7 @@ class SceneObject final : public EngineObject {
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !IsComponentDestroyed(*c)) out.push_back(t);
+            if (auto* t = ComponentCast<T>(c.get()); t && !IsComponentDestroyed(*c)) out.push_back(t);
         }
         return out;
     }

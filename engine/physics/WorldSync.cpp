@@ -124,7 +124,7 @@ void ApplyMass(BodyRecord& b) {
 void WorldImpl::Build(ColliderProxy& p) {
     Collider& c = *p.collider;
     const SceneObject& o = c.Owner();
-    auto* controller = dynamic_cast<CharacterController*>(&c);
+    auto* controller = ComponentCast<CharacterController>(&c);
     p.isController = controller != nullptr;
     p.isTrigger = !p.isController && c.isTrigger;
     p.shape = c.Shape();
@@ -234,7 +234,7 @@ void WorldImpl::SyncProxy(ColliderProxy& p) {
 
 void WorldImpl::SyncSubtree(const SceneObject& o) {
     for (const auto& comp : o.Components()) {
-        if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->proxy_ && c->proxy_->built)
+        if (auto* c = ComponentCast<Collider>(comp.get()); c && c->proxy_ && c->proxy_->built)
             SyncProxy(*c->proxy_);
     }
     for (size_t i = 0; i < o.ChildCount(); ++i) SyncSubtree(*o.Child(i));
