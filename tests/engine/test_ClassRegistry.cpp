@@ -57,8 +57,8 @@ TEST(ComponentCastTest, AnswersAsDynamicCastForRegisteredAndUnregisteredClasses)
         ClassRegistry::Get().Register<Mixed>("Mixed");
     }
     SceneObject* o = Engine::Get().CreateObject("o");
-    std::vector<Component*> all = {o->AddComponent<Plain>(), o->AddComponent<Derived>(), o->AddComponent<Mixed>(),
-                                   o->AddComponent<Unlisted>()};
+    std::vector<Component*> all = {o->AddComponent<Plain>(), o->AddComponent<Derived>(),
+                                   o->AddComponent<Mixed>(), o->AddComponent<Unlisted>()};
     for (int pass = 0; pass < 2; ++pass) {
         for (Component* c : all) {
             SCOPED_TRACE(std::string(c->ClassName()) + " pass " + std::to_string(pass));
