@@ -76,6 +76,8 @@ struct ClassDesc {
     std::vector<SequenceDesc> sequences;
     std::vector<std::function<void(const Component&, std::vector<Wiring>&)>> wiring;
     std::vector<std::function<void(const Component&, std::vector<FieldFault>&)>> fieldChecks;
+    /// Learnt answers to type tests of this class's components (ComponentCast).
+    mutable TypeTests typeTests;
 
     /// Lookups walk up the base classes.
     const FieldDesc* FindField(const std::string& n) const;
@@ -141,7 +143,7 @@ std::remove_cvref_t<A> ConvertArg(const Arg& a, const std::string& method) {
             if (SceneObject* o = ArgToObject(a)) return o->template GetComponent<Bare<B>>();
             return nullptr;
         }
-        return dynamic_cast<B>(c);
+        return ComponentCast<std::remove_pointer_t<B>>(c);
     }
 }
 }  // namespace detail

@@ -22,6 +22,11 @@ Engine& Component::GetEngine() const {
     return owner_->engine_;
 }
 
+uint32_t detail::NextTypeTestId() {
+    static uint32_t next = 0;
+    return next++;
+}
+
 std::string_view Component::ClassName() const {
     return class_ ? std::string_view(class_->name) : "Component";
 }

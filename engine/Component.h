@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "engine/Arg.h"
 #include "engine/Math.h"
@@ -22,6 +23,25 @@ class Engine;
 class Collider;
 struct ClassDesc;
 struct SequenceRecord;
+
+/// What one registered class answers to "is it a T?", learnt from one dynamic_cast per T and
+/// kept with the class's description: a type test on a hot path (a physics sync walking a
+/// character's subtree, a pointer walk over a canvas) is then one indexed load, where
+/// dynamic_cast walks the class hierarchy comparing type names.
+struct TypeTests {
+    static constexpr int32_t kUnknown = INT32_MIN;
+    static constexpr int32_t kNot = INT32_MIN + 1;
+    std::vector<int32_t> offsets;  ///< by type-test id: kUnknown, kNot, or the pointer adjustment
+};
+
+namespace detail {
+uint32_t NextTypeTestId();
+template <class T>
+uint32_t TypeTestId() {
+    static const uint32_t id = NextTypeTestId();
+    return id;
+}
+}  // namespace detail
 
 /// One contact of a character controller's move.
 struct ControllerHit {
@@ -73,6 +93,8 @@ class Component : public EngineObject {
     const ClassDesc* Class() const { return class_; }
     /// Registered class name, or "Component" when not registered.
     std::string_view ClassName() const;
+    /// The type tests of its registered class (nullptr when unregistered); see ComponentCast.
+    TypeTests* ClassTypeTests() const { return typeTests_; }
 
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
@@ -92,6 +114,7 @@ class Component : public EngineObject {
     friend class Engine;
     SceneObject* owner_ = nullptr;
     const ClassDesc* class_ = nullptr;
+    TypeTests* typeTests_ = nullptr;
     bool enabled_ = true;  // the component's own switch; it counts once its object is active
     Life life_ = Life::Created;
 
@@ -102,6 +125,34 @@ class Component : public EngineObject {
 /// The frame steps a behaviour class overrides. The engine's stepping list keeps them beside
 /// each behaviour, so a step the class leaves empty costs no visit of the object.
 enum StepHook : uint8_t { kStepUpdate = 1, kStepLateUpdate = 2 };
+
+/// `dynamic_cast<T*>(c)` for components, answered from the registry's type tests once a class
+/// has been asked about T; unregistered classes take dynamic_cast itself.
+template <class T, class C>
+auto* ComponentCast(C* c) {
+    using Bare = std::remove_const_t<T>;
+    using Out = std::conditional_t<std::is_const_v<C> || std::is_const_v<T>, const Bare, Bare>;
+    using Byte = std::conditional_t<std::is_const_v<Out>, const char, char>;
+    static_assert(std::is_base_of_v<Component, Bare>, "ComponentCast is for component types");
+    if (!c) return static_cast<Out*>(nullptr);
+    if constexpr (std::is_same_v<Bare, Component>) {
+        return static_cast<Out*>(c);
+    } else {
+        TypeTests* tests = c->ClassTypeTests();
+        if (!tests) return dynamic_cast<Out*>(c);
+        const uint32_t id = detail::TypeTestId<Bare>();
+        if (id >= tests->offsets.size()) tests->offsets.resize(id + 1, TypeTests::kUnknown);
+        int32_t& slot = tests->offsets[id];
+        if (slot == TypeTests::kUnknown) {
+            Out* t = dynamic_cast<Out*>(c);
+            slot = t ? static_cast<int32_t>(reinterpret_cast<Byte*>(t) - reinterpret_cast<Byte*>(c))
+                     : TypeTests::kNot;
+            return t;
+        }
+        if (slot == TypeTests::kNot) return static_cast<Out*>(nullptr);
+        return reinterpret_cast<Out*>(reinterpret_cast<Byte*>(c) + slot);
+    }
+}
 
 class Behaviour : public Component {
   public:

@@ -22,17 +22,14 @@ class DelayedCalls {
     /// Runs every call due at `now` (step 7 of the frame).
     void RunDue(double now);
     /// Calls waiting, cancelled ones included until their time comes.
-    size_t Size() const { return run_.size() - head_ + fresh_.size() + heap_.size(); }
+    size_t Size() const { return heap_.size(); }
 
   private:
     // A key is one 128-bit number: the due time's bits (a non-negative double orders like its
     // bit pattern) above the scheduling order and the slot of the call, so one unsigned
-    // comparison orders two keys. Keys wait in a sorted run served from its head. Calls
-    // scheduled between frames are appended to `fresh_` in scheduling order; each frame sorts
-    // them by due time (stably, so ties keep that order) and merges them into the part of the
-    // run that is due no later than the last of them, in the room the served calls left at
-    // the run's front: calls waiting far in the future are not touched again until they are
-    // near. Calls scheduled while calls run go to a small heap served alongside the run.
+    // comparison orders two keys, and the keys wait in one binary heap. The order is total, so
+    // calls come out by due time and, for equal times, as they were scheduled, whenever they
+    // were pushed (also by a call that runs in this pass).
     __extension__ using KeyBits = unsigned __int128;
     struct Key {
         KeyBits bits;
@@ -57,18 +54,11 @@ class DelayedCalls {
     void Link(uint32_t slot);
     void Unlink(uint32_t slot);
     void Release(uint32_t slot);
-    void SortFresh();
-    void MergeFresh();
 
-    std::vector<Key> run_;
-    size_t head_ = 0;
-    std::vector<Key> fresh_;
     std::vector<Key> heap_;
-    std::vector<Key> scratch_;
     std::vector<Call> calls_;
     std::vector<uint32_t> freeSlots_;
     uint32_t nextOrder_ = 0;  // orders equal due times; wraps after 4 billion calls
-    bool running_ = false;    // inside RunDue: new keys go to the heap
 };
 
 }  // namespace qv

@@ -13,6 +13,7 @@ namespace qv {
 SceneObject* Engine::CreateObject(std::string name, SceneObject* parent) {
     std::unique_ptr<SceneObject> owned(new SceneObject(*this, std::move(name)));
     SceneObject* raw = owned.get();
+    ++SceneObject::structureEpoch_;
     if (parent) {
         raw->parent_ = parent;
         raw->activeInHierarchy_ = parent->activeInHierarchy_;
@@ -69,6 +70,7 @@ void Engine::SetSteps(size_t slot, uint8_t steps) {
 
 void Engine::DestroyComponent(Component& c) {
     if (c.IsDestroyed()) return;
+    ++SceneObject::structureEpoch_;
     if (c.IsActiveAndEnabled()) {
         SetLife(c, c.life_ == Life::StartDue ? Life::StartDueIdle : Life::Idle);
         Guarded(c, "OnDisable", [&] { c.OnDisable(); });
@@ -83,6 +85,7 @@ void Engine::DestroyComponent(Component& c) {
 void Engine::DestroyTree(SceneObject& object) {
     std::vector<SceneObject*> objects;
     CollectTree(object, objects);
+    ++SceneObject::structureEpoch_;
     for (SceneObject* o : objects) o->destroying_ = true;
     for (SceneObject* o : objects) {
         for (size_t i = 0; i < o->components_.size(); ++i) DestroyComponent(*o->components_[i]);

@@ -212,8 +212,8 @@ struct FieldTraits<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> : 
     static void Read(const nlohmann::json& v, Ref<C>& out, LoadContext& ctx) {
         const char* type = detail::ClassNameOr(classDescOf<C>, "component");
         Component* c = ctx.ResolveComponent(
-            v, type, [](const Component* x) { return dynamic_cast<const C*>(x) != nullptr; });
-        out = c ? dynamic_cast<C*>(c) : nullptr;
+            v, type, [](const Component* x) { return ComponentCast<const C>(x) != nullptr; });
+        out = ComponentCast<C>(c);
     }
 };
 

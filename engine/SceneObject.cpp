@@ -104,6 +104,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
     if (!self) return;
     parent_ = parent;
     ++transformEpoch_;
+    ++structureEpoch_;
     if (parent)
         parent->children_.push_back(std::move(self));
     else
@@ -158,7 +159,9 @@ void SceneObject::Attach(std::unique_ptr<Component> c, const ClassDesc* desc, bo
     Component& ref = *c;
     ref.owner_ = this;
     ref.class_ = desc;
+    ref.typeTests_ = desc ? &desc->typeTests : nullptr;
     components_.push_back(std::move(c));
+    ++structureEpoch_;
     engine_.OnComponentAttached(ref, runCreatedHook);
 }
 

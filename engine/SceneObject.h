@@ -76,6 +76,10 @@ class SceneObject final : public EngineObject {
     /// Grows with every change of any object's local transform or parent, process-wide. Lets a
     /// cache of world poses (physics) skip re-reading them when nothing has moved.
     static uint64_t TransformEpoch() { return transformEpoch_; }
+    /// Grows whenever an object or a component is created, reparented or destroyed,
+    /// process-wide. Lets a cache of what lies in a subtree (a controller's colliders) skip the
+    /// walk while the tree keeps its shape.
+    static uint64_t StructureEpoch() { return structureEpoch_; }
 
     // Hierarchy.
     SceneObject* Parent() const { return parent_; }
@@ -93,7 +97,7 @@ class SceneObject final : public EngineObject {
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !IsComponentDestroyed(*c)) return t;
+            if (auto* t = ComponentCast<T>(c.get()); t && !IsComponentDestroyed(*c)) return t;
         }
         return nullptr;
     }
@@ -101,7 +105,7 @@ class SceneObject final : public EngineObject {
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !IsComponentDestroyed(*c)) out.push_back(t);
+            if (auto* t = ComponentCast<T>(c.get()); t && !IsComponentDestroyed(*c)) out.push_back(t);
         }
         return out;
     }
@@ -142,6 +146,7 @@ class SceneObject final : public EngineObject {
     void UpdateActiveInHierarchy(bool parentActive, std::vector<Component*>& changed);
 
     static inline uint64_t transformEpoch_ = 0;
+    static inline uint64_t structureEpoch_ = 0;
     Engine& engine_;
     std::string name_;
     std::string tag_;

@@ -28,10 +28,10 @@ void AddObject(Fnv1a& h, const SceneObject& o) {
     h.F32(q.w);
     AddVec3(h, o.LocalScale());
     for (const auto& c : o.Components()) {
-        if (const auto* body = dynamic_cast<const Rigidbody*>(c.get())) {
+        if (const auto* body = ComponentCast<const Rigidbody>(c.get())) {
             AddVec3(h, body->Velocity());
             AddVec3(h, body->AngularVelocity());
-        } else if (const auto* mover = dynamic_cast<const CharacterController*>(c.get())) {
+        } else if (const auto* mover = ComponentCast<const CharacterController>(c.get())) {
             AddVec3(h, mover->Velocity());
         }
     }

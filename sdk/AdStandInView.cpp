@@ -53,8 +53,10 @@ bool ClickWatch::Clicked(SceneObject* target) {
         return false;
     }
     const InputState& in = Input();
-    const bool over = UiEventSystem::HandlerOf(ui->RaycastTop(in.pointerPosition)) == target;
-    const bool clicked = in.pointerReleased && over && (armed_ || in.pointerPressed);
+    // The hit test runs only on a release that could end a click: a frame without one (nearly
+    // every frame) costs nothing however many canvases the scene holds.
+    const bool clicked = in.pointerReleased && (armed_ || in.pointerPressed) &&
+                         UiEventSystem::HandlerOf(ui->RaycastTop(in.pointerPosition)) == target;
     if (in.pointerReleased) armed_ = false;
     if (in.pointerHeld && ui->Pressed() == target) armed_ = true;
     return clicked;

@@ -4,6 +4,12 @@
 // grows with the size shows as a rising per-item figure.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <random>
+#include <vector>
+
 #include "engine/ClassRegistry.h"
 #include "engine/DelayedCalls.h"
 #include "engine/Engine.h"
@@ -153,5 +159,92 @@ void BM_DelayedCallsServedAtOnce(benchmark::State& state) {
     e.Shutdown();
 }
 BENCHMARK(BM_DelayedCallsServedAtOnce)->Arg(1000)->Arg(10000)->Arg(100000);
+
+// A frame's delayed calls when new ones land among those already waiting: `pending` calls
+// spread over the next D seconds, and each frame schedules 100 more at random delays within
+// D, so about 100 fall due a frame and the number waiting stays near `pending`. The floor
+// below does the same work with a plain binary heap of the same keys.
+constexpr int kInterleavedPerFrame = 100;
+double InterleaveSpan(int pending) {
+    return 2.0 * pending / kInterleavedPerFrame / 60.0;
+}
+
+void BM_DelayedCallsInterleaved(benchmark::State& state) {
+    Fresh();
+    qv::Engine& e = qv::Engine::Get();
+    const int pending = static_cast<int>(state.range(0));
+    const double span = InterleaveSpan(pending);
+    std::vector<Doomed*> targets;
+    for (int i = 0; i < 100; ++i) targets.push_back(e.CreateObject("t")->AddComponent<Doomed>());
+    qv::DelayedCalls& d = e.Delayed();
+    std::mt19937_64 draws(7);
+    std::uniform_real_distribution<double> delay(0, span);
+    const std::string tick = "Tick";
+    double now = 0;
+    for (int i = 0; i < pending; ++i) d.Schedule(*targets[i % 100], tick, now, delay(draws), 0);
+    for (auto _ : state) {
+        now += 1.0 / 60;
+        for (int i = 0; i < kInterleavedPerFrame; ++i) d.Schedule(*targets[i], tick, now, delay(draws), 0);
+        d.RunDue(now);
+    }
+    state.counters["waiting"] = static_cast<double>(d.Size());
+    e.Shutdown();
+}
+BENCHMARK(BM_DelayedCallsInterleaved)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// The floor: the same keys (due time's bits, order, slot) in a std::push_heap/pop_heap heap,
+// each call looked up by name once and served through the registry as the scheduler does, with
+// no bookkeeping for cancelling.
+void BM_PlainHeapInterleavedFloor(benchmark::State& state) {
+    Fresh();
+    qv::Engine& e = qv::Engine::Get();
+    const int pending = static_cast<int>(state.range(0));
+    const double span = InterleaveSpan(pending);
+    __extension__ using Key = unsigned __int128;
+    struct Slot {
+        qv::Behaviour* target;
+        const qv::MethodDesc* method;
+    };
+    std::vector<Key> heap;
+    std::vector<Slot> slots;
+    std::vector<uint32_t> free;
+    std::vector<Doomed*> targets;
+    for (int i = 0; i < 100; ++i) targets.push_back(e.CreateObject("t")->AddComponent<Doomed>());
+    std::mt19937_64 draws(7);
+    std::uniform_real_distribution<double> delay(0, span);
+    uint32_t order = 0;
+    auto push = [&](qv::Behaviour& target, const std::string& method, double due) {
+        uint32_t slot;
+        if (!free.empty()) {
+            slot = free.back();
+            free.pop_back();
+        } else {
+            slot = static_cast<uint32_t>(slots.size());
+            slots.emplace_back();
+        }
+        slots[slot] = {&target, target.Class()->FindMethod(method)};
+        heap.push_back((static_cast<Key>(std::bit_cast<uint64_t>(due)) << 64) |
+                       (static_cast<Key>(order++) << 32) | slot);
+        std::push_heap(heap.begin(), heap.end(), std::greater<>{});
+    };
+    const std::string tick = "Tick";
+    double now = 0;
+    for (int i = 0; i < pending; ++i) push(*targets[i % 100], tick, now + delay(draws));
+    for (auto _ : state) {
+        now += 1.0 / 60;
+        for (int i = 0; i < kInterleavedPerFrame; ++i) push(*targets[i], tick, now + delay(draws));
+        while (!heap.empty() && std::bit_cast<double>(static_cast<uint64_t>(heap.front() >> 64)) <= now) {
+            const auto slot = static_cast<uint32_t>(heap.front());
+            std::pop_heap(heap.begin(), heap.end(), std::greater<>{});
+            heap.pop_back();
+            const Slot s = slots[slot];
+            free.push_back(slot);
+            s.method->call(*s.target, qv::Arg{});
+        }
+    }
+    state.counters["waiting"] = static_cast<double>(heap.size());
+    e.Shutdown();
+}
+BENCHMARK(BM_PlainHeapInterleavedFloor)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

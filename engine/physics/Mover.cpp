@@ -177,7 +177,7 @@ void PlaceController(WorldImpl& w, ColliderProxy& self, b2Vec2 pos) {
     self.pose.p = pos;
     self.ownBody->SetTransform(pos, 0);
     w.UpdateWorldShape(self);
-    for (size_t i = 0; i < obj.ChildCount(); ++i) w.SyncSubtree(*obj.Child(i));
+    w.SyncRiders(self);
     if (wasSynced) w.syncedEpoch = SceneObject::TransformEpoch();
 }
 

@@ -187,6 +187,7 @@ void WorldImpl::AddBody(Rigidbody& rb) {
     def.gravityScale = rb.useGravity ? 1.0f : 0.0f;
     rec->body = world.CreateBody(&def);
     rec->written = pose;
+    rec->index = bodies.size();
     rb.record_ = rec.get();
     bodies.push_back(std::move(rec));
     dirty = reattach = true;
@@ -197,18 +198,29 @@ void WorldImpl::RemoveBody(Rigidbody& rb) {
     if (!rec) return;
     rb.velocity_ = {rec->body->GetLinearVelocity().x, rec->body->GetLinearVelocity().y, 0};
     rb.angularVelocity_ = rec->body->GetAngularVelocity();
-    for (auto& p : proxies) {
-        if (p->rb == rec) Unbuild(*p);
+    // The body's own fixtures and joint edges name what rides on it, so a removal costs what the
+    // body carries, not what the world holds (a level's worth of bodies can go in one frame).
+    std::vector<ColliderProxy*> riders;
+    for (b2Fixture* f = rec->body->GetFixtureList(); f; f = f->GetNext()) {
+        auto* p = reinterpret_cast<ColliderProxy*>(f->GetUserData().pointer);
+        if (std::find(riders.begin(), riders.end(), p) == riders.end()) riders.push_back(p);
     }
-    for (auto& j : joints) {
-        if (j->joint && (j->joint->GetBodyA() == rec->body || j->joint->GetBodyB() == rec->body)) {
-            world.DestroyJoint(j->joint);
-            j->joint = nullptr;
-        }
+    for (ColliderProxy* p : riders) Unbuild(*p);
+    std::vector<JointRecord*> hinges;
+    for (b2JointEdge* e = rec->body->GetJointList(); e; e = e->next)
+        hinges.push_back(reinterpret_cast<JointRecord*>(e->joint->GetUserData().pointer));
+    for (JointRecord* j : hinges) {
+        world.DestroyJoint(j->joint);
+        j->joint = nullptr;
     }
     world.DestroyBody(rec->body);
     rb.record_ = nullptr;
-    std::erase_if(bodies, [&](const auto& b) { return b.get() == rec; });
+    const size_t i = rec->index;
+    if (i + 1 != bodies.size()) {
+        bodies[i] = std::move(bodies.back());
+        bodies[i]->index = i;
+    }
+    bodies.pop_back();
     dirty = reattach = true;
 }
 

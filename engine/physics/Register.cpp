@@ -25,8 +25,8 @@ void CheckPlanePose(const SceneObject& o, bool box, std::vector<FieldFault>& out
 void Collider::Describe(ClassInfo<Collider>& c) {
     c.Field("center", &Collider::center);
     c.Check([](const Collider& self, std::vector<FieldFault>& out) {
-        if (dynamic_cast<const CharacterController*>(&self)) return;  // always upright
-        CheckPlanePose(self.Owner(), dynamic_cast<const BoxCollider*>(&self) != nullptr, out);
+        if (ComponentCast<const CharacterController>(&self)) return;  // always upright
+        CheckPlanePose(self.Owner(), ComponentCast<const BoxCollider>(&self) != nullptr, out);
     });
 }
 

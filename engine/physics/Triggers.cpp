@@ -136,3 +136,13 @@ void WorldImpl::DeliverEvents() {
 }
 
 }  // namespace qv::physics_detail
+
+// Box2D times every step for its profile (b2World::GetProfile) with two clock reads and more;
+// nothing here reads the profile, so its timer is defined as a no-op. These definitions live in
+// the file that steps the world, so they are always linked in, and they take the place of
+// Box2D's own: the library calls its timer through the symbol table.
+b2Timer::b2Timer() = default;
+void b2Timer::Reset() {}
+float b2Timer::GetMilliseconds() const {
+    return 0;
+}

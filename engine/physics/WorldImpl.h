@@ -54,6 +54,7 @@ struct BodyRecord {
     b2Body* body = nullptr;
     PlanePose written;  // the pose last read from or written to the object
     float appliedMass = -1;
+    size_t index = 0;  // in WorldImpl::bodies
 };
 
 struct ColliderProxy {
@@ -78,6 +79,9 @@ struct ColliderProxy {
     PlanePose pose;                      // where the own body was placed from
     Collider::LocalShape shape;          // what the fixtures were made from
     int32_t triggerProxy = b2_nullNode;  // its entry in WorldImpl::triggerTree, while a built trigger
+    // A controller's: the colliders below its object, in walk order, as of a structure epoch.
+    std::vector<Collider*> riders;
+    uint64_t ridersEpoch = ~uint64_t{0};
     bool Reports() const { return isController || rb != nullptr; }
 };
 
@@ -120,6 +124,9 @@ struct ContactRecord {
     b2Vec2 point;
 };
 
+/// Every collider of `o` and its descendants, depth first in child order.
+void CollectColliders(const SceneObject& o, std::vector<Collider*>& out);
+
 struct WorldImpl {
     WorldImpl();
     ~WorldImpl();
@@ -157,7 +164,8 @@ struct WorldImpl {
     void Build(ColliderProxy& p);
     void Unbuild(ColliderProxy& p);
     void SyncProxy(ColliderProxy& p);
-    void SyncSubtree(const SceneObject& o);
+    /// Brings the colliders below a controller's object to where the controller now is.
+    void SyncRiders(ColliderProxy& self);
     void UpdateWorldShape(ColliderProxy& p);
     void SyncBody(BodyRecord& b);
     void BuildJoint(JointRecord& j);

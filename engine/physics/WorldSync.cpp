@@ -124,7 +124,7 @@ void ApplyMass(BodyRecord& b) {
 void WorldImpl::Build(ColliderProxy& p) {
     Collider& c = *p.collider;
     const SceneObject& o = c.Owner();
-    auto* controller = dynamic_cast<CharacterController*>(&c);
+    auto* controller = ComponentCast<CharacterController>(&c);
     p.isController = controller != nullptr;
     p.isTrigger = !p.isController && c.isTrigger;
     p.shape = c.Shape();
@@ -232,12 +232,25 @@ void WorldImpl::SyncProxy(ColliderProxy& p) {
     UpdateWorldShape(p);
 }
 
-void WorldImpl::SyncSubtree(const SceneObject& o) {
-    for (const auto& comp : o.Components()) {
-        if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->proxy_ && c->proxy_->built)
-            SyncProxy(*c->proxy_);
+void WorldImpl::SyncRiders(ColliderProxy& self) {
+    // What hangs below a knight (its sight, its blade) moves with every move; the list of it
+    // changes only with the tree's shape.
+    if (self.ridersEpoch != SceneObject::StructureEpoch()) {
+        const SceneObject& obj = self.collider->Owner();
+        self.riders.clear();
+        for (size_t i = 0; i < obj.ChildCount(); ++i) CollectColliders(*obj.Child(i), self.riders);
+        self.ridersEpoch = SceneObject::StructureEpoch();
     }
-    for (size_t i = 0; i < o.ChildCount(); ++i) SyncSubtree(*o.Child(i));
+    for (Collider* c : self.riders) {
+        if (c->proxy_ && c->proxy_->built) SyncProxy(*c->proxy_);
+    }
+}
+
+void CollectColliders(const SceneObject& o, std::vector<Collider*>& out) {
+    for (const auto& comp : o.Components()) {
+        if (auto* c = ComponentCast<Collider>(comp.get()); c && !c->IsDestroyed()) out.push_back(c);
+    }
+    for (size_t i = 0; i < o.ChildCount(); ++i) CollectColliders(*o.Child(i), out);
 }
 
 void WorldImpl::SyncBody(BodyRecord& b) {
@@ -281,6 +294,8 @@ void WorldImpl::BuildJoint(JointRecord& j) {
     b2RevoluteJointDef def;
     def.Initialize(other, own->record_->body, b2Vec2(a.x, a.y));
     def.collideConnected = false;
+    // Found again from either body's joint list when a body leaves.
+    def.userData.pointer = reinterpret_cast<uintptr_t>(&j);
     j.joint = static_cast<b2RevoluteJoint*>(world.CreateJoint(&def));
 }
 

@@ -14,7 +14,7 @@ namespace {
 template <class T>
 const T* LiveComponent(const SceneObject& o) {
     for (const auto& c : o.Components()) {
-        if (const T* t = dynamic_cast<const T*>(c.get()); t && t->Enabled() && !t->IsDestroyed()) return t;
+        if (const T* t = ComponentCast<const T>(c.get()); t && t->Enabled() && !t->IsDestroyed()) return t;
     }
     return nullptr;
 }
@@ -31,7 +31,7 @@ void CollectCanvases(SceneObject& o, std::vector<Canvas*>& out) {
 float GroupAlpha(const SceneObject& o) {
     float a = 1;
     for (const auto& c : o.Components()) {
-        if (const auto* g = dynamic_cast<const CanvasGroup*>(c.get()); g && g->Enabled() && !g->IsDestroyed())
+        if (const auto* g = ComponentCast<const CanvasGroup>(c.get()); g && g->Enabled() && !g->IsDestroyed())
             a *= g->alpha;
     }
     return a;

@@ -101,16 +101,16 @@ FrameDescription RenderSystem::Gather(Vec2 screen) {
     e.ForEachActive([&](SceneObject& o) {
         for (const auto& c : o.Components()) {
             const Component* comp = c.get();
-            if (const auto* r = dynamic_cast<const MeshRenderer*>(comp); Live(r)) {
+            if (const auto* r = ComponentCast<const MeshRenderer>(comp); Live(r)) {
                 AddMesh(o, *r, out);
-            } else if (const auto* cam = dynamic_cast<const Camera*>(comp); Live(cam) && !haveCamera) {
+            } else if (const auto* cam = ComponentCast<const Camera>(comp); Live(cam) && !haveCamera) {
                 out.camera = cam->View();
                 haveCamera = true;
-            } else if (const auto* l = dynamic_cast<const Light*>(comp); Live(l)) {
+            } else if (const auto* l = ComponentCast<const Light>(comp); Live(l)) {
                 out.lights.push_back(l->Desc());
-            } else if (const auto* p = dynamic_cast<const ParticleSystem*>(comp); Live(p)) {
+            } else if (const auto* p = ComponentCast<const ParticleSystem>(comp); Live(p)) {
                 AddParticles(o, *p, out);
-            } else if (const auto* t = dynamic_cast<const TextMesh*>(comp); Live(t)) {
+            } else if (const auto* t = ComponentCast<const TextMesh>(comp); Live(t)) {
                 AddWorldText(o, *t, out);
             }
         }

@@ -14,7 +14,7 @@ namespace {
 template <class T, class Pred>
 bool AnyComponent(const SceneObject& o, Pred pred) {
     for (const auto& c : o.Components()) {
-        if (const T* t = dynamic_cast<const T*>(c.get()); t && !t->IsDestroyed() && pred(*t)) return true;
+        if (const T* t = ComponentCast<const T>(c.get()); t && !t->IsDestroyed() && pred(*t)) return true;
     }
     return false;
 }

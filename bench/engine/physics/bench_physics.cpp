@@ -99,4 +99,37 @@ void BM_TriggerStep(benchmark::State& state) {
 }
 BENCHMARK(BM_TriggerStep)->Unit(benchmark::kMicrosecond);
 
+/// N boulders (a dynamic body and a circle each) on a floor of N tiles, all destroyed in one
+/// frame: the time per body must not grow with N. The frame runs at time scale 0, so it holds
+/// the removal and the world's next sync and no physics step.
+void BM_DestroyBodiesInOneFrame(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Engine::Reset();
+        Engine& e = Engine::Get();
+        e.SetClock(std::make_unique<SimulatedClock>(0.02));
+        RegisterPhysicsClasses(ClassRegistry::Get());
+        std::vector<SceneObject*> boulders;
+        for (int i = 0; i < n; ++i) {
+            Box("Tile", {static_cast<float>(i), -0.5f, 0}, {1, 1, 1});
+            SceneObject* o = e.CreateObject("Boulder");
+            o->SetPosition({static_cast<float>(i), 0.5f, 0});
+            o->AddComponent<Rigidbody>();
+            o->AddComponent<SphereCollider>()->radius = 0.4f;
+            boulders.push_back(o);
+        }
+        e.Step();
+        e.SetTimeScale(0);
+        state.ResumeTiming();
+        for (SceneObject* o : boulders) e.Destroy(o);
+        e.Step();
+        state.PauseTiming();
+        Engine::Get().Shutdown();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_DestroyBodiesInOneFrame)->Arg(500)->Arg(8000)->Unit(benchmark::kMillisecond);
+
 }  // namespace

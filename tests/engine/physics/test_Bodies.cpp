@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include <box2d/b2_timer.h>
 #include "PhysicsFixture.h"
 #include "engine/Resources.h"
 #include "engine/level/Levels.h"
@@ -64,6 +65,48 @@ TEST_F(BodyTest, AHingeSpringSwingsPastItsTargetAndBackWhenFlipped) {
     // The pivot holds: the anchor stays where it was.
     EXPECT_NEAR(axe->Position().x, 0, 1e-2f);
     EXPECT_NEAR(axe->Position().y, 2, 1e-2f);
+}
+
+// Two axes on one world: the one that leaves takes its own hinge and blade with it, and the
+// other swings on as before.
+TEST_F(BodyTest, ABodyThatLeavesTakesOnlyItsOwnHingeAndColliders) {
+    auto axe = [&](const std::string& name, float x) {
+        SceneObject* o = E().CreateObject(name);
+        o->SetPosition({x, 2, 0});
+        o->AddComponent<Rigidbody>()->useGravity = false;
+        auto* blade = o->AddComponent<BoxCollider>();
+        blade->center = {0, -1.5f, 0};
+        blade->size = {0.5f, 1, 1};
+        auto* hinge = o->AddComponent<HingeJoint>();
+        hinge->useSpring = true;
+        hinge->spring = {20, 0.5f, 40};
+        return hinge;
+    };
+    HingeJoint* gone = axe("Gone", -5);
+    HingeJoint* kept = axe("Kept", 5);
+    Steps(5);
+    const size_t colliders = World().ColliderCount();
+    gone->Owner().SetActive(false);
+    float most = 0;
+    for (int i = 0; i < 150; ++i) {
+        Steps(1);
+        most = std::max(most, kept->Angle());
+    }
+    EXPECT_EQ(World().ColliderCount(), colliders - 1);
+    EXPECT_GT(most, 40);
+    EXPECT_NEAR(kept->Owner().Position().x, 5, 1e-2f);
+    EXPECT_NEAR(kept->Owner().Position().y, 2, 1e-2f);
+}
+
+// Box2D's step profile is never read, so the timer it keeps is ours and reads no clock: in a
+// program that links the library, a timer reads 0 however long it ran.
+TEST_F(BodyTest, Box2dsStepTimerReadsNoClock) {
+    b2Timer timer;
+    usleep(2000);
+    EXPECT_EQ(timer.GetMilliseconds(), 0);
+    Box("Floor", {0, -0.5f, 0}, {10, 1, 1});
+    Steps(5);
+    EXPECT_EQ(timer.GetMilliseconds(), 0);
 }
 
 // Every level field of the physics classes, set to a value unlike its default in a scene file,
