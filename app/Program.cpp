@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "app/AssetPlaces.h"
 #include "app/Loop.h"
 #include "app/PlatformServices.h"
 #include "app/Registration.h"
@@ -18,7 +19,6 @@
 #include "engine/Resources.h"
 #include "engine/Trace.h"
 #include "engine/level/AssetChecker.h"
-#include "engine/level/AssetRoots.h"
 #include "engine/level/Levels.h"
 #include "platform/DataFolder.h"
 #include "platform/DataFolderLock.h"
@@ -196,12 +196,6 @@ void Describe(CLI::App& app, Options& o) {
     check->add_option("DIR", o.checkDir, "Assets folder (default: the game's)")
         ->check(CLI::ExistingDirectory);
     check->callback([&o] { o.check = true; });
-}
-
-fs::path ExecutableDir() {
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? fs::path() : exe.parent_path();
 }
 
 // The option also takes the game's own language names ("zh", "zh_tw", as the text tables are
@@ -440,15 +434,7 @@ int RunProgram(int argc, const char* const* argv, std::ostream& out, std::ostrea
             UrlOpener::Install(nullptr);
         else
             UrlOpener::Install(std::make_unique<XdgUrlOpener>());
-        AssetSearch search;
-        if (o.check && !o.checkDir.empty())
-            search.commandLine = fs::path(o.checkDir);
-        else if (!o.assets.empty())
-            search.commandLine = fs::path(o.assets);
-        search.besideExecutable = ExecutableDir() / "assets";
-        search.sourceTree = QUORVEL_SOURCE_ASSETS_DIR;
-        search.buildAssets = QUORVEL_BUILD_ASSETS_DIR;
-        Resources::SetRoots(ChooseAssetRoots(search));
+        Resources::SetRoots(FindAssetRoots(o.checkDir.empty() ? o.assets : o.checkDir, !o.check));
         InstallLevelModule();
         if (o.check) return RunCheck(out);
         return RunGame(o, out, err);
