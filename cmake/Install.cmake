@@ -3,12 +3,13 @@
 # `package` target). The application id names the desktop entry, the icon and the metainfo.
 include(GNUInstallDirs)
 set(QUORVEL_APP_ID "io.github.quorvel.Quorvel")
-set(QUORVEL_DATA_DIR "${CMAKE_INSTALL_DATADIR}/quorvel")  # the program looks in <exe>/../share/quorvel
+# The program looks for its assets in <exe>/../share/quorvel, so the program's folder is one
+# level below the prefix (bin/ or games/) and the assets do not follow CMAKE_INSTALL_DATADIR.
+set(QUORVEL_DATA_DIR "share/quorvel")
 set(pkg "${CMAKE_SOURCE_DIR}/packaging")
 set(pkg_out "${CMAKE_BINARY_DIR}/packaging")
 
-# Debian's package puts the program in games/ (scripts/package.sh sets CMAKE_INSTALL_BINDIR);
-# either way the assets are <exe>/../share/quorvel.
+# Debian's package puts the program in games/ (scripts/package.sh sets CMAKE_INSTALL_BINDIR).
 install(TARGETS quorvel RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 
 # The assets as the game reads them: the table sources (loc/) stay behind, their packed
@@ -34,15 +35,12 @@ install(FILES "${pkg}/icons/quorvel.svg" RENAME "${QUORVEL_APP_ID}.svg"
 # so the bytes do not change from build to build).
 find_program(GZIP_PROGRAM gzip REQUIRED)
 set(gz_outputs "")
-foreach(pair "quorvel.6:quorvel.6.gz" "changelog:changelog.gz")
-  string(REPLACE ":" ";" pair "${pair}")
-  list(GET pair 0 src)
-  list(GET pair 1 out)
-  add_custom_command(OUTPUT "${pkg_out}/${out}"
-    COMMAND "${GZIP_PROGRAM}" -9n -c "${pkg}/${src}" > "${pkg_out}/${out}"
+foreach(src quorvel.6 changelog)
+  add_custom_command(OUTPUT "${pkg_out}/${src}.gz"
+    COMMAND "${GZIP_PROGRAM}" -9n -c "${pkg}/${src}" > "${pkg_out}/${src}.gz"
     DEPENDS "${pkg}/${src}"
     COMMENT "Compressing ${src}")
-  list(APPEND gz_outputs "${pkg_out}/${out}")
+  list(APPEND gz_outputs "${pkg_out}/${src}.gz")
 endforeach()
 add_custom_target(packaging_files ALL DEPENDS ${gz_outputs})
 install(FILES "${pkg_out}/quorvel.6.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
