@@ -1,5 +1,6 @@
 #include "app/Program.h"
 
+#include "app/AssetPlaces.h"
 #include "app/CommandLine.h"
 #include "app/GameRun.h"
 #include "app/Registration.h"
@@ -10,7 +11,6 @@
 #include "engine/Resources.h"
 #include "engine/Trace.h"
 #include "engine/level/AssetChecker.h"
-#include "engine/level/AssetRoots.h"
 #include "engine/level/Levels.h"
 #include "platform/QuitRequest.h"
 #include "platform/SystemLanguage.h"
@@ -20,12 +20,6 @@ namespace qv {
 namespace {
 namespace fs = std::filesystem;
 
-fs::path ExecutableDir() {
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? fs::path() : exe.parent_path();
-}
-
 /// A run starts at frame 0 with no input and every class registered, also when called twice in
 /// a process; the traces asked for are on and the assets folder chosen.
 void PrepareEngine(const Options& o) {
@@ -34,15 +28,7 @@ void PrepareEngine(const Options& o) {
     if (o.tracePhysics) Trace::Enable("physics");
     if (o.traceUi) Trace::Enable("ui");
     if (o.traceLevels) Trace::Enable("levels");
-    AssetSearch search;
-    if (o.check && !o.checkDir.empty())
-        search.commandLine = fs::path(o.checkDir);
-    else if (!o.assets.empty())
-        search.commandLine = fs::path(o.assets);
-    search.besideExecutable = ExecutableDir() / "assets";
-    search.sourceTree = QUORVEL_SOURCE_ASSETS_DIR;
-    search.buildAssets = QUORVEL_BUILD_ASSETS_DIR;
-    Resources::SetRoots(ChooseAssetRoots(search));
+    Resources::SetRoots(FindAssetRoots(o.checkDir.empty() ? o.assets : o.checkDir, !o.check));
     InstallLevelModule();
 }
 

@@ -1,16 +1,34 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the desktop game need, skipping those
-# already present. Runs apt-get as root, or through sudo; says so plainly when neither works.
+# Installs the Debian packages the game, its tests and its package need, skipping those already
+# present. Runs apt-get as root, or through sudo; says so plainly when neither works.
+#   scripts/install-deps.sh          everything: playing, the tests and the package checks
+#   scripts/install-deps.sh --play   only what building and playing the game needs
 set -euo pipefail
 
-packages=(
-  g++ cmake ninja-build pkg-config googletest libgmock-dev libgtest-dev libbenchmark-dev
+# Building and playing: the compiler, the build tools, the libraries' headers, the fonts and
+# the browser opener the game uses, and Mesa's GL drivers.
+play=(
+  g++ cmake ninja-build pkg-config
   libbox2d-dev nlohmann-json3-dev zlib1g-dev libdeflate-dev libssl-dev libsqlite3-dev libcurl4-openssl-dev
   libicu-dev libcli11-dev
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev libepoxy-dev libglm-dev libpng-dev
-  fonts-dejavu-core fonts-wqy-microhei libcpp-httplib-dev
-  clang libclang-rt-14-dev clang-format xvfb libgl1-mesa-dri xdg-utils
+  libfontconfig-dev fonts-dejavu-core fonts-wqy-microhei xdg-utils libgl1-mesa-dri
 )
+# The tests, benchmarks, fuzzing, formatting and the virtual display; the package and its checks.
+develop=(
+  googletest libgmock-dev libgtest-dev libbenchmark-dev libcpp-httplib-dev
+  clang libclang-rt-14-dev clang-format xvfb
+  dpkg-dev lintian desktop-file-utils appstream librsvg2-bin
+)
+
+case "${1:-}" in
+  --play) packages=("${play[@]}") ;;
+  "") packages=("${play[@]}" "${develop[@]}") ;;
+  *)
+    echo "usage: scripts/install-deps.sh [--play]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

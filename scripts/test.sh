@@ -5,6 +5,7 @@
 #   scripts/test.sh --fuzz      the libFuzzer targets built with clang, each run for a bounded time
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/build-folder.sh
 
 mode=${1:-normal}
 jobs=${QUORVEL_JOBS:-$(nproc)}
@@ -21,16 +22,17 @@ case "$mode" in
   normal)
     scripts/check-layers.sh
     scripts/check-format.sh
-    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_WERROR=ON
-    ninja -C build -j"$jobs"
+    # The tests and benchmarks are turned on again in a build/ that scripts/play.sh made.
+    configure_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_WERROR=ON -DQUORVEL_TESTS=ON -DQUORVEL_BENCH=ON
+    cmake --build build -j"$jobs"
     "${display[@]}" ctest --test-dir build --output-on-failure -j"$jobs"
     build/quorvel check assets
     build/tools/txt/quorvel-txt check assets/loc
     ;;
   --sanitize)
-    cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_SANITIZE=ON -DQUORVEL_BENCH=OFF \
+    configure_build build-asan -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_SANITIZE=ON -DQUORVEL_BENCH=OFF \
       -DQUORVEL_WERROR=ON
-    ninja -C build-asan -j"$jobs"
+    cmake --build build-asan -j"$jobs"
     # The sound and font libraries keep caches for the process's life (tests/lsan.supp). The GL
     # driver is unloaded before the leak check runs, so its caches cannot even be named: the
     # window tests run with every check but the leak check.
@@ -41,9 +43,9 @@ case "$mode" in
       "${display[@]}" ctest --test-dir build-asan --output-on-failure -j"$jobs" -L window
     ;;
   --fuzz)
-    CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_WERROR=ON \
+    CC=clang CXX=clang++ configure_build build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_WERROR=ON \
       -DQUORVEL_FUZZ=ON -DQUORVEL_BENCH=OFF -DQUORVEL_TESTS=OFF
-    ninja -C build-fuzz -j"$jobs" fuzz_all
+    cmake --build build-fuzz -j"$jobs" --target fuzz_all
     for target in build-fuzz/tests/fuzz/fuzz_*; do
       [ -x "$target" ] || continue
       name=$(basename "$target")

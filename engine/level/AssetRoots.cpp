@@ -13,10 +13,9 @@ std::vector<std::filesystem::path> ChooseAssetRoots(const AssetSearch& search) {
             throw Error("The assets folder " + search.commandLine->string() + " does not exist");
         }
         main = *search.commandLine;
-    } else if (!search.besideExecutable.empty() &&
-               fs::is_regular_file(search.besideExecutable / "build.json", ec)) {
-        // Only a complete assets folder counts: in a build tree the folder beside the program
-        // holds just the generated tables.
+    } else if (!search.besideExecutable.empty() && fs::is_directory(search.besideExecutable, ec)) {
+        // An installed folder counts even when incomplete, so its fault is named instead of
+        // another copy of the game's assets being read.
         main = search.besideExecutable;
     } else if (!search.sourceTree.empty() && fs::is_directory(search.sourceTree, ec)) {
         main = search.sourceTree;

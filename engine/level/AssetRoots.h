@@ -1,6 +1,6 @@
 #pragma once
-/// Where the game's assets are: `--assets DIR`, else an `assets/` folder beside the executable
-/// that holds a build list, else the source tree's `assets/`. The build's generated assets
+/// Where the game's assets are: `--assets DIR`, else the installed folder beside the executable
+/// (`<exe>/../share/quorvel`), else the source tree's `assets/`. The build's generated assets
 /// (packed text tables) are searched second.
 #include <filesystem>
 #include <optional>
@@ -10,7 +10,7 @@ namespace qv {
 
 struct AssetSearch {
     std::optional<std::filesystem::path> commandLine;  ///< `--assets DIR`, taken as given
-    std::filesystem::path besideExecutable;            ///< `<exe dir>/assets`
+    std::filesystem::path besideExecutable;            ///< `<exe dir>/../share/quorvel`
     std::filesystem::path sourceTree;                  ///< the build's source `assets/`
     std::filesystem::path buildAssets;                 ///< the build's generated assets
 };

@@ -10,15 +10,10 @@
 #include "engine/Error.h"
 #include "engine/Log.h"
 #include "engine/Utf8.h"
+#include "platform/desktop/FontLookup.h"
 
 namespace qv::desktop {
 namespace {
-
-// Debian's places of the two faces (fonts-dejavu-core, fonts-wqy-microhei).
-const char* const kDefaultFaces[] = {
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-    "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
-};
 
 bool IsWide(uint32_t cp) {
     return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFF00 && cp <= 0xFFEF);
@@ -29,24 +24,26 @@ bool IsWide(uint32_t cp) {
 TextAtlas::TextAtlas() : pixels_(static_cast<size_t>(kSize) * kSize, 0) {
     if (!TTF_WasInit() && TTF_Init() != 0)
         throw Error(std::string("SDL2_ttf does not start: ") + TTF_GetError());
-    std::vector<std::string> paths;
+    std::vector<FontFile> files;
     if (const char* extra = std::getenv("QUORVEL_FONTS")) {
         std::string list = extra;
         for (size_t start = 0; start <= list.size();) {
             const size_t end = std::min(list.find(':', start), list.size());
-            if (end > start) paths.push_back(list.substr(start, end - start));
+            if (end > start) files.push_back({list.substr(start, end - start), 0});
             start = end + 1;
         }
     }
-    for (const char* p : kDefaultFaces) paths.emplace_back(p);
-    for (const std::string& p : paths) {
-        TTF_Font* probe = TTF_OpenFontIndex(p.c_str(), 16, 0);
+    for (FontFile& f : ChainFaces()) files.push_back(std::move(f));
+    for (const FontFile& file : files) {
+        TTF_Font* probe = TTF_OpenFontIndex(file.path.c_str(), 16, file.index);
         if (!probe) {
-            Log("Font " + p + " does not open (" + TTF_GetError() + "); text falls back to the other faces");
+            Log("Font " + file.path + " does not open (" + TTF_GetError() +
+                "); text falls back to the other faces");
             continue;
         }
         Face f;
-        f.path = p;
+        f.path = file.path;
+        f.index = file.index;
         f.sizes[16] = probe;
         faces_.push_back(std::move(f));
     }

@@ -117,6 +117,20 @@ TEST_F(Program, EveryEndOfARunLeavesTheStoreClosedAndWhole) {
     }
 }
 
+TEST_F(Program, AnAssetsFolderWithoutItsSceneListIsOneLineNamingIt) {
+    const fs::path empty = dir_ / "empty-assets";
+    fs::create_directories(empty);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--headless", "--frames", "5", "--assets", empty.string(), "--data-dir",
+                                   DataDir()},
+          std::vector<std::string>{"check", empty.string()}}) {
+        EXPECT_EQ(Run(args), 1) << args[0];
+        EXPECT_EQ(err_.str(), "quorvel: The assets folder " + empty.string() +
+                                  " is incomplete: it has no build.json (the list of scenes)\n");
+        EXPECT_EQ(out_.str(), "") << args[0];
+    }
+}
+
 TEST_F(Program, AHeadlessRunEndsWithItsSummary) {
     ASSERT_EQ(Run({"--headless", "--frames", "120", "--scene", "example", "--data-dir", DataDir()}), 0)
         << err_.str();
