@@ -5,7 +5,6 @@
 #include "menu/Menu2D.h"
 #include "menu/MoreGameIcon.h"
 #include "menu/RateGameIcon.h"
-#include "menu/Sys.h"
 
 void RegisterMenuClasses(qv::ClassRegistry& r) {
     if (!r.BeginModule("menu")) return;
