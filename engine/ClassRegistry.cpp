@@ -101,13 +101,13 @@ std::vector<const ClassDesc*> ClassRegistry::All() const {
     return out;
 }
 
-void CallMethod(Component& target, const std::string& method, const Arg& arg) {
+Arg CallMethod(Component& target, const std::string& method, const Arg& arg) {
     const MethodDesc* m = target.Class() ? target.Class()->FindMethod(method) : nullptr;
     if (!m) {
         throw Error(std::string(target.ClassName()) + " on '" + target.Owner().Name() + "' has no method " +
                     method);
     }
-    m->call(target, arg);
+    return m->call(target, arg);
 }
 
 namespace detail {

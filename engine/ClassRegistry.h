@@ -56,7 +56,8 @@ struct FieldDesc {
 struct MethodDesc {
     std::string name;
     ArgKind arg = ArgKind::None;
-    std::function<void(Component&, const Arg&)> call;
+    /// Calls the method; its answer, or none for a method that returns nothing.
+    std::function<Arg(Component&, const Arg&)> call;
 };
 
 struct SequenceDesc {
@@ -121,6 +122,33 @@ std::string ArgToText(const Arg& a);
 SceneObject* ArgToObject(const Arg& a);
 Component* ArgToComponent(const Arg& a);
 [[noreturn]] void ThrowMissingArg(const std::string& method, ArgKind kind);
+
+/// A method's return value as an answer: none for a method that returns nothing or a null
+/// pointer, so "nobody knows" and "not answered" read the same to the asker.
+template <class R, class F>
+Arg AnswerOf(F&& call) {
+    using B = std::remove_cvref_t<R>;
+    if constexpr (std::is_void_v<B>) {
+        call();
+        return {};
+    } else if constexpr (std::is_same_v<B, Arg>) {
+        return call();
+    } else if constexpr (std::is_pointer_v<B> && std::is_base_of_v<Component, std::remove_pointer_t<B>>) {
+        Component* c = call();
+        return c ? Arg(c) : Arg();
+    } else if constexpr (std::is_same_v<B, SceneObject*>) {
+        SceneObject* o = call();
+        return o ? Arg(o) : Arg();
+    } else if constexpr (std::is_same_v<B, bool> || std::is_same_v<B, int> || std::is_same_v<B, float> ||
+                         std::is_same_v<B, double> || std::is_same_v<B, std::string>) {
+        return Arg(call());
+    } else {
+        static_assert(std::is_void_v<B>,
+                      "a method reachable by name returns nothing, an Arg, bool, int, "
+                      "float, text, an object or a component");
+        return {};
+    }
+}
 
 template <class A>
 std::remove_cvref_t<A> ConvertArg(const Arg& a, const std::string& method) {
@@ -187,14 +215,24 @@ class ClassInfo {
 
     template <class R>
     void Method(const std::string& name, R (T::*fn)()) {
-        desc_.methods.push_back(
-            {name, ArgKind::None, [fn](Component& c, const Arg&) { (static_cast<T&>(c).*fn)(); }});
+        desc_.methods.push_back({name, ArgKind::None, [fn](Component& c, const Arg&) {
+                                     return detail::AnswerOf<R>([&] { return (static_cast<T&>(c).*fn)(); });
+                                 }});
     }
     template <class R, class A>
     void Method(const std::string& name, R (T::*fn)(A)) {
         desc_.methods.push_back({name, detail::ArgKindOf<A>(), [fn, name](Component& c, const Arg& a) {
-                                     (static_cast<T&>(c).*fn)(detail::ConvertArg<A>(a, name));
+                                     return detail::AnswerOf<R>([&] {
+                                         return (static_cast<T&>(c).*fn)(detail::ConvertArg<A>(a, name));
+                                     });
                                  }});
+    }
+    /// A class-wide function reached through any behaviour of the class (a broadcast to it
+    /// arrives once per live instance).
+    template <class R>
+    void Method(const std::string& name, R (*fn)()) {
+        desc_.methods.push_back(
+            {name, ArgKind::None, [fn](Component&, const Arg&) { return detail::AnswerOf<R>(fn); }});
     }
     void Sequence(const std::string& name, qv::Sequence (T::*fn)()) {
         desc_.sequences.push_back(
@@ -260,9 +298,16 @@ class ClassRegistry {
     std::set<std::string> modules_;
 };
 
-/// Calls `method` by name on one component (direct call through the registry).
-/// Throws qv::Error when the component's class has no such method.
-void CallMethod(Component& target, const std::string& method, const Arg& arg = {});
+/// The component of class T an answer names (itself, or the first T on the object it names), or
+/// nullptr for none.
+template <class T>
+T* AnswerAs(const Arg& answer) {
+    return detail::ConvertArg<T*>(answer, "an answer");
+}
+
+/// Calls `method` by name on one component (direct call through the registry) and returns its
+/// answer. Throws qv::Error when the component's class has no such method.
+Arg CallMethod(Component& target, const std::string& method, const Arg& arg = {});
 
 template <class T>
 template <class M>

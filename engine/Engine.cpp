@@ -65,8 +65,9 @@ void Engine::AddSubsystem(std::type_index type, std::unique_ptr<Subsystem> sub) 
 
 // ---- Calls by name -----------------------------------------------------------------------
 
-void Engine::SendMessage(SceneObject& target, const std::string& method, const Arg& arg) {
+Arg Engine::SendMessage(SceneObject& target, const std::string& method, const Arg& arg) {
     bool answered = false;
+    Arg answer;
     if (target.ActiveInHierarchy() && !target.IsBeingDestroyed()) {
         std::vector<Ref<Component>> receivers;
         for (auto& c : target.components_) {
@@ -77,10 +78,32 @@ void Engine::SendMessage(SceneObject& target, const std::string& method, const A
             const MethodDesc* m = c && c->Class() ? c->Class()->FindMethod(method) : nullptr;
             if (!m) continue;
             answered = true;
-            m->call(*c, arg);
+            Arg a = m->call(*c, arg);
+            if (answer.IsNone()) answer = std::move(a);
         }
     }
     if (!answered) Log("SendMessage " + method + " has no receiver on '" + target.Name() + "'");
+    return answer;
+}
+
+Arg Engine::Broadcast(const std::string& method, const Arg& arg) {
+    // Chosen before the first call: a receiver made by a call waits for the next broadcast.
+    std::vector<std::pair<Ref<Component>, const MethodDesc*>> receivers;
+    for (Behaviour* b : behaviours_) {
+        if (!b || b->IsDestroyed() || !b->Class()) continue;
+        const SceneObject& o = b->Owner();
+        if (!o.ActiveInHierarchy() || o.IsBeingDestroyed()) continue;
+        if (const MethodDesc* m = b->Class()->FindMethod(method)) receivers.emplace_back(b, m);
+    }
+    Arg answer;
+    for (auto& [r, m] : receivers) {
+        Component* c = r.Get();
+        if (!c) continue;
+        Arg a = m->call(*c, arg);
+        if (answer.IsNone()) answer = std::move(a);
+    }
+    if (receivers.empty()) Log("Broadcast " + method + " has no receiver");
+    return answer;
 }
 
 void Engine::LogHookError(const Component& c, std::string_view hook, std::string_view what) {

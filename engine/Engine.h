@@ -20,6 +20,7 @@
 #include "engine/Component.h"
 #include "engine/Input.h"
 #include "engine/SceneObject.h"
+#include "engine/Template.h"
 
 namespace qv {
 
@@ -48,7 +49,8 @@ struct LevelInfo {
     std::string name;
 };
 
-/// Implemented by the level module: turns a request into a level and makes its objects.
+/// Implemented by the level module: turns a request into a level and makes its objects, and
+/// loads the template resources that qv::LoadTemplate asks for.
 class LevelLoader {
   public:
     virtual ~LevelLoader() = default;
@@ -57,6 +59,9 @@ class LevelLoader {
     /// Creates every object of the level. Runs inside a creation batch, so created hooks run
     /// only once all objects exist.
     virtual void Create(const LevelInfo& level) = 0;
+    /// The template resource at `path`; throws qv::Error when there is none. A loader without
+    /// template resources keeps this default, which always throws.
+    virtual TemplateRef LoadTemplate(const std::string& path);
 };
 
 class Engine {
@@ -120,9 +125,15 @@ class Engine {
     };
 
     // ---- Calls by name
-    /// Calls `method` on every behaviour of `target` that has it. Not delivered to an inactive
-    /// object; nobody answering is one log line and nothing else.
-    void SendMessage(SceneObject& target, const std::string& method, const Arg& arg = {});
+    /// Calls `method` on every behaviour of `target` that has it, in component order, and
+    /// returns the first answer that is not none. Not delivered to an inactive object; nobody
+    /// answering is one log line and a none answer.
+    Arg SendMessage(SceneObject& target, const std::string& method, const Arg& arg = {});
+    /// The one way a lower library reaches a higher one: SendMessage to every live behaviour
+    /// (on an active object, neither destroyed) whose class has `method`, in creation order.
+    /// Every receiver is called; the answer is the first that is not none. Nobody answering is
+    /// one log line and a none answer, so a program without the answering library says so.
+    Arg Broadcast(const std::string& method, const Arg& arg = {});
     DelayedCalls& Delayed() { return *delayed_; }
     SequenceRunner& Sequences() { return *sequences_; }
 

@@ -123,6 +123,15 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
     }
 }
 
+SceneObject& SceneObject::RequireParent() const {
+    if (parent_) return *parent_;
+    throw Error("'" + name_ + "' has no parent");
+}
+
+void SceneObject::ThrowMissing(const ClassDesc* desc) const {
+    throw Error("no " + (desc ? desc->name : std::string("such component")) + " on '" + name_ + "'");
+}
+
 SceneObject* SceneObject::Root() {
     SceneObject* o = this;
     while (o->parent_) o = o->parent_;

@@ -109,6 +109,16 @@ class SceneObject final : public EngineObject {
         }
         return out;
     }
+    /// The first component T, or else an error "no T on 'NAME'" that ends the current hook (the
+    /// engine logs it with class, hook and object): a missing part is a fault of the level data,
+    /// and a null used later would hide where it came from.
+    template <class T>
+    T& Require() const {
+        if (T* t = GetComponent<T>()) return *t;
+        ThrowMissing(classDescOf<T>);
+    }
+    /// The parent, or else an error "'NAME' has no parent".
+    SceneObject& RequireParent() const;
     /// Searches this object, then its descendants depth-first.
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const {
@@ -143,6 +153,7 @@ class SceneObject final : public EngineObject {
     SceneObject(Engine& engine, std::string name);
     void Attach(std::unique_ptr<Component> c, const ClassDesc* desc, bool runCreatedHook = true);
     static bool IsComponentDestroyed(const Component& c);
+    [[noreturn]] void ThrowMissing(const ClassDesc* desc) const;
     void UpdateActiveInHierarchy(bool parentActive, std::vector<Component*>& changed);
 
     static inline uint64_t transformEpoch_ = 0;

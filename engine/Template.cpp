@@ -1,22 +1,18 @@
 #include "engine/Template.h"
 
+#include "engine/Engine.h"
 #include "engine/Error.h"
 
 namespace qv {
-namespace {
-std::function<TemplateRef(const std::string&)>& Loader() {
-    static std::function<TemplateRef(const std::string&)> loader;
-    return loader;
+
+TemplateRef LevelLoader::LoadTemplate(const std::string& path) {
+    throw Error("Cannot load template " + path + ": the level loader has no templates");
 }
-}  // namespace
 
 TemplateRef LoadTemplate(const std::string& path) {
-    if (!Loader()) throw Error("Cannot load template " + path + ": no template loader is installed");
-    return Loader()(path);
-}
-
-void SetTemplateLoader(std::function<TemplateRef(const std::string&)> loader) {
-    Loader() = std::move(loader);
+    LevelLoader* loader = Engine::Get().GetLevelLoader();
+    if (!loader) throw Error("Cannot load template " + path + ": no level loader is installed");
+    return loader->LoadTemplate(path);
 }
 
 SceneObject* Instantiate(const TemplateRef& t, Vec3 position, Quat rotation) {

@@ -1,7 +1,6 @@
 #pragma once
 /// Templates: a stored object tree (a resource "Knight" or one kept in a scene file) that can be
 /// instantiated any number of times. The instance keeps its root's name.
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,10 +20,9 @@ class Template {
 };
 using TemplateRef = std::shared_ptr<const Template>;
 
-/// Loads (and caches) the template resource at `path`; throws qv::Error when missing.
+/// The template resource at `path`, from the engine's level loader (which caches it); throws
+/// qv::Error when missing or when no level loader is installed.
 TemplateRef LoadTemplate(const std::string& path);
-/// Installed by the level-data module.
-void SetTemplateLoader(std::function<TemplateRef(const std::string&)> loader);
 /// Instantiates; an unset template is an error.
 SceneObject* Instantiate(const TemplateRef& t, Vec3 position, Quat rotation = Quat::Identity());
 

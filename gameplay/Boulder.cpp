@@ -2,10 +2,9 @@
 
 #include "engine/SceneObject.h"
 #include "engine/physics/Rigidbody.h"
-#include "gameplay/Need.h"
 
 void Boulder::Start() {
-    gameplay::Need<qv::Rigidbody>(Owner()).SetAngularVelocity({0, 0, initialVelocity});
+    Owner().Require<qv::Rigidbody>().SetAngularVelocity({0, 0, initialVelocity});
 }
 
 void Boulder::Describe(qv::ClassInfo<Boulder>& c) {

@@ -5,7 +5,6 @@
 #include "engine/SceneObject.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/CharacterController.h"
-#include "gameplay/Need.h"
 
 void Floorplate::OnTriggerEnter(qv::Collider& other) {
     if (!other.Owner().GetComponent<qv::CharacterController>()) return;
@@ -30,7 +29,7 @@ void Floorplate::Send(const qv::Ref<qv::SceneObject>& target, const std::string&
 
 void Floorplate::TriggerDown() {
     if (!pressed) return;
-    qv::AudioSource& audio = gameplay::Need<qv::AudioSource>(Owner());
+    qv::AudioSource& audio = Owner().Require<qv::AudioSource>();
     Send(DownTarget, DownMethod, "DownTarget");
     audio.Play();
     Owner().Translate({0, 0, -kTravel}, qv::Space::Self);
@@ -38,7 +37,7 @@ void Floorplate::TriggerDown() {
 
 void Floorplate::TriggerUp() {
     if (pressed) {
-        qv::AudioSource& audio = gameplay::Need<qv::AudioSource>(Owner());
+        qv::AudioSource& audio = Owner().Require<qv::AudioSource>();
         Owner().Translate({0, 0, kTravel}, qv::Space::Self);
         Send(UpTarget, UpMethod, "UpTarget");
         audio.Play();

@@ -27,14 +27,10 @@
 #include "gameplay/Spike.h"
 #include "gameplay/Swingaxe.h"
 #include "gameplay/TimeTrigger.h"
-#include "interface/EndGame.h"
 
 void RegisterGameplayClasses(qv::ClassRegistry& r) {
-    // The end screen (below this library) clears the checkpoint through this hook; the check
-    // rules are process-wide and replace themselves when added again.
-    EndGame::forgetCheckpoint = &Persistency::ForgetCheckpoint;
-    RegisterLevelCheckRules();
     if (!r.BeginModule("gameplay")) return;
+    RegisterLevelCheckRules();
     r.Register<Skeletton>("Skeletton");
     r.Register<MovingPlatform>("MovingPlatform");
     r.Register<EnemyDeath>("EnemyDeath");

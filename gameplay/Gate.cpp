@@ -3,20 +3,19 @@
 #include "engine/SceneObject.h"
 #include "engine/anim/Animation.h"
 #include "engine/audio/AudioSource.h"
-#include "gameplay/Need.h"
 
 void Gate::Awake() {
     if (startOpen) {
-        qv::Animation& anim = gameplay::Need<qv::Animation>(Owner());
+        qv::Animation& anim = Owner().Require<qv::Animation>();
         anim.Play("gateopen");
         anim.SetNormalizedTime("gateopen", 1);
     }
-    gameplay::Need<qv::AudioSource>(Owner()).spatialBlend = 0;
+    Owner().Require<qv::AudioSource>().spatialBlend = 0;
 }
 
 void Gate::Open() {
-    qv::Animation& anim = gameplay::Need<qv::Animation>(Owner());
-    qv::AudioSource& audio = gameplay::Need<qv::AudioSource>(Owner());
+    qv::Animation& anim = Owner().Require<qv::Animation>();
+    qv::AudioSource& audio = Owner().Require<qv::AudioSource>();
     audio.loop = true;
     audio.SetClip(open);
     audio.Play();
@@ -24,8 +23,8 @@ void Gate::Open() {
 }
 
 void Gate::Close() {
-    qv::Animation& anim = gameplay::Need<qv::Animation>(Owner());
-    qv::AudioSource& audio = gameplay::Need<qv::AudioSource>(Owner());
+    qv::Animation& anim = Owner().Require<qv::Animation>();
+    qv::AudioSource& audio = Owner().Require<qv::AudioSource>();
     audio.Stop();
     audio.loop = false;
     // A gate still opening shuts from where it stands; only a running "gateopen" says where
@@ -36,15 +35,15 @@ void Gate::Close() {
 }
 
 void Gate::OnOpened() {
-    qv::Animation& anim = gameplay::Need<qv::Animation>(Owner());
-    qv::AudioSource& audio = gameplay::Need<qv::AudioSource>(Owner());
+    qv::Animation& anim = Owner().Require<qv::Animation>();
+    qv::AudioSource& audio = Owner().Require<qv::AudioSource>();
     audio.loop = false;
     audio.Stop();
     anim.SetNormalizedTime("gateclose", 0);
 }
 
 void Gate::PlayCloseAudio() {
-    gameplay::Need<qv::AudioSource>(Owner()).PlayOneShot(close);
+    Owner().Require<qv::AudioSource>().PlayOneShot(close);
 }
 
 void Gate::Describe(qv::ClassInfo<Gate>& c) {

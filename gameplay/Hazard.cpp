@@ -3,11 +3,10 @@
 #include "engine/SceneObject.h"
 #include "engine/anim/Animation.h"
 #include "engine/audio/AudioSource.h"
-#include "gameplay/Need.h"
 
 void Hazard::Trigger() {
-    qv::Animation& anim = gameplay::Need<qv::Animation>(Owner());
-    qv::AudioSource& audio = gameplay::Need<qv::AudioSource>(Owner());
+    qv::Animation& anim = Owner().Require<qv::Animation>();
+    qv::AudioSource& audio = Owner().Require<qv::AudioSource>();
     Death->SetActive(true);
     anim.Play();
     audio.Play();

@@ -3,11 +3,10 @@
 #include "engine/SceneObject.h"
 #include "engine/physics/Collider.h"
 #include "gameplay/CharacterMover.h"
-#include "gameplay/Need.h"
 #include "gameplay/Skeletton.h"
 
 void KnightSight::Start() {
-    player = &gameplay::Need<CharacterMover>(gameplay::NeedParent(Owner()));
+    player = &Owner().RequireParent().Require<CharacterMover>();
 }
 
 void KnightSight::OnTriggerEnter(qv::Collider& other) {

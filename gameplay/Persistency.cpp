@@ -100,4 +100,5 @@ void Persistency::ForgetCheckpoint() {
 
 void Persistency::Describe(qv::ClassInfo<Persistency>& c) {
     c.Method("SpawnPlayer", &Persistency::SpawnPlayer);
+    c.Method("ForgetCheckpoint", &Persistency::ForgetCheckpoint);
 }

@@ -26,7 +26,8 @@ class Persistency : public qv::Behaviour {
     /// Makes `Checkpoint` (a statue's scene object) the current checkpoint and stores its level.
     static void SetCheckpoint(qv::SceneObject* Checkpoint);
     /// Forgets the checkpoint of the run that ended: the next level load that has a "Checkpoint"
-    /// statue takes that level and statue, as the first instance does when created.
+    /// statue takes that level and statue, as the first instance does when created. Reached as
+    /// the broadcast "ForgetCheckpoint" of the end screen.
     static void ForgetCheckpoint();
 
     /// Creates the new knight at the checkpoint statue; reached as the delayed call "SpawnPlayer".

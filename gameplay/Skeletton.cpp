@@ -7,12 +7,11 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/CharacterController.h"
-#include "gameplay/Need.h"
 
 void Skeletton::Start() {
-    anim = &gameplay::Need<qv::Animation>(Owner());
+    anim = &Owner().Require<qv::Animation>();
     state = EnemyState::roaming;
-    controller = &gameplay::Need<qv::CharacterController>(Owner());
+    controller = &Owner().Require<qv::CharacterController>();
     playerMoved = false;
     resetFlag = false;
     if (!lookingLeft) Owner().Rotate(qv::Vec3::Up(), 180, qv::Space::Self);
@@ -72,7 +71,7 @@ void Skeletton::Strike() {
     state = EnemyState::attack;
     anim->CrossFade("attack", kFade);
     death->SetActive(true);
-    gameplay::Need<qv::AudioSource>(Owner()).Play();
+    Owner().Require<qv::AudioSource>().Play();
 }
 
 void Skeletton::Kill() {
@@ -84,7 +83,7 @@ void Skeletton::Kill() {
     GetEngine().Destroy(&Owner());
     qv::SceneObject* bones = qv::Instantiate(qv::LoadTemplate("BoneParticles"), at, qv::Quat::Identity());
     if (auto* particles = bones->GetComponent<qv::ParticleSystem>()) particles->Play();
-    gameplay::Need<qv::AudioSource>(*bones).Play();
+    bones->Require<qv::AudioSource>().Play();
 }
 
 void Skeletton::TurnAround() {

@@ -3,11 +3,10 @@
 #include "engine/SceneObject.h"
 #include "engine/physics/Collider.h"
 #include "gameplay/CharacterMover.h"
-#include "gameplay/Need.h"
 #include "gameplay/Skeletton.h"
 
 void SkelettonSight::Start() {
-    bob = &gameplay::Need<Skeletton>(gameplay::NeedParent(Owner()));
+    bob = &Owner().RequireParent().Require<Skeletton>();
 }
 
 void SkelettonSight::OnTriggerEnter(qv::Collider& other) {

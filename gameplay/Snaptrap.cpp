@@ -2,10 +2,9 @@
 
 #include "engine/SceneObject.h"
 #include "engine/anim/Animation.h"
-#include "gameplay/Need.h"
 
 void Snaptrap::Snap() {
-    qv::Animation& anim = gameplay::Need<qv::Animation>(Owner());
+    qv::Animation& anim = Owner().Require<qv::Animation>();
     death->SetActive(true);
     anim.Play();
 }

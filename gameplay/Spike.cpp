@@ -3,16 +3,15 @@
 #include "engine/SceneObject.h"
 #include "engine/anim/Animation.h"
 #include "engine/audio/AudioSource.h"
-#include "gameplay/Need.h"
 
 void Spike::Awake() {
-    gameplay::Need<qv::AudioSource>(Owner()).spatialBlend = 0;
+    Owner().Require<qv::AudioSource>().spatialBlend = 0;
 }
 
 void Spike::Snap() {
     if (isDown) return;
-    qv::Animation& anim = gameplay::Need<qv::Animation>(Owner());
-    qv::AudioSource& audio = gameplay::Need<qv::AudioSource>(Owner());
+    qv::Animation& anim = Owner().Require<qv::Animation>();
+    qv::AudioSource& audio = Owner().Require<qv::AudioSource>();
     death->SetActive(true);
     audio.Stop();
     audio.loop = false;
@@ -25,13 +24,13 @@ void Spike::Snap() {
 
 void Spike::PlaySnapAudio() {
     isDown = true;
-    gameplay::Need<qv::AudioSource>(Owner()).PlayOneShot(snap);
+    Owner().Require<qv::AudioSource>().PlayOneShot(snap);
     death->SetActive(false);
 }
 
 void Spike::Recover() {
-    qv::Animation& anim = gameplay::Need<qv::Animation>(Owner());
-    qv::AudioSource& audio = gameplay::Need<qv::AudioSource>(Owner());
+    qv::Animation& anim = Owner().Require<qv::Animation>();
+    qv::AudioSource& audio = Owner().Require<qv::AudioSource>();
     audio.loop = true;
     audio.SetClip(recover);
     audio.Play();
@@ -42,8 +41,8 @@ void Spike::Recover() {
 }
 
 void Spike::OnRecovered() {
-    qv::Animation& anim = gameplay::Need<qv::Animation>(Owner());
-    qv::AudioSource& audio = gameplay::Need<qv::AudioSource>(Owner());
+    qv::Animation& anim = Owner().Require<qv::Animation>();
+    qv::AudioSource& audio = Owner().Require<qv::AudioSource>();
     isDown = false;
     audio.loop = false;
     audio.Stop();

@@ -3,10 +3,9 @@
 #include "engine/SceneObject.h"
 #include "engine/audio/AudioSource.h"
 #include "gameplay/MechanismChecks.h"
-#include "gameplay/Need.h"
 
 void Swingaxe::Start() {
-    joint = &gameplay::Need<qv::HingeJoint>(Owner());
+    joint = &Owner().Require<qv::HingeJoint>();
     forth = joint->spring;
     back = forth;
     back.targetPosition = -forth.targetPosition;
@@ -18,11 +17,11 @@ void Swingaxe::Update() {
     if (target > 0) {
         if (angle > target) {
             joint->spring = back;
-            gameplay::Need<qv::AudioSource>(Owner()).PlayDelayed(kSoundDelay);
+            Owner().Require<qv::AudioSource>().PlayDelayed(kSoundDelay);
         }
     } else if (angle < target) {
         joint->spring = forth;
-        gameplay::Need<qv::AudioSource>(Owner()).PlayDelayed(kSoundDelay);
+        Owner().Require<qv::AudioSource>().PlayDelayed(kSoundDelay);
     }
 }
 

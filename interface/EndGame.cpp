@@ -25,7 +25,7 @@ void EndGame::Update() {
     if (!canMove || !clickable || !qv::Input().pointerPressed) return;
     qv::Prefs::Get().SetInt("deaths", 0);
     qv::Prefs::Get().SetInt("checkpointLevel", 0);
-    if (forgetCheckpoint) forgetCheckpoint();
+    GetEngine().Broadcast("ForgetCheckpoint");
     qv::Trace::Line("levels", "run cleared");
     // A pause during the victory leaves the time scale at 0; the opening scene runs on scaled time.
     GetEngine().SetTimeScale(1);

@@ -1,7 +1,8 @@
 #pragma once
 /// The end screen of the last level, on the scene object "Canvas". The victory shows it and
 /// opens it for taps; the first press more than 0.5 s of real time after the show clears the
-/// stored run and returns to the opening scene.
+/// stored run, broadcasts "ForgetCheckpoint" (the run's keeper of the checkpoint, in a library
+/// above this one, answers it) and returns to the opening scene.
 #include "engine/ClassRegistry.h"
 #include "engine/Component.h"
 #include "engine/Ref.h"
@@ -11,10 +12,6 @@ class EndGame : public qv::Behaviour {
   public:
     /// Real seconds after a show before a tap counts.
     static constexpr double kClickDelay = 0.5;
-
-    /// Called by the tap that clears the run, after the zeros are stored, so the run's keeper of
-    /// the checkpoint forgets it too. The gameplay library sets it when it registers its classes.
-    inline static void (*forgetCheckpoint)() = nullptr;
 
     qv::Ref<UiElement> m_GameEnd;  ///< the end screen element, set with the scene
     double clickableTimer = 0;     ///< real time since start of the last screen show

@@ -22,8 +22,7 @@ float LocalHeight(const qv::SceneObject& o) {
 }  // namespace
 
 qv::RectTransform& Keyboard::Rect() const {
-    if (auto* r = Owner().GetComponent<qv::RectTransform>()) return *r;
-    throw qv::Error("Keyboard on '" + Owner().Name() + "' has no RectTransform");
+    return Owner().Require<qv::RectTransform>();
 }
 
 float Keyboard::HalfHeight() const {
@@ -45,7 +44,7 @@ void Keyboard::PrintSymbol(std::string s) {
 }
 
 void Keyboard::BackspacePressUI(bool state) {
-    qv::Ref<Keyboard> host = menuKeyboard ? menuKeyboard() : qv::Ref<Keyboard>{};
+    qv::Ref<Keyboard> host = qv::AnswerAs<Keyboard>(GetEngine().Broadcast("MainMenuKeyboard"));
     if (!state) {
         if (Keyboard* h = host.Get()) h->StopAllSequences();
         return;
@@ -210,8 +209,10 @@ void Keyboard::Describe(qv::ClassInfo<Keyboard>& c) {
     c.Sequence("ShowYield", &Keyboard::ShowYield);
     c.Sequence("HideYield", &Keyboard::HideYield);
     // The backspace repeat runs on the menu's keyboard: any other keyboard's press is refused.
-    c.Desc().fieldChecks.push_back([](const qv::Component& comp, std::vector<qv::FieldFault>& out) {
-        if (isMenuKeyboard && !isMenuKeyboard(static_cast<const Keyboard&>(comp))) {
+    // The built menus answer whether they hold this one (the check changes nothing on it).
+    c.Check([](const Keyboard& k, std::vector<qv::FieldFault>& out) {
+        const qv::Arg held = k.GetEngine().Broadcast("IsMenuKeyboard", const_cast<Keyboard*>(&k));
+        if (held.IsNone()) {
             out.push_back({"",
                            "this Keyboard is not the keyboard of the main menu (Menu2D.keyboard beside "
                            "VarnokGlobals): its backspace repeat would have no host"});

@@ -42,19 +42,12 @@ class Keyboard : public qv::Behaviour {
     inline static std::string keyboardString;  ///< the typed text, shared by every keyboard
     bool shiftFlag = false;                    ///< the shift state last applied to the key labels
 
-    /// The keyboard that hosts the backspace repeat: the main menu's `keyboard` in the global
-    /// settings record, none when there is no menu. The menu library, which sits above this
-    /// one, installs it when its classes are registered; unset, there is none.
-    inline static qv::Ref<Keyboard> (*menuKeyboard)() = nullptr;
-    /// For `quorvel check`: whether `k` is the keyboard of a main menu that carries the settings
-    /// record, among the objects built from one file; installed by the menu library. Unset,
-    /// the check does not run.
-    inline static bool (*isMenuKeyboard)(const Keyboard& k) = nullptr;
-
     /// Types `s` in the shift state's case; "backspace" (any case) deletes the last letter.
     void PrintSymbol(std::string s);
     /// true: deletes one letter and starts the repeat on the menu's keyboard (an error when
-    /// there is none, or when it is another keyboard); false: stops every sequence on it.
+    /// there is none, or when it is another keyboard); false: stops every sequence on it. The
+    /// menu's keyboard is the answer to the broadcast "MainMenuKeyboard", which the main menu
+    /// of the global settings record gives (its library sits above this one).
     void BackspacePressUI(bool state);
     /// The backspace repeat, on scaled time; it ends when `state` is false or the pointer is
     /// no longer held (a release that never came: the key deactivated, the focus lost).

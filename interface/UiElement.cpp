@@ -15,7 +15,7 @@ qv::Vec3 Flat(qv::Vec2 v) {
 
 qv::RectTransform& UiElement::Rect() const {
     if (qv::RectTransform* r = selfTransform.Get()) return *r;
-    throw qv::Error("UiElement on '" + Owner().Name() + "' has no RectTransform");
+    return Owner().Require<qv::RectTransform>();
 }
 
 qv::Vec3 UiElement::Offset() const {

@@ -12,9 +12,8 @@ std::string Lang::Lookup(const std::string& id) {
 }
 
 void Lang::Start() {
-    qv::Text* label = Owner().GetComponent<qv::Text>();
-    if (!label) throw qv::Error("Lang on '" + Owner().Name() + "' has no Text to fill");
-    label->text = Lookup(locID);
+    qv::Text& label = Owner().Require<qv::Text>();
+    label.text = Lookup(locID);
 }
 
 void Lang::Describe(qv::ClassInfo<Lang>& c) {

@@ -152,6 +152,19 @@ void Menu2D::OnDestroy() {
     if (Instance == this) Instance = nullptr;
 }
 
+void Menu2D::LinkSettingsRecord() {
+    if (!VarnokGlobals::menu) VarnokGlobals::menu = this;
+}
+
+Keyboard* Menu2D::MainMenuKeyboard() {
+    return VarnokGlobals::menu == this ? keyboard.Get() : nullptr;
+}
+
+qv::Arg Menu2D::IsMenuKeyboard(Keyboard* k) {
+    if (k && keyboard.Get() == k && Owner().GetComponent<VarnokGlobals>()) return true;
+    return {};
+}
+
 void Menu2D::Describe(qv::ClassInfo<Menu2D>& c) {
     // The screens the menu's own actions open, and the send button the score screen updates:
     // without them a button leaves the menu in a state no screen shows, or a screen half open.
@@ -181,5 +194,9 @@ void Menu2D::Describe(qv::ClassInfo<Menu2D>& c) {
     c.Method("RateThis_Rate", &Menu2D::RateThis_Rate);
     c.Method("ShowMoreGame", &Menu2D::ShowMoreGame);
     c.Method("SaveName", &Menu2D::SaveName);
+    c.Method("LinkSettingsRecord", &Menu2D::LinkSettingsRecord);
+    c.Method("LoadProfile", &Sys::Load);
+    c.Method("MainMenuKeyboard", &Menu2D::MainMenuKeyboard);
+    c.Method("IsMenuKeyboard", &Menu2D::IsMenuKeyboard);
     DescribeDialogs(c);
 }

@@ -112,6 +112,16 @@ class Menu2D : public qv::Behaviour {
     void ShareVk();
     void ShareToWeChat();  ///< does nothing
 
+    // ---- What the libraries below ask of the main menu, by name (Engine::SendMessage and
+    // Engine::Broadcast): the settings record on this object and the keyboard.
+    /// "LinkSettingsRecord": becomes the record's `menu` unless another menu on the object did.
+    void LinkSettingsRecord();
+    /// "MainMenuKeyboard": `keyboard` when this is the record's menu, else none.
+    Keyboard* MainMenuKeyboard();
+    /// "IsMenuKeyboard", for `quorvel check`: true when this menu holds `k` and has the settings
+    /// record beside it, else none (so one menu's "no" does not hide another's "yes").
+    qv::Arg IsMenuKeyboard(Keyboard* k);
+
     void Awake() override;
     void Start() override;
     void Update() override;

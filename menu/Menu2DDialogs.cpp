@@ -20,26 +20,16 @@ qv::SceneObject& ChildAt(const qv::SceneObject& parent, size_t index, const std:
     throw qv::Error("'" + parent.Name() + "' has no child " + std::to_string(index) + " (" + what + ")");
 }
 
-template <class C>
-C& ComponentOn(const qv::SceneObject& o, const char* type, const std::string& what) {
-    if (C* c = o.GetComponent<C>()) return *c;
-    throw qv::Error("'" + o.Name() + "' (" + what + ") has no " + type);
-}
-
 qv::SceneObject& PanelOf(const UploadWindow& window) {
     return ChildAt(window.Owner(), 0, "the upload window's panel");
 }
 
 qv::Text& MessageLabel(const UploadWindow& window) {
-    return ComponentOn<qv::Text>(ChildAt(PanelOf(window), 0, "the message label"), "Text",
-                                 "the message label");
+    return ChildAt(PanelOf(window), 0, "the message label").Require<qv::Text>();
 }
 
 qv::Text& LeaderboardLabel(const qv::SceneObject& leaderboard) {
-    const qv::SceneObject* parent = leaderboard.Parent();
-    if (!parent) throw qv::Error("the leaderboard '" + leaderboard.Name() + "' has no parent");
-    return ComponentOn<qv::Text>(ChildAt(*parent, 1, "the leaderboard label"), "Text",
-                                 "the leaderboard label");
+    return ChildAt(leaderboard.RequireParent(), 1, "the leaderboard label").Require<qv::Text>();
 }
 
 /// Runs `reach` and turns its error into a check fault on `field`.
@@ -54,8 +44,7 @@ void CheckReach(std::vector<qv::FieldFault>& out, const char* field, F&& reach) 
 }  // namespace
 
 qv::RectTransform& Menu2D::UploadPanel() const {
-    return ComponentOn<qv::RectTransform>(PanelOf(*uploadWindow), "RectTransform",
-                                          "the upload window's panel");
+    return PanelOf(*uploadWindow).Require<qv::RectTransform>();
 }
 
 void Menu2D::SendScore() {
@@ -153,7 +142,7 @@ void Menu2D::DescribeDialogs(qv::ClassInfo<Menu2D>& c) {
         const auto& menu = static_cast<const Menu2D&>(comp);
         if (const UploadWindow* w = menu.uploadWindow.Get()) {
             CheckReach(out, "uploadWindow", [&] {
-                ComponentOn<qv::RectTransform>(PanelOf(*w), "RectTransform", "the upload window's panel");
+                PanelOf(*w).Require<qv::RectTransform>();
                 MessageLabel(*w);
                 ChildAt(PanelOf(*w), 2, "the upload window's second message element");
             });

@@ -3,8 +3,9 @@
 # <- menu <- gameplay <- replay <- app. A header of a higher folder included from a lower one would compile
 # today and tangle the tree tomorrow, so this refuses it, as it refuses the outside libraries
 # leaking out of the one folder that wraps each (SDL and GL in platform/desktop, Box2D in
-# engine/physics; only the desktop front end's SDL-free public headers outside it). Run by the
-# test command; prints each offending include and exits 1.
+# engine/physics; only the desktop front end's SDL-free public headers outside it), and a static
+# function pointer or std::function that another library would fill. Run by the test command;
+# prints each offence and exits 1.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -96,8 +97,39 @@ while IFS= read -r hit; do
   case "$file" in engine/physics/*.cpp | engine/physics/WorldImpl.h) ;; *) refuse "$hit: Box2D belongs to engine/physics/ sources only" ;; esac
 done < <(sources "${order[@]}" | xargs -r grep -nE '^#include [<"]box2d/' /dev/null || true)
 
+# The one way up is the engine's named calls (Engine::SendMessage, Engine::Broadcast), whose
+# missing answer is a log line. A function pointer or std::function kept in static storage is a
+# slot some other library fills when it registers: a program that skipped that registration
+# would silently run a different game. Each entry below is "file: why it may keep one".
+allowed_slots=(
+  "platform/desktop/DesktopFrontEnd.cpp: the poll hook is a test seam, filled by tests only"
+)
+slot_allowed() {
+  local entry
+  for entry in "${allowed_slots[@]}"; do
+    if [ "${entry%%:*}" = "$1" ]; then return 0; fi
+  done
+  return 1
+}
+slot_pattern='(^|[^A-Za-z0-9_])static[[:space:]][^;(=]*\([[:space:]]*\*[[:space:]]*[A-Za-z_][A-Za-z0-9_]*[[:space:]]*\)[[:space:]]*\(|(^|[^A-Za-z0-9_])static[[:space:]][^;(]*std::function<'
+while IFS= read -r hit; do
+  file=${hit%%:*}
+  slot_allowed "$file" && continue
+  refuse "$hit: a static function pointer or std::function is a slot another library fills; reach it by name (Engine::Broadcast) instead"
+done < <(sources "${order[@]}" | xargs -r grep -nE "$slot_pattern" /dev/null || true)
+# A header's function-pointer member or variable: a struct of them held in a static is the same slot.
+member_pattern='^[[:space:]]*(const[[:space:]]+)?[A-Za-z_][A-Za-z0-9_:<>]*[[:space:]]*\*?[[:space:]]*\([[:space:]]*\*[[:space:]]*[A-Za-z_][A-Za-z0-9_]*[[:space:]]*\)[[:space:]]*\([^()]*\)[[:space:]]*(=[^;]*)?;'
+while IFS= read -r hit; do
+  file=${hit%%:*}
+  rest=${hit#*:}
+  rest=${rest#*:}
+  case "$rest" in *return*) continue ;; esac
+  slot_allowed "$file" && continue
+  refuse "$hit: a function-pointer member is a slot another library fills; reach it by name (Engine::Broadcast) instead"
+done < <(find "${order[@]}" -name '*.h' -print 2>/dev/null | xargs -r grep -nE "$member_pattern" /dev/null || true)
+
 if [ "$problems" -gt 0 ]; then
-  echo "check-layers: $problems include(s) break the library order (see the README's layout)" >&2
+  echo "check-layers: $problems problem(s) break the library order (see the README's layout)" >&2
   exit 1
 fi
-echo "check-layers: includes follow the library order"
+echo "check-layers: includes follow the library order and no library keeps a slot for another"

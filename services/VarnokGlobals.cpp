@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "engine/Engine.h"
 #include "engine/Error.h"
 #include "engine/Prefs.h"
 #include "platform/DataFolder.h"
@@ -18,7 +19,8 @@ std::string VarnokGlobals::GetLocalDataPath() {
 }
 
 void VarnokGlobals::Awake() {
-    menu = menuLink.menuOn ? menuLink.menuOn(Owner()) : nullptr;
+    menu = nullptr;
+    GetEngine().SendMessage(Owner(), "LinkSettingsRecord");
     // The opening scene, and this behaviour with it, is made again on every return to the menu.
     if (bRateChecked) return;
     bRateChecked = true;
@@ -30,7 +32,7 @@ void VarnokGlobals::Awake() {
     launchCounter = launchCounter + 1;
     prefs.SetInt("SystemCounter", launchCounter);
     // After the counters, so a profile edited outside the game is reset at the next launch.
-    if (menuLink.loadProfile) menuLink.loadProfile();
+    GetEngine().SendMessage(Owner(), "LoadProfile");
 }
 
 void VarnokGlobals::Describe(qv::ClassInfo<VarnokGlobals>&) {}

@@ -3,7 +3,7 @@
 /// fields hold the game's identity (title, version, store ids, advert server), the player's
 /// profile values and the launch counters for the whole process, across level loads. When
 /// created it links the record to the menu on its object and, once per process, counts the
-/// launch and loads the player profile.
+/// launch and has the menu load the player profile.
 #include <string>
 
 #include "engine/ClassRegistry.h"
@@ -42,25 +42,17 @@ class VarnokGlobals : public qv::Behaviour {
     /// The maker's developer page in the TapTap store.
     inline static std::string TAPTAP_DEVELOPER_URL = "https://www.taptap.cn/developer/172846";
 
-    /// What the main menu's library lends this record, which sits below it: the menu behaviour
-    /// on an object (none when it has none) and the profile load run after the launch counters.
-    /// Installed when the menu classes are registered; unset, the record links no menu and loads
-    /// no profile.
-    struct MenuLink {
-        qv::Ref<Menu2D> (*menuOn)(qv::SceneObject& object);
-        void (*loadProfile)();
-    };
-    inline static MenuLink menuLink{nullptr, nullptr};
-
     /// The game's local data folder, created with its parents when missing; ends with "/". On
     /// every platform this game runs on it is the persistent data folder + "/quorvel.data/".
     /// Throws qv::Error when there is no persistent data folder, and the folder's creation
     /// error when it cannot be made.
     static std::string GetLocalDataPath();
 
-    /// Links `menu`; the first time in the process also creates "SystemCounter" (1) and
+    /// Links `menu`: clears it and sends its object "LinkSettingsRecord", which the main menu
+    /// there answers. The first time in the process it also creates "SystemCounter" (1) and
     /// "RateCounter" (2) when absent, reads them into `launchCounter` and `rateCounter`, stores
-    /// `launchCounter` + 1 and loads the player profile.
+    /// `launchCounter` + 1 and sends its object "LoadProfile". The menu's library, above this
+    /// one, answers both; without a menu on the object each is one log line.
     void Awake() override;
 
     static void Describe(qv::ClassInfo<VarnokGlobals>& c);

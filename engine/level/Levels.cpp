@@ -96,9 +96,12 @@ void JsonLevelLoader::Create(const LevelInfo& level) {
     }
 }
 
+TemplateRef JsonLevelLoader::LoadTemplate(const std::string& path) {
+    return TemplateStore::Get().Load(path);
+}
+
 void InstallLevelModule() {
     TemplateStore::Get().Clear();
-    SetTemplateLoader([](const std::string& path) -> TemplateRef { return TemplateStore::Get().Load(path); });
     Engine::Get().SetLevelLoader(std::make_shared<JsonLevelLoader>());
 }
 

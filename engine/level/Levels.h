@@ -24,6 +24,8 @@ class JsonLevelLoader final : public LevelLoader {
     LevelInfo Resolve(const LevelRequest& request) override;
     /// Builds every object of the scene (the engine holds the creation batch open).
     void Create(const LevelInfo& level) override;
+    /// The template resource by path, parsed once (TemplateStore).
+    TemplateRef LoadTemplate(const std::string& path) override;
 
   private:
     struct Scene {
@@ -43,8 +45,8 @@ std::vector<std::string> ReadBuildList();
 /// The first asset root's file `scenes/NAME.json` that exists; throws Error when none does.
 std::filesystem::path LocateScene(const std::string& name);
 
-/// Installs the JSON level loader on the engine and the template loader (resources by path,
-/// parsed once), and forgets cached templates. Call again after changing the asset roots.
+/// Installs the JSON level loader on the engine, which also loads the template resources, and
+/// forgets cached templates. Call again after changing the asset roots.
 void InstallLevelModule();
 
 }  // namespace qv

@@ -126,11 +126,4 @@ FrameDescription RenderSystem::Gather(Vec2 screen) {
     return out;
 }
 
-void RegisterRenderClasses(ClassRegistry& r) {
-    if (!r.BeginModule("render")) return;
-    r.Register<MeshRenderer>("MeshRenderer");
-    r.Register<Camera>("Camera");
-    r.Register<Light>("Light");
-}
-
 }  // namespace qv

@@ -1,4 +1,4 @@
-// Named messages, delayed and repeating calls, and timed sequences.
+// Named messages and broadcasts, delayed and repeating calls, and timed sequences.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -63,6 +63,21 @@ struct Target : Behaviour {
     }
 };
 
+/// Answers "Name" with its object's name (none when silent), noting every object that heard it.
+struct Answerer : Behaviour {
+    inline static std::vector<std::string> heard;
+    bool silent = false;
+    Arg Name() {
+        heard.push_back(Owner().Name());
+        return silent ? Arg() : Arg(Owner().Name());
+    }
+    Answerer* Self() { return this; }
+    static void Describe(ClassInfo<Answerer>& c) {
+        c.Method("Name", &Answerer::Name);
+        c.Method("Self", &Answerer::Self);
+    }
+};
+
 struct StartsInUpdate : Behaviour {
     Target* target = nullptr;
     bool done = false;
@@ -100,6 +115,48 @@ TEST_F(CallsTest, MessageWithoutReceiverOrToInactiveObjectLogsOnceAndChangesNoth
     E().SendMessage(*obj, "SetNumber", Arg(5));
     EXPECT_EQ(t->number, 0);
     EXPECT_EQ(log.Count("SendMessage SetNumber has no receiver on 'obj'"), 1);
+}
+
+class BroadcastTest : public EngineTest {
+  protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        if (ClassRegistry::Get().BeginModule("test:Answerer"))
+            ClassRegistry::Get().Register<Answerer>("Answerer");
+        Answerer::heard.clear();
+    }
+    Answerer* Make(const std::string& name, SceneObject* parent = nullptr) {
+        return E().CreateObject(name, parent)->AddComponent<Answerer>();
+    }
+};
+
+TEST_F(BroadcastTest, EveryLiveReceiverHearsItInCreationOrderAndTheFirstRealAnswerWins) {
+    Answerer* a = Make("a");
+    a->silent = true;
+    Make("b");
+    Make("hidden")->Owner().SetActive(false);
+    Make("d", &a->Owner());  // a child of the first: scene order would put it second
+    Make("off")->SetEnabled(false);
+    const Arg answer = E().Broadcast("Name");
+    EXPECT_EQ(Answerer::heard, (std::vector<std::string>{"a", "b", "d", "off"}));
+    ASSERT_EQ(answer.Kind(), ArgKind::Text);
+    EXPECT_EQ(std::get<std::string>(answer.value), "b");
+
+    // An answer naming a component reads back as that component; a message answers too.
+    Answerer* first = AnswerAs<Answerer>(E().Broadcast("Self"));
+    EXPECT_EQ(first, a);
+    const Arg own = E().SendMessage(a->Owner(), "Self");
+    EXPECT_EQ(AnswerAs<Answerer>(own), a);
+}
+
+TEST_F(BroadcastTest, NobodyAnsweringIsOneLogLineAndNoAnswer) {
+    Make("hidden")->Owner().SetActive(false);
+    LogCapture log;
+    EXPECT_TRUE(E().Broadcast("Name").IsNone());
+    EXPECT_TRUE(E().Broadcast("Nobody").IsNone());
+    EXPECT_EQ(log.Count("Broadcast Name has no receiver"), 1);
+    EXPECT_EQ(log.Count("Broadcast Nobody has no receiver"), 1);
+    EXPECT_TRUE(Answerer::heard.empty());
 }
 
 TEST_F(CallsTest, DelayedCallRunsOnInactiveObjectAndDisabledBehaviour) {

@@ -62,7 +62,8 @@ class CodeLevels final : public LevelLoader {
         std::function<void()> build;
     };
     std::map<int, Level> levels;
-    std::vector<int> loads;  ///< build index of every level created, in order
+    std::map<std::string, TemplateRef> templates;  ///< template resources by path
+    std::vector<int> loads;                        ///< build index of every level created, in order
 
     LevelInfo Resolve(const LevelRequest& r) override {
         for (auto& [index, level] : levels) {
@@ -73,6 +74,11 @@ class CodeLevels final : public LevelLoader {
     void Create(const LevelInfo& info) override {
         loads.push_back(info.index);
         levels.at(info.index).build();
+    }
+    TemplateRef LoadTemplate(const std::string& path) override {
+        auto it = templates.find(path);
+        if (it == templates.end()) throw Error("Resource not found: " + path);
+        return it->second;
     }
 };
 
@@ -95,15 +101,10 @@ class GameplayTest : public ::testing::Test {
         RegisterGameplayClasses(ClassRegistry::Get());
         levels_ = std::make_shared<CodeLevels>();
         Engine::Get().SetLevelLoader(levels_);
-        SetTemplateLoader([this](const std::string& path) -> TemplateRef {
-            auto it = templates_.find(path);
-            if (it == templates_.end()) throw Error("Resource not found: " + path);
-            return it->second;
-        });
     }
     void TearDown() override {
         Engine::Get().Shutdown();
-        SetTemplateLoader(nullptr);
+        Engine::Get().SetLevelLoader(nullptr);
     }
 
     Engine& E() { return Engine::Get(); }
@@ -116,7 +117,7 @@ class GameplayTest : public ::testing::Test {
         while (E().Time().time < end) E().Step();
     }
     void AddTemplate(const std::string& name, std::function<SceneObject*()> build) {
-        templates_[name] = std::make_shared<CodeTemplate>(name, std::move(build));
+        levels_->templates[name] = std::make_shared<CodeTemplate>(name, std::move(build));
     }
     void AddLevel(int index, std::string name, std::function<void()> build) {
         levels_->levels[index] = {std::move(name), std::move(build)};
@@ -153,7 +154,6 @@ class GameplayTest : public ::testing::Test {
     }
 
     std::shared_ptr<CodeLevels> levels_;
-    std::map<std::string, TemplateRef> templates_;
 };
 
 /// A clock that ends each frame at the next of the given real times.

@@ -143,7 +143,6 @@ TEST_F(LevelRunTest, TwoKillVolumesInOneStepCountOneDeath) {
     AddTemplate("Particles", [] { return Engine::Get().CreateObject("Particles"); });
     AddTemplate("Particles_implode", [] { return Engine::Get().CreateObject("Particles_implode"); });
     AddTemplate("Knight", [] { return Engine::Get().CreateObject("Knight"); });
-    SetTemplateLoader([this](const std::string& path) { return templates_.at(path); });
     E().PendingInput().SetAxis(1);
     ASSERT_TRUE(RunUntil(3, [&] { return !knight->ActiveSelf(); }));
     Run(3);

@@ -89,7 +89,7 @@ TEST_F(MissingPartsTest, EachFailedLookupEndsTheHookWithTheEnginesError) {
 }
 
 TEST_F(MissingPartsTest, ASkeletonWhoseBurstTemplateIsMissingIsStillKilled) {
-    templates_.erase("BoneParticles");
+    levels_->templates.erase("BoneParticles");
     Skeletton* bob = MakeSkeleton({0, 0, 0});
     Steps(1);
     Ref<SceneObject> body = &bob->Owner();

@@ -19,6 +19,16 @@ class RecordingLevels final : public LevelLoader {
 
 int forgotten = 0;
 
+/// Stands in for the run's keeper of the checkpoint, which answers the end screen's broadcast
+/// from a library above this one.
+class CheckpointKeeper final : public Behaviour {
+  public:
+    void ForgetCheckpoint() { ++forgotten; }
+    static void Describe(ClassInfo<CheckpointKeeper>& c) {
+        c.Method("ForgetCheckpoint", &CheckpointKeeper::ForgetCheckpoint);
+    }
+};
+
 class EndGameTest : public InterfaceTest {
   protected:
     void SetUp() override {
@@ -28,7 +38,9 @@ class EndGameTest : public InterfaceTest {
         Prefs::Get().SetInt("checkpointLevel", 2);
         E().SetLevelLoader(levels_);
         forgotten = 0;
-        EndGame::forgetCheckpoint = [] { ++forgotten; };
+        if (ClassRegistry::Get().BeginModule("test:CheckpointKeeper"))
+            ClassRegistry::Get().Register<CheckpointKeeper>("CheckpointKeeper");
+        E().CreateObject("Keeper")->AddComponent<CheckpointKeeper>();
         screen_ = MakeScreen("GameEnd");
         screen_->Owner().SetActive(false);
         {
@@ -37,10 +49,6 @@ class EndGameTest : public InterfaceTest {
         }
         end_->m_GameEnd = screen_;
         Steps(40);  // 2.5 s: the gate opens before any show, but taps are not accepted yet
-    }
-    void TearDown() override {
-        EndGame::forgetCheckpoint = nullptr;
-        InterfaceTest::TearDown();
     }
     /// A press and its release in the next frame.
     void Tap() {

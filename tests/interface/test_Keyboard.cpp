@@ -8,6 +8,18 @@
 namespace qv::test {
 namespace {
 
+/// The keyboard the main menu names as its own; the menu lives in a library above this one.
+Ref<Keyboard> hostOf;
+
+/// Stands in for the main menu: it answers the keyboard's broadcast with `hostOf`.
+class MenuStandIn final : public Behaviour {
+  public:
+    Keyboard* MainMenuKeyboard() { return hostOf.Get(); }
+    static void Describe(ClassInfo<MenuStandIn>& c) {
+        c.Method("MainMenuKeyboard", &MenuStandIn::MainMenuKeyboard);
+    }
+};
+
 class KeyboardTest : public InterfaceTest {
   protected:
     void SetUp() override {
@@ -27,11 +39,12 @@ class KeyboardTest : public InterfaceTest {
         shiftLabel = Key("Shift", "Shift");
         shiftPicture = MakeRect("Picture", kb->keyboard->Child(2), {0, 0})->AddComponent<Image>();
         hostOf = kb;
-        Keyboard::menuKeyboard = [] { return hostOf; };
+        if (ClassRegistry::Get().BeginModule("test:MenuStandIn"))
+            ClassRegistry::Get().Register<MenuStandIn>("MenuStandIn");
+        E().CreateObject("Menu")->AddComponent<MenuStandIn>();
         Steps(1);
     }
     void TearDown() override {
-        Keyboard::menuKeyboard = nullptr;
         hostOf = nullptr;
         InterfaceTest::TearDown();
     }
@@ -50,7 +63,6 @@ class KeyboardTest : public InterfaceTest {
         Steps(1);
     }
 
-    inline static Ref<Keyboard> hostOf;
     Keyboard* kb = nullptr;
     Text* letter = nullptr;
     Text* mixed = nullptr;

@@ -116,5 +116,29 @@ TEST_F(LevelLoading, TemplatesAreParsedOnceAndInstancesKeepTheirRootsNameAndOwnR
     EXPECT_THROW(LoadTemplate("Nowhere"), Error);
 }
 
+/// Levels without template resources, as a loader made for one test would be.
+class NoTemplates final : public LevelLoader {
+  public:
+    LevelInfo Resolve(const LevelRequest& r) override { return {0, r.name}; }
+    void Create(const LevelInfo&) override {}
+};
+
+TEST_F(LevelLoading, TemplatesComeFromTheInstalledLevelLoaderAlone) {
+    Write("resources/Spark.json", R"({"name": "Spark"})");
+    EXPECT_EQ(LoadTemplate("Spark")->Name(), "Spark");
+    const auto cause = [](const std::string& path) {
+        try {
+            LoadTemplate(path);
+        } catch (const Error& e) {
+            return std::string(e.what());
+        }
+        return std::string("no error");
+    };
+    E().SetLevelLoader(std::make_shared<NoTemplates>());
+    EXPECT_EQ(cause("Spark"), "Cannot load template Spark: the level loader has no templates");
+    E().SetLevelLoader(nullptr);
+    EXPECT_EQ(cause("Spark"), "Cannot load template Spark: no level loader is installed");
+}
+
 }  // namespace
 }  // namespace qv::test
