@@ -49,7 +49,9 @@ void Prefs::OpenFile(const fs::path& file) {
     // Close the old connection first so that reopening the same file sees one writer; it saves
     // what it still owes from the old mirror as it closes.
     prefs.store_.reset();
-    prefs.mirror_.clear();
+    // A new table, not a cleared one: a cleared table keeps its buckets, and a lookup among the
+    // game's few keys then walks them in a slower order.
+    prefs.mirror_ = PrefsMirror();
     prefs.store_ = PrefsStore::Open(file, prefs.mirror_);
 }
 
@@ -57,7 +59,7 @@ void Prefs::OpenMemory() {
     Prefs& prefs = Get();
     std::lock_guard lock(prefs.mutex_);
     prefs.store_.reset();
-    prefs.mirror_.clear();
+    prefs.mirror_ = PrefsMirror();
 }
 
 void Prefs::Close() {

@@ -1,6 +1,8 @@
 // What the preferences store does when its file lets it down: a damaged file is moved aside and a
 // fresh one made with what still reads well, an unusable one leaves the game on its mirror, and
 // what could not be saved earlier is saved at close or logged as lost.
+#include "engine/PrefsStore.h"
+
 #include <ctime>
 #include <optional>
 #include <system_error>
@@ -8,7 +10,6 @@
 
 #include "engine/Log.h"
 #include "engine/PrefsCheckpointer.h"
-#include "engine/PrefsStore.h"
 
 namespace qv {
 namespace fs = std::filesystem;
@@ -85,7 +86,7 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const fs::path& file, PrefsMirror& 
     auto unavailable = [&](const std::string& reason) {
         Log("Preferences store " + file.string() + " cannot be used (" + reason +
             "); using an in-memory store, nothing will be saved");
-        mirror.clear();
+        mirror = PrefsMirror();  // as new, like the one Prefs hands over
         return std::unique_ptr<PrefsStore>();
     };
     if (const std::string reason = UnusableLocation(file); !reason.empty()) return unavailable(reason);
@@ -108,6 +109,7 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const fs::path& file, PrefsMirror& 
             if (!moved) {
                 Log("Preferences store damaged (" + failure.reason + "): " + error +
                     "; using an in-memory store, nothing will be saved");
+                mirror = PrefsMirror();
                 return nullptr;
             }
             Log("Preferences store damaged (" + failure.reason + "): moved " + file.string() + " to " +
