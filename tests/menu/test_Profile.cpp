@@ -11,6 +11,7 @@
 #include "engine/Error.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
+#include "engine/PrefsCrashHook.h"
 #include "engine/Resources.h"
 #include "menu/ProfileDigest.h"
 #include "menu/Sys.h"
@@ -201,12 +202,12 @@ TEST_F(Crash, TheHookEndsTheProcessAfterTheGivenNumberOfCommittedRows) {
     EXPECT_EXIT(
         {
             Prefs::OpenFile(file_);
-            Prefs::FailProcessAfterWrites(1);
+            PrefsCrashHook::FailProcessAfterWrites(1);
             Prefs::Get().SetInt("first", 1);
             Prefs::Get().SetInt("second", 2);
             std::exit(0);
         },
-        ::testing::ExitedWithCode(Prefs::kFailedProcessExitCode), "");
+        ::testing::ExitedWithCode(PrefsCrashHook::kFailedProcessExitCode), "");
     Prefs::OpenFile(file_);
     EXPECT_EQ(Prefs::Get().GetInt("first"), 1);
     EXPECT_FALSE(Prefs::Get().HasKey("second"));
@@ -245,11 +246,11 @@ TEST_F(Crash, AnOperationEndedBetweenItsWritesLosesNothing) {
             EXPECT_EXIT(
                 {
                     Prefs::OpenFile(file_);
-                    Prefs::FailProcessAfterWrites(rows);
+                    PrefsCrashHook::FailProcessAfterWrites(rows);
                     op.run();
                     std::exit(0);
                 },
-                ::testing::ExitedWithCode(Prefs::kFailedProcessExitCode), "")
+                ::testing::ExitedWithCode(PrefsCrashHook::kFailedProcessExitCode), "")
                 << op.name << " after " << rows << " rows";
 
             Prefs::OpenFile(file_);
