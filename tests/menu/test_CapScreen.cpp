@@ -11,6 +11,7 @@
 #include "menu/PngFile.h"
 #include "platform/ScreenCapture.h"
 #include "tests/menu/DialogFixture.h"
+#include "tests/support/TempFolder.h"
 
 namespace qv::test {
 namespace {
@@ -156,17 +157,15 @@ TEST(ScreenCapture, ABottomUpReadBackWithRowPaddingBecomesTopDownAndTight) {
 }
 
 TEST(PngFile, AFailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
-    const fs::path dir = fs::temp_directory_path() / ("quorvel_png_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    const fs::path target = dir / "deep" / "shot.png";
+    const TempFolder folder;
+    const fs::path target = folder / "deep" / "shot.png";
     PngFile::Write(target, {1, 2, 3});  // the folders are made
     PngFile::Write(target, {4, 5});     // and the file replaced
     EXPECT_EQ(fs::file_size(target), 2u);
 
-    fs::create_directories(dir / "deep" / "shot.png.part");  // the temporary file cannot be made
+    fs::create_directories(folder / "deep" / "shot.png.part");  // the temporary file cannot be made
     EXPECT_THROW(PngFile::Write(target, {7, 7, 7, 7}), Error);
     EXPECT_EQ(fs::file_size(target), 2u);
-    fs::remove_all(dir);
 }
 
 TEST(PngFile, AnInconsistentPictureIsAnErrorNotAnOverRead) {

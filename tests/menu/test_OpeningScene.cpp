@@ -18,8 +18,8 @@ namespace {
 class OpeningScene : public MenuTest {
   protected:
     void SetUp() override {
-        SystemLanguage::SetLanguageOverride("en_US.UTF-8");
         MenuTest::SetUp();
+        SystemLanguage::SetLanguageOverride("en_US.UTF-8");
         // The opening scene holds classes of every library (the start button is gameplay's).
         RegisterAllClasses(ClassRegistry::Get());
         InstallLevelModule();

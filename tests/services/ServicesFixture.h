@@ -17,8 +17,8 @@
 #include "sdk/Random.h"
 #include "services/AdsScript.h"
 #include "services/AnalyticsScript.h"
-#include "services/ServicesClasses.h"
 #include "services/VarnokGlobals.h"
+#include "tests/support/Classes.h"
 #include "tests/support/FakeAdsSdk.h"
 
 namespace qv::test {
@@ -26,7 +26,7 @@ namespace qv::test {
 class ServicesTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        RegisterServicesClasses(ClassRegistry::Get());
+        RegisterClassesUpTo<Classes::Services>();
         Prefs::OpenMemory();
         HttpLimits quick;
         quick.connectTimeout = std::chrono::milliseconds(500);
