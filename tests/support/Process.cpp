@@ -74,11 +74,13 @@ void Pump(int in, std::string input, int out, int err, std::string& outText, std
             }
         }
         if (in >= 0 && fds[2].revents != 0) {
-            const ssize_t n =
-                (fds[2].revents & POLLOUT) ? ::write(in, input.data() + written, input.size() - written) : -1;
-            if (n > 0) written += static_cast<std::size_t>(n);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0 || written == input.size()) {
+            bool done = (fds[2].revents & POLLOUT) == 0;  // the program closed its input
+            if (!done) {
+                const ssize_t n = ::write(in, input.data() + written, input.size() - written);
+                if (n > 0) written += static_cast<std::size_t>(n);
+                done = written == input.size() || (n < 0 && errno != EINTR && errno != EAGAIN);
+            }
+            if (done) {
                 ::close(in);
                 in = -1;
             }
@@ -98,8 +100,17 @@ Process Process::Start(const std::vector<std::string>& argv, const ProcessOption
     posix_spawn_file_actions_adddup2(&actions, in.read, 0);
     posix_spawn_file_actions_adddup2(&actions, out.write, 1);
     posix_spawn_file_actions_adddup2(&actions, options.joinErrToOut ? out.write : err.write, 2);
+    // This process ignores SIGPIPE (below); the program gets the default, as from a shell.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     Process p;
-    const int rc = ::posix_spawn(&p.pid_, argp[0], &actions, nullptr, argp.data(), envp.data());
+    const int rc = ::posix_spawn(&p.pid_, argp[0], &actions, &attributes, argp.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     for (int fd : {in.read, out.write, err.write}) ::close(fd);
     if (rc != 0) {
@@ -109,8 +120,10 @@ Process Process::Start(const std::vector<std::string>& argv, const ProcessOption
         for (int fd : {in.write, out.read, err.read}) ::close(fd);
         return p;
     }
-    // A program that stops reading early must not kill the test with SIGPIPE.
+    // A program that stops reading early must not kill the test with SIGPIPE, and a write of more
+    // than the pipe holds must not block while the program waits for its output to be read.
     std::signal(SIGPIPE, SIG_IGN);
+    ::fcntl(in.write, F_SETFL, ::fcntl(in.write, F_GETFL) | O_NONBLOCK);
     p.pump_ = std::thread(Pump, in.write, options.input.value_or(""), out.read, err.read,
                           std::ref(p.result_->out), std::ref(p.result_->err));
     return p;
