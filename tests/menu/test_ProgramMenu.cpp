@@ -8,6 +8,7 @@
 
 #include "app/Program.h"
 #include "engine/Prefs.h"
+#include "tests/support/FreshProcess.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempFolder.h"
 
@@ -17,6 +18,8 @@ namespace fs = std::filesystem;
 
 class ProgramMenu : public ::testing::Test {
   protected:
+    // Each in-process run is a new process's first launch.
+    void SetUp() override { ResetProcessStateUpTo<Classes::Gameplay>(); }
     /// Runs the game's program as its own process (fresh statics, as a new launch has); returns
     /// its exit code and leaves its standard output in `out_`.
     int Launch(std::vector<std::string> args) {

@@ -20,6 +20,7 @@
 #include "services/VarnokGlobals.h"
 #include "tests/support/Classes.h"
 #include "tests/support/FakeAdsSdk.h"
+#include "tests/support/FreshProcess.h"
 
 namespace qv::test {
 
@@ -48,10 +49,7 @@ class ServicesTest : public ::testing::Test {
     void NewRun() {
         Engine::Reset();
         Engine::Get().SetClock(std::make_unique<SimulatedClock>(frame_));
-        AdsScript::requireConfig = false;
-        AdsScript::s_showAdBar = 101;
-        AdsScript::s_showInterstitial = 101;
-        AdsScript::s_noAdCount = 3;
+        ResetProcessStateUpTo<Classes::Services>();
         ads_ = std::make_shared<FakeAdsSdk>();
         SetAds(ads_);
         analytics_ = std::make_shared<FakeAnalyticsSdk>();

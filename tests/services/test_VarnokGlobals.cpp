@@ -33,7 +33,8 @@ TEST(VarnokGlobals, TheRecordHoldsItsFirstValuesBeforeAnySceneRuns) {
         EXPECT_EQ(v, 0);
 }
 
-// Each case is a first launch in its process: the counters are done once per process.
+// Each case is a first launch in its process: the counters are done once per process. The
+// record is left with its first values for the cases after.
 class Launch : public EngineTest {
   protected:
     void SetUp() override {
@@ -41,6 +42,10 @@ class Launch : public EngineTest {
         ResetProcessStateUpTo<Classes::Services>();
         Prefs::OpenMemory();
         RegisterClassesUpTo<Classes::Services>();
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        ResetProcessStateUpTo<Classes::Services>();
     }
     void CreateSettings() {
         SceneObject* o = E().CreateObject("Menu");
