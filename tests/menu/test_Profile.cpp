@@ -2,8 +2,6 @@
 // written with the digests that cover it, and a crash between the writes of one operation.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,6 +15,7 @@
 #include "menu/Sys.h"
 #include "services/VarnokGlobals.h"
 #include "tests/menu/MenuFixture.h"
+#include "tests/support/TempFolder.h"
 
 namespace qv::test {
 namespace {
@@ -26,6 +25,7 @@ using G = VarnokGlobals;
 class Profile : public ::testing::Test {
   protected:
     void SetUp() override {
+        ResetProcessStateUpTo<Classes::Menu>();
         UseGameResources();
         Prefs::OpenMemory();
     }
@@ -142,16 +142,14 @@ class BadSalts : public Profile {
   protected:
     void SetUp() override {
         Profile::SetUp();
-        dir_ = fs::temp_directory_path() / ("quorvel-salts-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
         fs::create_directories(dir_ / "resources" / "settings");
         Resources::SetRoots({dir_});
     }
-    void TearDown() override { fs::remove_all(dir_); }
     void Write(const std::string& json) {
         std::ofstream(dir_ / "resources" / "settings" / "profile_digest.json") << json;
     }
-    fs::path dir_;
+    TempFolder folder_;
+    fs::path dir_ = folder_.Path();
 };
 
 TEST_F(BadSalts, AMissingOrDamagedSettingChangesNoProfileValueAndNeverShowsTheSalts) {
@@ -188,14 +186,11 @@ class Crash : public Profile {
   protected:
     void SetUp() override {
         Profile::SetUp();
-        file_ = fs::temp_directory_path() / ("quorvel-crash-" + std::to_string(::getpid())) / "prefs.db";
-        fs::remove_all(file_.parent_path());
+        fs::remove_all(file_.parent_path());  // the store makes its folder
     }
-    void TearDown() override {
-        Prefs::OpenMemory();
-        fs::remove_all(file_.parent_path());
-    }
-    fs::path file_;
+    void TearDown() override { Prefs::OpenMemory(); }
+    TempFolder folder_;
+    fs::path file_ = folder_ / "prefs.db";
 };
 
 TEST_F(Crash, TheHookEndsTheProcessAfterTheGivenNumberOfCommittedRows) {
