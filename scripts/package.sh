@@ -42,7 +42,7 @@ if grep -qE -- '-dev( |,|$)|gtest|gmock|benchmark|httplib|clang|xvfb|lintian' <<
 fi
 
 contents=$(dpkg-deb --contents "$deb" | awk '{print $6}')
-for file in usr/games/quorvel usr/share/quorvel/build.json usr/share/quorvel/resources/loc/loc_en.xtxt \
+for file in usr/games/quorvel usr/lib/quorvel/quorvel-desktop.so usr/share/quorvel/build.json usr/share/quorvel/resources/loc/loc_en.xtxt \
   usr/share/applications/$app_id.desktop usr/share/metainfo/$app_id.metainfo.xml \
   usr/share/icons/hicolor/scalable/apps/$app_id.svg usr/share/icons/hicolor/16x16/apps/$app_id.png \
   usr/share/icons/hicolor/512x512/apps/$app_id.png usr/share/man/man6/quorvel.6.gz \

@@ -278,6 +278,18 @@ TEST_F(Program, TheBuiltProgramRunsHeadlessAndChecks) {
         << output;
 }
 
+// The window's libraries come with the window: a headless run, start to summary, never maps
+// SDL, GL or a sound library (the loader lists every file it maps).
+TEST_F(Program, AHeadlessRunMapsNoWindowOrSoundLibrary) {
+    ProcessResult run = RunProcess({QUORVEL_BINARY, "--headless", "--frames", "30", "--data-dir", DataDir()},
+                                   ProcessOptions().Env("LD_DEBUG", "files"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_NE(run.err.find("calling init:"), std::string::npos) << "the loader listed nothing";
+    for (const char* library :
+         {"libSDL2", "libGL", "libEGL", "libepoxy", "libasound", "libpulse", "quorvel-desktop"})
+        EXPECT_EQ(run.err.find(library), std::string::npos) << library;
+}
+
 // The same level and input give the same run: every trigger and contact in the same frame.
 TEST_F(Program, TwoRunsOfTheSameLevelAndInputAreIdentical) {
     auto run = [&](const std::string& data) {
