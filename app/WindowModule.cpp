@@ -21,10 +21,11 @@ using Make = desktop::DesktopFrontEnd* (*)(const desktop::DesktopOptions*);
 
 constexpr const char* kModule = "quorvel-desktop.so";
 
-/// Beside the program in the build tree; in <prefix>/lib/quorvel/ when installed.
+/// Beside the program in the build tree; where the install put it (by default
+/// <prefix>/lib/quorvel/) when installed.
 std::vector<fs::path> Candidates() {
     const fs::path exe = ExecutableDir();
-    return {exe / kModule, exe / ".." / "lib" / "quorvel" / kModule};
+    return {exe / kModule, exe / QUORVEL_MODULE_FROM_BIN / kModule};
 }
 
 Make LoadModule() {
