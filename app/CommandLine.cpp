@@ -120,6 +120,8 @@ void Describe(CLI::App& app, Options& o) {
            "--ad-server", o.adServer,
            "Advert configuration server (http:// or https:// address); a headless run asks none without it")
         ->check(CLI::Validator(CheckAdServer, "URL"));
+    app.add_flag("--ad-stand-ins", o.adStandIns,
+                 "Show the advert stand-ins (also the preference desktop.adStandIns 1); off by default");
     app.add_option("--seed", o.seed, "Seed of the game's random draws (headless default 0)")
         ->check(CLI::NonNegativeNumber);
     CLI::App* check =

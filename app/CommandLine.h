@@ -25,6 +25,7 @@ struct Options {
     std::string language;
     std::string adServer;
     long long seed = -1;  ///< none when negative
+    bool adStandIns = false;
     bool check = false;
     std::string checkDir;
     std::string window;

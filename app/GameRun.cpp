@@ -31,6 +31,9 @@ struct RunInput {
     bool Replaying() const { return recording.format > 0; }
 };
 
+/// The preference that shows the advert stand-ins without the command-line switch.
+constexpr const char* kAdStandInsKey = "desktop.adStandIns";
+
 LevelRequest SceneRequest(const std::string& scene) {
     const bool digits = !scene.empty() && scene.find_first_not_of("0123456789") == std::string::npos;
     if (!digits) return {-1, scene};
@@ -91,7 +94,8 @@ void InstallServices(const Options& o, const RunInput& in, const fs::path& dataF
                            .adServer = o.adServer,
                            .seed = seed,
                            .dataFolder = dataFolder,
-                           .panelsWaitForPlayer = in.Replaying() && in.recording.frontEnd == "desktop"});
+                           .panelsWaitForPlayer = in.Replaying() && in.recording.frontEnd == "desktop",
+                           .adStandIns = o.adStandIns || Prefs::Get().GetInt(kAdStandInsKey, 0) == 1});
 }
 
 HeadlessOptions HeadlessRun(const Options& o) {

@@ -7,6 +7,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/particles/ParticleSystem.h"
 #include "localisation/GTXTManager.h"
+#include "menu/Menu2D.h"
 
 namespace {
 // Index 0 is the opening scene itself, so only a later index is a level to continue at.
@@ -26,7 +27,8 @@ void RightButton::Awake() {
 }
 
 void RightButton::PlayClick() {
-    if (pressed) return;
+    // A dialog or the keyboard is up, or one has just closed: the tap was meant for it.
+    if (pressed || !Menu2D::StartAllowed()) return;
     pressed = true;
     if (qv::ParticleSystem* p = particle.Get()) p->Play();
     if (auto* audio = Owner().GetComponent<qv::AudioSource>()) audio->Play();
