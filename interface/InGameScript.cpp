@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "interface/ClickGate.h"
+#include "interface/RunScore.h"
 #include "interface/ScreenProcedures.h"
 #include "localisation/GTXTManager.h"
 
@@ -56,10 +57,13 @@ void InGameScript::MainClicked() {
 
 void InGameScript::Update() {
     ClickGate{clickableTimer, clickable}.Step(kClickDelay);
+    if (countsTime) levelSeconds += qv::Time().deltaTime;
 }
 
 void InGameScript::OnDestroy() {
     Instance = nullptr;
+    RunScore::AddSeconds(levelSeconds);
+    levelSeconds = 0;
 }
 
 void InGameScript::Describe(qv::ClassInfo<InGameScript>& c) {

@@ -149,6 +149,8 @@ void Menu2D::Awake() {
 }
 
 void Menu2D::Start() {
+    // Back from a won run: its score may be the new best (the profile is loaded by now).
+    Sys::TakeRunScore();
     Instance = this;
 }
 

@@ -6,6 +6,7 @@
 #include "menu/CapScreen.h"
 #include "menu/Menu2D.h"
 #include "menu/MoreGameIcon.h"
+#include "menu/ProfileLabels.h"
 #include "menu/RateGameIcon.h"
 #include "menu/Sys.h"
 #include "services/VarnokGlobals.h"
@@ -42,4 +43,5 @@ void RegisterMenuClasses(qv::ClassRegistry& r) {
     r.Register<RateGameIcon>("RateGameIcon");
     r.Register<MoreGameIcon>("MoreGameIcon");
     r.Register<CapScreen>("CapScreen");
+    r.Register<ProfileLabels>("ProfileLabels");
 }
