@@ -37,6 +37,9 @@ class UiEventSystem : public Subsystem {
     /// The handler pressed and not yet released, and the one under the pointer (or nullptr).
     SceneObject* Pressed() const { return pressed_.Get(); }
     SceneObject* Hovered() const { return hovered_.Get(); }
+    /// The button the keys and the controller act on (UiFocus), or nullptr.
+    SceneObject* Focused() const { return focused_.Get(); }
+    void SetFocused(SceneObject* handler) { focused_ = handler; }
 
   private:
     void UpdateHover(SceneObject* handler);
@@ -47,6 +50,7 @@ class UiEventSystem : public Subsystem {
     Vec2 screen_{1280, 720};
     Ref<SceneObject> pressed_;
     Ref<SceneObject> hovered_;
+    Ref<SceneObject> focused_;
 };
 
 }  // namespace qv
