@@ -22,6 +22,7 @@ struct Options {
     bool tracePhysics = false;
     bool traceUi = false;
     bool traceLevels = false;
+    bool dumpUi = false;
     std::string language;
     std::string adServer;
     long long seed = -1;  ///< none when negative

@@ -13,6 +13,7 @@
 #include "engine/Log.h"
 #include "engine/Prefs.h"
 #include "engine/level/Levels.h"
+#include "engine/ui/UiEventSystem.h"
 #include "platform/DataFolder.h"
 #include "replay/InputScript.h"
 #include "replay/RecordedRun.h"
@@ -196,6 +197,8 @@ int RunGame(Options o, std::ostream& out, std::ostream& err) {
                                            observers.Empty() ? nullptr : &observers);
         std::string verdict;
         const int code = FinishRun(o, in, *frontEnd, replay, recorder, summary, verdict, err);
+        if (const auto* ui = Engine::Get().FindSubsystem<UiEventSystem>(); ui && o.dumpUi)
+            UiDumper::PrintNow(*ui);
         const LevelInfo level = Engine::Get().LoadedLevel();
         teardown.End([&] {
             if (o.printPrefs) {

@@ -12,6 +12,7 @@
 #include "engine/level/AssetChecker.h"
 #include "engine/level/AssetRoots.h"
 #include "engine/level/Levels.h"
+#include "engine/ui/UiDump.h"
 #include "platform/QuitRequest.h"
 #include "platform/SystemLanguage.h"
 #include "platform/UrlOpener.h"
@@ -34,6 +35,7 @@ void PrepareEngine(const Options& o) {
     if (o.tracePhysics) Trace::Enable("physics");
     if (o.traceUi) Trace::Enable("ui");
     if (o.traceLevels) Trace::Enable("levels");
+    if (o.dumpUi) Trace::Enable(UiDumper::kChannel);
     AssetSearch search;
     if (o.check && !o.checkDir.empty())
         search.commandLine = fs::path(o.checkDir);

@@ -104,11 +104,16 @@ bool IsHandler(const SceneObject& o) {
 
 }  // namespace
 
-SceneObject* UiEventSystem::RaycastTop(Vec2 point) const {
+std::vector<Canvas*> UiEventSystem::CanvasesInDrawOrder() {
     std::vector<Canvas*> canvases = CollectCanvases();
     // Scene order breaks ties, so the later of two equal canvases is on top.
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    return canvases;
+}
+
+SceneObject* UiEventSystem::RaycastTop(Vec2 point) const {
+    const std::vector<Canvas*> canvases = CanvasesInDrawOrder();
     const UiLayout::Frame screen = Layout().CanvasFrame();
     const std::vector<const SceneObject*> passThrough = PassThroughObjects();
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
@@ -127,6 +132,7 @@ SceneObject* UiEventSystem::HandlerOf(SceneObject* target) {
 }
 
 void UiEventSystem::OnStage(Stage) {
+    dumper_.Step(*this);  // the screen as the last frame left it
     const InputState& in = Engine::Get().Input();
     SceneObject* under = HandlerOf(RaycastTop(in.pointerPosition));
     UpdateHover(under);

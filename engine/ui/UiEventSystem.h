@@ -16,8 +16,11 @@
 #include "engine/Ref.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiDump.h"
 
 namespace qv {
+
+class Canvas;
 
 class UiEventSystem : public Subsystem {
   public:
@@ -33,6 +36,8 @@ class UiEventSystem : public Subsystem {
     SceneObject* RaycastTop(Vec2 point) const;
     /// The object whose handlers receive events for a hit on `target`, or nullptr (absorbed).
     static SceneObject* HandlerOf(SceneObject* target);
+    /// The canvases that draw, bottom first (sorting order, then scene order).
+    static std::vector<Canvas*> CanvasesInDrawOrder();
 
     /// The handler pressed and not yet released, and the one under the pointer (or nullptr).
     SceneObject* Pressed() const { return pressed_.Get(); }
@@ -51,6 +56,7 @@ class UiEventSystem : public Subsystem {
     Ref<SceneObject> pressed_;
     Ref<SceneObject> hovered_;
     Ref<SceneObject> focused_;
+    UiDumper dumper_;
 };
 
 }  // namespace qv
