@@ -4,6 +4,7 @@
 #include "interface/Button2D.h"
 #include "interface/Button2DVector.h"
 #include "interface/EndGame.h"
+#include "interface/HudStatus.h"
 #include "interface/InGameScript.h"
 #include "interface/Keyboard.h"
 #include "interface/ScreenOwner.h"
@@ -20,4 +21,5 @@ void RegisterInterfaceClasses(qv::ClassRegistry& r) {
     r.Register<EndGame>("EndGame");
     r.Register<Keyboard>("Keyboard");
     r.Register<UploadWindow>("UploadWindow");
+    r.Register<HudStatus>("HudStatus");
 }

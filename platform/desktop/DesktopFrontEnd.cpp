@@ -197,6 +197,9 @@ void SdlFrontEnd::Open() {
     }
     if (!window_ || !context_) throw Error(std::string("the game window does not open: ") + SDL_GetError());
     if (epoxy_gl_version() < 33) throw Error("OpenGL 3.3 is not available on this display");
+    // Below this the interface's smallest buttons and labels stop being readable; a window asked
+    // for smaller on the command line keeps its size.
+    SDL_SetWindowMinimumSize(window_, std::min(options_.width, 480), std::min(options_.height, 360));
     if (SDL_Surface* icon = MakeIcon()) {
         SDL_SetWindowIcon(window_, icon);
         SDL_FreeSurface(icon);
