@@ -58,6 +58,13 @@ void InGameScript::MainClicked() {
 void InGameScript::Update() {
     ClickGate{clickableTimer, clickable}.Step(kClickDelay);
     if (countsTime) levelSeconds += qv::Time().deltaTime;
+    const qv::InputState& in = qv::Input();
+    if (in.KeyPressed("escape") || in.KeyPressed("p") || in.KeyPressed("pad_start")) {
+        if (m_type == PlayHud)
+            OnPauseClicked();
+        else
+            OnResumeClicked();
+    }
 }
 
 void InGameScript::OnDestroy() {

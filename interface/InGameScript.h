@@ -50,6 +50,8 @@ class InGameScript : public qv::Behaviour {
     /// Shows the play screen and enters Playing, time scale 1 included: a pause in the frame that
     /// loaded this level must not carry over into it.
     void Start() override;
+    /// The click gate, the level's playing time, and Esc, P or a controller's Start, which pause
+    /// and resume as the HUD's buttons do.
     void Update() override;
     /// Adds this level's playing time to the stored run time (RunScore).
     void OnDestroy() override;

@@ -58,6 +58,7 @@ void Walk(SceneObject& o, const UiLayout::Frame& frame, float alpha, const UiEve
         PointerTarget t{.object = &o, .name = o.Name(), .text = "", .rect = rect, .reachable = false};
         if (const std::string* s = FirstText(o)) t.text = *s;
         t.reachable = UiEventSystem::HandlerOf(events.RaycastTop(rect.Center())) == &o;
+        t.focused = events.Focused() == &o;
         out.push_back(std::move(t));
     }
     for (size_t i = 0; i < o.ChildCount(); ++i) {
@@ -81,7 +82,7 @@ std::string Quoted(const std::string& text) {
 
 std::string Signature(const std::vector<PointerTarget>& list) {
     std::string s;
-    for (const PointerTarget& t : list) s += t.name + (t.reachable ? "+" : "-") + '\n';
+    for (const PointerTarget& t : list) s += t.name + (t.reachable ? "+" : "-") + (t.focused ? "*" : "") + '\n';
     return s;
 }
 
@@ -97,7 +98,8 @@ std::vector<PointerTarget> ListPointerTargets(const UiEventSystem& events) {
 std::string FormatPointerTarget(const PointerTarget& t) {
     const auto px = [](float v) { return std::to_string(static_cast<long>(std::lround(v))); };
     return t.name + " " + Quoted(t.text) + " [" + px(t.rect.min.x) + ", " + px(t.rect.min.y) + ", " +
-           px(t.rect.max.x) + ", " + px(t.rect.max.y) + "] " + (t.reachable ? "reachable" : "covered");
+           px(t.rect.max.x) + ", " + px(t.rect.max.y) + "] " + (t.reachable ? "reachable" : "covered") +
+           (t.focused ? " focused" : "");
 }
 
 void UiDumper::Step(const UiEventSystem& events) {

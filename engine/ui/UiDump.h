@@ -19,13 +19,15 @@ struct PointerTarget {
     std::string text;  ///< the first label (or input field) in its subtree, empty when none
     ScreenRect rect;
     bool reachable = false;
+    bool focused = false;  ///< the keys' focus is on it (UiFocus)
 };
 
 /// The pointer targets in draw order (canvases by sorting order, each in pre-order); elements
 /// faded to alpha 0 or of no size are left out.
 std::vector<PointerTarget> ListPointerTargets(const UiEventSystem& events);
 
-/// `NAME "TEXT" [x0, y0, x1, y1] reachable` (or `covered`), pixels rounded to whole numbers.
+/// `NAME "TEXT" [x0, y0, x1, y1] reachable` (or `covered`), then ` focused` when it has the
+/// keys' focus; pixels rounded to whole numbers.
 std::string FormatPointerTarget(const PointerTarget& target);
 
 /// Prints the list on the trace channel "dump-ui" each time the screen settles on a new set of

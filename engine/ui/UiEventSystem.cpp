@@ -134,6 +134,11 @@ SceneObject* UiEventSystem::HandlerOf(SceneObject* target) {
 void UiEventSystem::OnStage(Stage) {
     dumper_.Step(*this);  // the screen as the last frame left it
     const InputState& in = Engine::Get().Input();
+    if (focus_.Step(*this, in)) {
+        // The key that pressed the focused button holds the pointer too; that press is spent.
+        UpdateHover(HandlerOf(RaycastTop(in.pointerPosition)));
+        return;
+    }
     SceneObject* under = HandlerOf(RaycastTop(in.pointerPosition));
     UpdateHover(under);
     if (in.pointerReleased && in.pointerHeld) {
@@ -145,6 +150,13 @@ void UiEventSystem::OnStage(Stage) {
     if (in.pointerPressed) Press(under);
     // A binding of the press may have changed the canvas; look again for the release.
     if (in.pointerReleased) Release(in.pointerPressed ? HandlerOf(RaycastTop(in.pointerPosition)) : under);
+}
+
+void UiEventSystem::Activate(SceneObject* handler) {
+    Ref<SceneObject> keep(handler);
+    Fire(handler, PointerEvent::Down);
+    if (keep) Fire(handler, PointerEvent::Up);
+    if (keep && handler->ActiveInHierarchy()) Fire(handler, PointerEvent::Click);
 }
 
 void UiEventSystem::UpdateHover(SceneObject* handler) {

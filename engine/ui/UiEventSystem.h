@@ -17,6 +17,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiDump.h"
+#include "engine/ui/UiFocus.h"
 
 namespace qv {
 
@@ -45,6 +46,8 @@ class UiEventSystem : public Subsystem {
     /// The button the keys and the controller act on (UiFocus), or nullptr.
     SceneObject* Focused() const { return focused_.Get(); }
     void SetFocused(SceneObject* handler) { focused_ = handler; }
+    /// A press and release on `handler` at once, as the keys give it: down, up and click.
+    void Activate(SceneObject* handler);
 
   private:
     void UpdateHover(SceneObject* handler);
@@ -57,6 +60,7 @@ class UiEventSystem : public Subsystem {
     Ref<SceneObject> hovered_;
     Ref<SceneObject> focused_;
     UiDumper dumper_;
+    UiFocus focus_;
 };
 
 }  // namespace qv
