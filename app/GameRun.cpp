@@ -14,6 +14,7 @@
 #include "engine/Prefs.h"
 #include "engine/level/Levels.h"
 #include "engine/ui/UiEventSystem.h"
+#include "interface/SettingsScreen.h"
 #include "platform/DataFolder.h"
 #include "replay/InputScript.h"
 #include "replay/RecordedRun.h"
@@ -88,6 +89,8 @@ fs::path OpenDataFolder(const Options& o, const RunInput& in, RunTeardown& teard
 }
 
 void InstallServices(const Options& o, const RunInput& in, const fs::path& dataFolder) {
+    // The language chosen in the settings, unless the command line or a recording chose one.
+    if (in.choices.language.empty() && !in.Replaying()) SettingsScreen::ApplyStoredLanguage();
     std::optional<uint64_t> seed;
     if (o.seed >= 0) seed = static_cast<uint64_t>(o.seed);
     if (in.choices.recordedSeed) seed = *in.choices.recordedSeed;

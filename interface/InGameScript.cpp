@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "interface/ClickGate.h"
 #include "interface/RunScore.h"
+#include "interface/SettingsScreen.h"
 #include "interface/ScreenProcedures.h"
 #include "localisation/GTXTManager.h"
 
@@ -59,7 +60,8 @@ void InGameScript::Update() {
     ClickGate{clickableTimer, clickable}.Step(kClickDelay);
     if (countsTime) levelSeconds += qv::Time().deltaTime;
     const qv::InputState& in = qv::Input();
-    if (in.KeyPressed("escape") || in.KeyPressed("p") || in.KeyPressed("pad_start")) {
+    const bool key = in.KeyPressed("escape") || in.KeyPressed("p") || in.KeyPressed("pad_start");
+    if (key && !SettingsScreen::IsOpen()) {
         if (m_type == PlayHud)
             OnPauseClicked();
         else

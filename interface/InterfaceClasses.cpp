@@ -8,6 +8,8 @@
 #include "interface/InGameScript.h"
 #include "interface/Keyboard.h"
 #include "interface/ScreenOwner.h"
+#include "interface/SettingsHost.h"
+#include "interface/SettingsScreen.h"
 #include "interface/UiElement.h"
 #include "interface/UploadWindow.h"
 
@@ -22,4 +24,6 @@ void RegisterInterfaceClasses(qv::ClassRegistry& r) {
     r.Register<Keyboard>("Keyboard");
     r.Register<UploadWindow>("UploadWindow");
     r.Register<HudStatus>("HudStatus");
+    r.Register<SettingsScreen>("SettingsScreen");
+    r.Register<SettingsHost>("SettingsHost");
 }

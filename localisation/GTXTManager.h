@@ -23,6 +23,10 @@ class GTXTManager {
     /// once, also after a failed first load: a table that cannot be read throws from that first
     /// call only, and the store never becomes Instance.
     void Init();
+    /// The language changed (the settings screen): drops the loaded table and loads the one of the
+    /// language the system language service now gives, then every started label takes its new
+    /// text. A table that cannot be read throws, and the labels keep their texts.
+    void Reload();
 
     /// Storage class -> storage. Absent until `Init` first runs; its presence marks the manager
     /// as initialised.

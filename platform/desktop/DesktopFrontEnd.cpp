@@ -107,6 +107,9 @@ class SdlFrontEnd final : public DesktopFrontEnd {
     void OnFocus(bool gained);
     void ToggleMute();
     void SyncSizes();
+    /// Applies the stored settings that changed since the last look (the settings screen).
+    void FollowSettings();
+    void SetFullscreen(bool fullscreen);
 
     DesktopOptions options_;
     std::unique_ptr<DesktopSettings> settings_;
@@ -115,6 +118,7 @@ class SdlFrontEnd final : public DesktopFrontEnd {
     std::unique_ptr<GlRenderer> renderer_;
     std::unique_ptr<MixerAudio> audio_;
     InputMapper mapper_;
+    bool storedFullscreen_ = false;  ///< the stored fullscreen setting as last applied
     bool videoInit_ = false;
     Uint64 lastTick_ = 0;
     double banked_ = 0;
@@ -173,7 +177,7 @@ void SdlFrontEnd::Open() {
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         Log(std::string("No game controllers: ") + SDL_GetError());
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (options_.fullscreen || settings_->Fullscreen()) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     for (int samples : {4, 0}) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -213,6 +217,7 @@ void SdlFrontEnd::Open() {
     musicVolume_ = settings_->MusicVolume();
     effectsVolume_ = settings_->EffectsVolume();
     muted_ = settings_->Muted();
+    storedFullscreen_ = settings_->Fullscreen();
     audio_->SetVolumes(musicVolume_, effectsVolume_, muted_);
     Engine& e = Engine::Get();
     e.GetSubsystem<RenderSystem>().SetBackend(std::make_unique<ForwardRender>(*renderer_));
@@ -239,6 +244,7 @@ void SdlFrontEnd::SyncSizes() {
 bool SdlFrontEnd::PollInput(InputQueue& queue) {
     frameStart_ = SDL_GetPerformanceCounter();
     if (PollHook()) PollHook()(steps_);
+    FollowSettings();
     SyncSizes();
     bool running = true;
     SDL_Event ev;
@@ -343,8 +349,31 @@ bool SdlFrontEnd::Capture(FrameImage& out) const {
 
 void SdlFrontEnd::ToggleFullscreen() {
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SetFullscreen(!full);
+    settings_->SetFullscreen(!full);  // remembered for the next start
+}
+
+void SdlFrontEnd::SetFullscreen(bool fullscreen) {
+    SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     SyncSizes();
+}
+
+void SdlFrontEnd::FollowSettings() {
+    const float music = settings_->MusicVolume(), effects = settings_->EffectsVolume();
+    const bool muted = settings_->Muted();
+    if (music != musicVolume_ || effects != effectsVolume_ || muted != muted_) {
+        musicVolume_ = music;
+        effectsVolume_ = effects;
+        muted_ = muted;
+        audio_->SetVolumes(musicVolume_, effectsVolume_, muted_);
+    }
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    // A --fullscreen start is the command line's, not a setting: only a change of the stored one counts.
+    const bool wanted = settings_->Fullscreen();
+    if (wanted != storedFullscreen_) {
+        storedFullscreen_ = wanted;
+        if (wanted != full) SetFullscreen(wanted);
+    }
 }
 
 void SdlFrontEnd::OnFocus(bool gained) {
