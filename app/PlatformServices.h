@@ -25,7 +25,8 @@ struct ServiceOptions {
 /// A headless run makes no request unless `adServer` is given (tests and CI never leave the
 /// machine), waits for a request before the next frame (so the run does not depend on the wall
 /// clock), seeds its draws with `seed` or 0, and closes a full-screen stand-in advert after
-/// 5 s of real time. The stand-ins show only with `adStandIns`. Environment: QUORVEL_ADS_FAIL_BANNERS=1 makes every stand-in banner fail.
+/// 5 s of real time. The stand-ins show only with `adStandIns`. Environment: QUORVEL_ADS_FAIL_BANNERS=1 makes
+/// every stand-in banner fail.
 void StartPlatformServices(const ServiceOptions& options);
 /// Cancels every HTTP transfer still running and joins its thread; removes the stand-ins.
 void StopPlatformServices();

@@ -3,8 +3,8 @@
 #include "engine/Engine.h"
 #include "interface/ClickGate.h"
 #include "interface/RunScore.h"
-#include "interface/SettingsScreen.h"
 #include "interface/ScreenProcedures.h"
+#include "interface/SettingsScreen.h"
 #include "localisation/GTXTManager.h"
 
 bool InGameScript::CanClick() {

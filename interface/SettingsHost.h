@@ -9,8 +9,8 @@
 
 class SettingsHost : public qv::Behaviour {
   public:
-    qv::TemplateRef settings;            ///< the settings screen's template
-    qv::Ref<SettingsScreen> instance;    ///< the screen made from it
+    qv::TemplateRef settings;          ///< the settings screen's template
+    qv::Ref<SettingsScreen> instance;  ///< the screen made from it
 
     void Open();
 

@@ -103,7 +103,8 @@ void SettingsScreen::NextLanguage() {
     qv::Prefs& prefs = qv::Prefs::Get();
     const std::string now = prefs.GetString(kLanguageKey, "");
     const auto* at = std::find(std::begin(kLanguages), std::end(kLanguages), now);
-    const size_t next = at == std::end(kLanguages) ? 1 : (at - std::begin(kLanguages) + 1) % std::size(kLanguages);
+    const size_t next =
+        at == std::end(kLanguages) ? 1 : (at - std::begin(kLanguages) + 1) % std::size(kLanguages);
     prefs.SetString(kLanguageKey, kLanguages[next]);
     qv::Service<qv::SystemLanguage>::Emplace<qv::ChosenLanguage>(LocaleOf(kLanguages[next]));
     GTXTManager::GetInstance().Reload();
@@ -137,11 +138,15 @@ bool SettingsScreen::IsOpen() {
 void SettingsScreen::RefreshLabels() {
     const qv::Prefs& prefs = qv::Prefs::Get();
     Put(musicLabel.Get(), Localised("setting_music", FormatArgs{Percent(prefs.GetFloat(kMusicKey, 0.8f))}));
-    Put(effectsLabel.Get(), Localised("setting_effects", FormatArgs{Percent(prefs.GetFloat(kEffectsKey, 1))}));
+    Put(effectsLabel.Get(),
+        Localised("setting_effects", FormatArgs{Percent(prefs.GetFloat(kEffectsKey, 1))}));
     Put(muteLabel.Get(), Localised("setting_sound", FormatArgs{OnOff(prefs.GetInt(kMutedKey, 0) == 0)}));
-    Put(fullscreenLabel.Get(), Localised("setting_fullscreen", FormatArgs{OnOff(prefs.GetInt(kFullscreenKey, 0) != 0)}));
-    Put(languageLabel.Get(), Localised("setting_language", FormatArgs{LanguageWord(prefs.GetString(kLanguageKey, ""))}));
-    Put(focusPauseLabel.Get(), Localised("setting_focus_pause", FormatArgs{OnOff(prefs.GetInt(kFocusKey, 1) != 0)}));
+    Put(fullscreenLabel.Get(),
+        Localised("setting_fullscreen", FormatArgs{OnOff(prefs.GetInt(kFullscreenKey, 0) != 0)}));
+    Put(languageLabel.Get(),
+        Localised("setting_language", FormatArgs{LanguageWord(prefs.GetString(kLanguageKey, ""))}));
+    Put(focusPauseLabel.Get(),
+        Localised("setting_focus_pause", FormatArgs{OnOff(prefs.GetInt(kFocusKey, 1) != 0)}));
 }
 
 void SettingsScreen::Update() {

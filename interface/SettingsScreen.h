@@ -14,10 +14,10 @@
 
 class SettingsScreen : public qv::Behaviour {
   public:
-    static constexpr const char* kMusicKey = "audio.musicVolume";          ///< float 0..1, 0.8
-    static constexpr const char* kEffectsKey = "audio.effectsVolume";      ///< float 0..1, 1
-    static constexpr const char* kMutedKey = "audio.muted";                ///< int 0/1, 0
-    static constexpr const char* kFullscreenKey = "desktop.fullscreen";    ///< int 0/1, 0
+    static constexpr const char* kMusicKey = "audio.musicVolume";         ///< float 0..1, 0.8
+    static constexpr const char* kEffectsKey = "audio.effectsVolume";     ///< float 0..1, 1
+    static constexpr const char* kMutedKey = "audio.muted";               ///< int 0/1, 0
+    static constexpr const char* kFullscreenKey = "desktop.fullscreen";   ///< int 0/1, 0
     static constexpr const char* kFocusKey = "desktop.pauseOnFocusLoss";  ///< int 0/1, 1
     /// Text: "" (the system's), "en", "zh", "zh_tw".
     static constexpr const char* kLanguageKey = "settings.language";

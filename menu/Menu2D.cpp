@@ -76,7 +76,8 @@ bool Menu2D::canClick() const {
 bool Menu2D::StartAllowed() {
     Menu2D* menu = Instance.Get();
     if (!menu) return true;
-    return menu->menuState == static_cast<int>(MenuType::MainMenu) && (menu->clickable || !menu->screenChanged);
+    return menu->menuState == static_cast<int>(MenuType::MainMenu) &&
+           (menu->clickable || !menu->screenChanged);
 }
 
 bool Menu2D::CanClick() {

@@ -26,7 +26,8 @@ void ProfileLabels::Update() {
     const std::string best = Sys::NormalizeTextScore(std::to_string(VarnokGlobals::bestScore));
     Put(bestScoreLabel.Get(), Localised("best_score_line", FormatArgs{best, name}));
     const std::string& typed = Keyboard::keyboardString;
-    Put(confirmLabel.Get(), typed.empty() ? Localised("enter_name", {}) : Localised("name_confirm", FormatArgs{typed}));
+    Put(confirmLabel.Get(),
+        typed.empty() ? Localised("enter_name", {}) : Localised("name_confirm", FormatArgs{typed}));
 }
 
 void ProfileLabels::Describe(qv::ClassInfo<ProfileLabels>& c) {

@@ -80,7 +80,7 @@ struct CanvasItem {
     Vec2 outlineOffset;  ///< pixels
     bool raycastTarget = false;
     std::string object;
-    bool caret = false;                   ///< texts of an input field being edited: a caret after the text
+    bool caret = false;                  ///< texts of an input field being edited: a caret after the text
     ButtonLook look = ButtonLook::None;  ///< images of a button's own object
 };
 

@@ -82,7 +82,8 @@ std::string Quoted(const std::string& text) {
 
 std::string Signature(const std::vector<PointerTarget>& list) {
     std::string s;
-    for (const PointerTarget& t : list) s += t.name + (t.reachable ? "+" : "-") + (t.focused ? "*" : "") + '\n';
+    for (const PointerTarget& t : list)
+        s += t.name + (t.reachable ? "+" : "-") + (t.focused ? "*" : "") + '\n';
     return s;
 }
 
@@ -118,8 +119,9 @@ void UiDumper::Step(const UiEventSystem& events) {
 void UiDumper::PrintNow(const UiEventSystem& events) {
     const std::vector<PointerTarget> list = ListPointerTargets(events);
     const Vec2 size = events.ScreenSize();
-    Trace::Line(kChannel, "screen " + std::to_string(std::lround(size.x)) + "x" + std::to_string(std::lround(size.y)) +
-                              " with " + std::to_string(list.size()) + " pointer targets");
+    Trace::Line(kChannel, "screen " + std::to_string(std::lround(size.x)) + "x" +
+                              std::to_string(std::lround(size.y)) + " with " + std::to_string(list.size()) +
+                              " pointer targets");
     for (const PointerTarget& t : list) Trace::Line(kChannel, FormatPointerTarget(t));
 }
 

@@ -16,14 +16,22 @@ Vec2 InputMapper::ToScreen(float x, float y) const {
 
 const char* InputMapper::PadKeyName(int button) {
     switch (button) {
-        case SDL_CONTROLLER_BUTTON_A: return "pad_a";
-        case SDL_CONTROLLER_BUTTON_B: return "pad_b";
-        case SDL_CONTROLLER_BUTTON_START: return "pad_start";
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: return "pad_up";
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return "pad_down";
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return "pad_left";
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return "pad_right";
-        default: return nullptr;
+        case SDL_CONTROLLER_BUTTON_A:
+            return "pad_a";
+        case SDL_CONTROLLER_BUTTON_B:
+            return "pad_b";
+        case SDL_CONTROLLER_BUTTON_START:
+            return "pad_start";
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return "pad_up";
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return "pad_down";
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return "pad_left";
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return "pad_right";
+        default:
+            return nullptr;
     }
 }
 
