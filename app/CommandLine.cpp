@@ -114,12 +114,17 @@ void Describe(CLI::App& app, Options& o) {
     app.add_flag("--trace-ui", o.traceUi, "Trace interface events to standard output");
     app.add_flag("--trace-levels", o.traceLevels,
                  "Trace level loads (frame, scene, build index) and the run's end to standard output");
+    app.add_flag("--dump-ui", o.dumpUi,
+                 "Print the elements that take the pointer (name, text, rectangle, reachable) at each "
+                 "screen change and at exit");
     app.add_option("--language", o.language,
                    "Language instead of the system's: en, zh (or zh_CN), zh_tw (or zh_TW), or any locale");
     app.add_option(
            "--ad-server", o.adServer,
            "Advert configuration server (http:// or https:// address); a headless run asks none without it")
         ->check(CLI::Validator(CheckAdServer, "URL"));
+    app.add_flag("--ad-stand-ins", o.adStandIns,
+                 "Show the advert stand-ins (also the preference desktop.adStandIns 1); off by default");
     app.add_option("--seed", o.seed, "Seed of the game's random draws (headless default 0)")
         ->check(CLI::NonNegativeNumber);
     CLI::App* check =

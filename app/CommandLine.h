@@ -22,9 +22,11 @@ struct Options {
     bool tracePhysics = false;
     bool traceUi = false;
     bool traceLevels = false;
+    bool dumpUi = false;
     std::string language;
     std::string adServer;
     long long seed = -1;  ///< none when negative
+    bool adStandIns = false;
     bool check = false;
     std::string checkDir;
     std::string window;

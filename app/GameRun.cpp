@@ -13,6 +13,8 @@
 #include "engine/Log.h"
 #include "engine/Prefs.h"
 #include "engine/level/Levels.h"
+#include "engine/ui/UiEventSystem.h"
+#include "interface/SettingsScreen.h"
 #include "platform/DataFolder.h"
 #include "replay/InputScript.h"
 #include "replay/RecordedRun.h"
@@ -30,6 +32,9 @@ struct RunInput {
     RunChoices choices;
     bool Replaying() const { return recording.format > 0; }
 };
+
+/// The preference that shows the advert stand-ins without the command-line switch.
+constexpr const char* kAdStandInsKey = "desktop.adStandIns";
 
 LevelRequest SceneRequest(const std::string& scene) {
     const bool digits = !scene.empty() && scene.find_first_not_of("0123456789") == std::string::npos;
@@ -84,6 +89,8 @@ fs::path OpenDataFolder(const Options& o, const RunInput& in, RunTeardown& teard
 }
 
 void InstallServices(const Options& o, const RunInput& in, const fs::path& dataFolder) {
+    // The language chosen in the settings, unless the command line or a recording chose one.
+    if (in.choices.language.empty() && !in.Replaying()) SettingsScreen::ApplyStoredLanguage();
     std::optional<uint64_t> seed;
     if (o.seed >= 0) seed = static_cast<uint64_t>(o.seed);
     if (in.choices.recordedSeed) seed = *in.choices.recordedSeed;
@@ -91,7 +98,8 @@ void InstallServices(const Options& o, const RunInput& in, const fs::path& dataF
                            .adServer = o.adServer,
                            .seed = seed,
                            .dataFolder = dataFolder,
-                           .panelsWaitForPlayer = in.Replaying() && in.recording.frontEnd == "desktop"});
+                           .panelsWaitForPlayer = in.Replaying() && in.recording.frontEnd == "desktop",
+                           .adStandIns = o.adStandIns || Prefs::Get().GetInt(kAdStandInsKey, 0) == 1});
 }
 
 HeadlessOptions HeadlessRun(const Options& o) {
@@ -192,6 +200,8 @@ int RunGame(Options o, std::ostream& out, std::ostream& err) {
                                            observers.Empty() ? nullptr : &observers);
         std::string verdict;
         const int code = FinishRun(o, in, *frontEnd, replay, recorder, summary, verdict, err);
+        if (const auto* ui = Engine::Get().FindSubsystem<UiEventSystem>(); ui && o.dumpUi)
+            UiDumper::PrintNow(*ui);
         const LevelInfo level = Engine::Get().LoadedLevel();
         teardown.End([&] {
             if (o.printPrefs) {

@@ -52,7 +52,10 @@ void StartPlatformServices(const ServiceOptions& o) {
     DesktopAdsOptions ads;
     ads.bannerFails = EnvironmentFlag("QUORVEL_ADS_FAIL_BANNERS");
     ads.panelCloseSeconds = o.headless && !o.panelsWaitForPlayer ? kHeadlessPanelSeconds : 0;
-    Service<AdsSdk>::Emplace<DesktopAdsSdk>(ads);
+    if (o.adStandIns)
+        Service<AdsSdk>::Emplace<DesktopAdsSdk>(ads);
+    else
+        Service<AdsSdk>::Install(AdsSdk::Fallback());
     Service<AnalyticsSdk>::Emplace<DesktopAnalyticsSdk>(o.dataFolder);
 }
 

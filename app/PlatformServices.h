@@ -17,12 +17,16 @@ struct ServiceOptions {
     /// A full-screen stand-in advert waits for its close button also headless (the replay of a
     /// desktop recording, where the player's click closed it).
     bool panelsWaitForPlayer = false;
+    /// Draw the advert stand-ins. Off, every advert is the SDK that never fills one, so a
+    /// player of this platform (which has no advert network) never meets a fake advert.
+    bool adStandIns = false;
 };
 
 /// A headless run makes no request unless `adServer` is given (tests and CI never leave the
 /// machine), waits for a request before the next frame (so the run does not depend on the wall
 /// clock), seeds its draws with `seed` or 0, and closes a full-screen stand-in advert after
-/// 5 s of real time. Environment: QUORVEL_ADS_FAIL_BANNERS=1 makes every stand-in banner fail.
+/// 5 s of real time. The stand-ins show only with `adStandIns`. Environment: QUORVEL_ADS_FAIL_BANNERS=1 makes
+/// every stand-in banner fail.
 void StartPlatformServices(const ServiceOptions& options);
 /// Cancels every HTTP transfer still running and joins its thread; removes the stand-ins.
 void StopPlatformServices();

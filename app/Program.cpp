@@ -12,6 +12,7 @@
 #include "engine/Trace.h"
 #include "engine/level/AssetChecker.h"
 #include "engine/level/Levels.h"
+#include "engine/ui/UiDump.h"
 #include "platform/QuitRequest.h"
 #include "platform/SystemLanguage.h"
 #include "platform/UrlOpener.h"
@@ -28,6 +29,7 @@ void PrepareEngine(const Options& o) {
     if (o.tracePhysics) Trace::Enable("physics");
     if (o.traceUi) Trace::Enable("ui");
     if (o.traceLevels) Trace::Enable("levels");
+    if (o.dumpUi) Trace::Enable(UiDumper::kChannel);
     Resources::SetRoots(FindAssetRoots(o.checkDir.empty() ? o.assets : o.checkDir, !o.check));
     InstallLevelModule();
 }

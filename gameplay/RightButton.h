@@ -27,6 +27,8 @@ class RightButton : public qv::Behaviour {
     /// build list (an index from an older build or a damaged store: one log line, the stored
     /// value stays). Reached as the delayed call "Begin".
     void Begin();
+    /// The accepted press shows at once: the button turns inactive and its label reads "loading".
+    void ShowPressed();
 
     /// Loads the localised strings, as every screen with localised labels does when created.
     void Awake() override;

@@ -4,10 +4,16 @@
 #include "engine/Prefs.h"
 #include "engine/Trace.h"
 #include "interface/ClickGate.h"
+#include "interface/RunScore.h"
 #include "interface/ScreenProcedures.h"
 #include "localisation/GTXTManager.h"
 
 void EndGame::ShowScreen(UiElement* scr) {
+    // The run is won when its end screen shows: that is when its score is taken, once.
+    if (scr && scr == m_GameEnd.Get() && !scored) {
+        scored = true;
+        RunScore::RecordVictory();
+    }
     ScreenProcedures::ShowScreen(scr, ClickGate{clickableTimer, clickable});
 }
 
@@ -25,6 +31,7 @@ void EndGame::Update() {
     if (!canMove || !clickable || !qv::Input().pointerPressed) return;
     qv::Prefs::Get().SetInt("deaths", 0);
     qv::Prefs::Get().SetInt("checkpointLevel", 0);
+    RunScore::Clear();
     GetEngine().Broadcast("ForgetCheckpoint");
     qv::Trace::Line("levels", "run cleared");
     // A pause during the victory leaves the time scale at 0; the opening scene runs on scaled time.

@@ -17,6 +17,7 @@ class EndGame : public qv::Behaviour {
     double clickableTimer = 0;     ///< real time since start of the last screen show
     bool clickable = false;        ///< the click delay has passed since the show
     bool canMove = false;          ///< taps are accepted
+    bool scored = false;           ///< the run's score has been recorded (RunScore)
 
     /// Shows `scr` with the shared screen procedure and restarts the click delay.
     void ShowScreen(UiElement* scr);

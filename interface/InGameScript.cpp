@@ -2,7 +2,9 @@
 
 #include "engine/Engine.h"
 #include "interface/ClickGate.h"
+#include "interface/RunScore.h"
 #include "interface/ScreenProcedures.h"
+#include "interface/SettingsScreen.h"
 #include "localisation/GTXTManager.h"
 
 bool InGameScript::CanClick() {
@@ -56,10 +58,21 @@ void InGameScript::MainClicked() {
 
 void InGameScript::Update() {
     ClickGate{clickableTimer, clickable}.Step(kClickDelay);
+    if (countsTime) levelSeconds += qv::Time().deltaTime;
+    const qv::InputState& in = qv::Input();
+    const bool key = in.KeyPressed("escape") || in.KeyPressed("p") || in.KeyPressed("pad_start");
+    if (key && !SettingsScreen::IsOpen()) {
+        if (m_type == PlayHud)
+            OnPauseClicked();
+        else
+            OnResumeClicked();
+    }
 }
 
 void InGameScript::OnDestroy() {
     Instance = nullptr;
+    RunScore::AddSeconds(levelSeconds);
+    levelSeconds = 0;
 }
 
 void InGameScript::Describe(qv::ClassInfo<InGameScript>& c) {

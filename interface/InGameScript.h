@@ -23,6 +23,8 @@ class InGameScript : public qv::Behaviour {
     double clickableTimer = 0;  ///< real time since start of the last screen change
     bool clickable = false;     ///< the click delay has passed since the last screen change
     int m_type = PlayHud;       ///< the current HudType
+    double levelSeconds = 0;    ///< scaled seconds played in this level, for the run's score
+    bool countsTime = true;     ///< false once the run is over (RunScore::Clear)
 
     qv::Ref<UiElement> inGameHud;  ///< the play screen, set with the HUD template
     qv::Ref<UiElement> pauseHud;   ///< the pause screen, set with the HUD template
@@ -48,7 +50,10 @@ class InGameScript : public qv::Behaviour {
     /// Shows the play screen and enters Playing, time scale 1 included: a pause in the frame that
     /// loaded this level must not carry over into it.
     void Start() override;
+    /// The click gate, the level's playing time, and Esc, P or a controller's Start, which pause
+    /// and resume as the HUD's buttons do.
     void Update() override;
+    /// Adds this level's playing time to the stored run time (RunScore).
     void OnDestroy() override;
 
     static void Describe(qv::ClassInfo<InGameScript>& c);

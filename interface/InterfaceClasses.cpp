@@ -4,9 +4,12 @@
 #include "interface/Button2D.h"
 #include "interface/Button2DVector.h"
 #include "interface/EndGame.h"
+#include "interface/HudStatus.h"
 #include "interface/InGameScript.h"
 #include "interface/Keyboard.h"
 #include "interface/ScreenOwner.h"
+#include "interface/SettingsHost.h"
+#include "interface/SettingsScreen.h"
 #include "interface/UiElement.h"
 #include "interface/UploadWindow.h"
 
@@ -20,4 +23,7 @@ void RegisterInterfaceClasses(qv::ClassRegistry& r) {
     r.Register<EndGame>("EndGame");
     r.Register<Keyboard>("Keyboard");
     r.Register<UploadWindow>("UploadWindow");
+    r.Register<HudStatus>("HudStatus");
+    r.Register<SettingsScreen>("SettingsScreen");
+    r.Register<SettingsHost>("SettingsHost");
 }

@@ -1,6 +1,10 @@
 #include "localisation/GTXTManager.h"
 
+#include "engine/Engine.h"
 #include "localisation/GTXTStorageLoc.h"
+#include "localisation/Lang.h"
+#include "localisation/LangGuiText.h"
+#include "localisation/LangTextMesh.h"
 #include "localisation/TXTFactory.h"
 
 GTXTManager& GTXTManager::GetInstance() {
@@ -12,6 +16,26 @@ void GTXTManager::Reset() {
     mInstance.reset();
     GTXTStorageLoc::Instance = nullptr;
     GTXTStorageLoc::languageType = GTXTStorageLoc::ELanguage::en;
+}
+
+namespace {
+/// Every started label below `o`, inactive ones included (a hidden dialog shows again later).
+void Relabel(qv::SceneObject& o) {
+    for (const auto& c : o.Components()) {
+        auto* b = qv::ComponentCast<qv::Behaviour>(c.get());
+        if (!b || !b->Started() || b->IsDestroyed()) continue;
+        if (auto* l = qv::ComponentCast<Lang>(b)) l->Start();
+        if (auto* l = qv::ComponentCast<LangGuiText>(b)) l->Start();
+        if (auto* l = qv::ComponentCast<LangTextMesh>(b)) l->Start();
+    }
+    for (size_t i = 0; i < o.ChildCount(); ++i) Relabel(*o.Child(i));
+}
+}  // namespace
+
+void GTXTManager::Reload() {
+    mDataDic.reset();
+    Init();
+    for (const auto& root : qv::Engine::Get().Roots()) Relabel(*root);
 }
 
 void GTXTManager::Init() {

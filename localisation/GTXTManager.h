@@ -23,6 +23,10 @@ class GTXTManager {
     /// once, also after a failed first load: a table that cannot be read throws from that first
     /// call only, and the store never becomes Instance.
     void Init();
+    /// The language changed (the settings screen): drops the loaded table and loads the one of the
+    /// language the system language service now gives, then every started label takes its new
+    /// text. A table that cannot be read throws, and the labels keep their texts.
+    void Reload();
 
     /// Forgets the manager, its storages and the chosen language, as a new process starts: for
     /// code that runs several games in one process, such as a test program's cases. Leaves no

@@ -36,8 +36,18 @@ std::string CapScreen::FileName() {
 }
 
 void CapScreen::Start() {
+    if (Instance && Instance.Get() != this) {
+        GetEngine().Destroy(&Owner());
+        return;
+    }
+    Instance = this;
+    GetEngine().KeepAcrossLoads(&Owner());
     isCapturing = false;
     lastPressTime = Now();
+}
+
+void CapScreen::OnDestroy() {
+    if (Instance.Get() == this) Instance = nullptr;
 }
 
 void CapScreen::Update() {
@@ -53,10 +63,25 @@ qv::Sequence CapScreen::CaptureSequence() {
     co_await qv::EndOfFrame{};
     try {
         SaveShot();
+        if (flash) StartSequence(FlashSequence());
     } catch (const std::exception& e) {
         qv::Log(std::string("Screenshot not saved: ") + e.what());
     }
     isCapturing = false;
+}
+
+qv::Sequence CapScreen::FlashSequence() {
+    const double start = Now();
+    flash->Owner().SetActive(true);
+    for (;;) {
+        qv::Image* image = flash.Get();
+        if (!image) co_return;
+        const float t = static_cast<float>((Now() - start) / 0.3);
+        image->color.a = 0.7f * (1 - qv::Clamp01(t));
+        if (t >= 1) break;
+        co_await qv::NextFrame{};
+    }
+    flash->Owner().SetActive(false);
 }
 
 void CapScreen::SaveShot() {
@@ -78,4 +103,5 @@ void CapScreen::Describe(qv::ClassInfo<CapScreen>& c) {
     c.Field("lastPressTime", &CapScreen::lastPressTime);
     c.Field("hudVisible", &CapScreen::hudVisible);
     c.Field("shouldFocus", &CapScreen::shouldFocus);
+    c.Field("flash", &CapScreen::flash);
 }

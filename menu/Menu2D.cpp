@@ -26,11 +26,13 @@ void Menu2D::ShowScreen(UiElement* scr) {
         if (VarnokGlobals::bestScore > VarnokGlobals::lastSendedScore) btnSend->interactable = true;
     }
     const ClickGate gate{clickableTimer, clickable};
+    screenChanged = true;
     ScreenProcedures::OpenScreen(*scr, gate);
     ScreenProcedures::RevealScreen(*scr);
 }
 
 void Menu2D::HideScreen(UiElement* scr) {
+    if (scr) screenChanged = true;
     ScreenProcedures::HideScreen(scr, ClickGate{clickableTimer, clickable});
     if (IsSubScreen(scr)) menuState = static_cast<int>(MenuType::MainMenu);
 }
@@ -69,6 +71,13 @@ void Menu2D::ShowElements(bool state) {
 
 bool Menu2D::canClick() const {
     return menuState == static_cast<int>(MenuType::MainMenu) && clickable;
+}
+
+bool Menu2D::StartAllowed() {
+    Menu2D* menu = Instance.Get();
+    if (!menu) return true;
+    return menu->menuState == static_cast<int>(MenuType::MainMenu) &&
+           (menu->clickable || !menu->screenChanged);
 }
 
 bool Menu2D::CanClick() {
@@ -141,6 +150,8 @@ void Menu2D::Awake() {
 }
 
 void Menu2D::Start() {
+    // Back from a won run: its score may be the new best (the profile is loaded by now).
+    Sys::TakeRunScore();
     Instance = this;
 }
 

@@ -38,6 +38,7 @@ class Menu2D : public qv::Behaviour {
     inline static bool IsChecked = false;    ///< no operation uses it
     double clickableTimer = 0;               ///< real time since start of the last screen change
     bool clickable = false;                  ///< the click delay has passed since then
+    bool screenChanged = false;              ///< a screen has been shown or hidden in this scene
 
     /// `menuState` <- `state`; nothing else.
     void SetMenuState(int state);
@@ -60,6 +61,10 @@ class Menu2D : public qv::Behaviour {
     bool canClick() const;
     /// True when there is no menu (inside a level); otherwise the menu's canClick().
     static bool CanClick();
+    /// Whether a tap on the start button may begin the run: no menu, or the menu in MainMenu
+    /// with its gate open. The scene's very first frames count as open (no screen has changed
+    /// yet), so a tap at once starts the run as it always has.
+    static bool StartAllowed();
 
     /// Scales `panel` from 1 to 0 (or, with `isShow`, activates it and scales from 0 to 1) over
     /// `time` seconds of real time, depth scale 0; a hide ends by deactivating the panel and the

@@ -4,6 +4,7 @@
 #include "menu/CapScreen.h"
 #include "menu/Menu2D.h"
 #include "menu/MoreGameIcon.h"
+#include "menu/ProfileLabels.h"
 #include "menu/RateGameIcon.h"
 
 void RegisterMenuClasses(qv::ClassRegistry& r) {
@@ -12,4 +13,5 @@ void RegisterMenuClasses(qv::ClassRegistry& r) {
     r.Register<RateGameIcon>("RateGameIcon");
     r.Register<MoreGameIcon>("MoreGameIcon");
     r.Register<CapScreen>("CapScreen");
+    r.Register<ProfileLabels>("ProfileLabels");
 }

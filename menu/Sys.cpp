@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/Prefs.h"
+#include "interface/RunScore.h"
 #include "menu/MoreGameIcon.h"
 #include "menu/ProfileDigest.h"
 #include "menu/RateGameIcon.h"
@@ -99,6 +100,16 @@ void Sys::SaveCoin(int gold) {
     Entries entries;
     AddCoin(gold, entries);
     qv::Prefs::Get().SetAll(entries);
+}
+
+bool Sys::TakeRunScore() {
+    qv::Prefs& prefs = qv::Prefs::Get();
+    if (!prefs.HasKey(RunScore::kScoreKey)) return false;
+    const int score = prefs.GetInt(RunScore::kScoreKey, 0);
+    prefs.DeleteKey(RunScore::kScoreKey);
+    if (score <= G::bestScore) return false;
+    SaveCoin(score);
+    return true;
 }
 
 void Sys::RateGame() {

@@ -27,6 +27,10 @@ class Sys {
     static void SaveSendScore();
     /// `bestScore` <- `gold`; stores it with its digest and the sent-score digest it is part of.
     static void SaveCoin(int gold);
+    /// Takes the score a won run left under "runScore" (and removes the key): it becomes the best
+    /// score through SaveCoin when it beats the record's `bestScore`; a lower one changes nothing.
+    /// Returns true when the best score grew.
+    static bool TakeRunScore();
 
     /// Clears the rate badge (the first time) and opens the game's page in the TapTap store.
     static void RateGame();

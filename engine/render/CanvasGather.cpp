@@ -7,6 +7,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/TextLabels.h"
+#include "engine/ui/UiEventSystem.h"
 
 namespace qv {
 namespace {
@@ -46,7 +47,36 @@ void ApplyOutline(const SceneObject& o, CanvasItem& item, Vec2 unit) {
     }
 }
 
-void Walk(SceneObject& o, const UiLayout::Frame& frame, float alpha, std::vector<CanvasItem>& out) {
+/// The look of a button's own image: disabled over pressed over focused over hovered.
+ButtonLook LookOf(const SceneObject& o, const UiEventSystem* events) {
+    const Button* b = LiveComponent<Button>(o);
+    if (!b) return ButtonLook::None;
+    if (!b->IsInteractable()) return ButtonLook::Disabled;
+    if (!events) return ButtonLook::Normal;
+    if (events->Pressed() == &o) return ButtonLook::Pressed;
+    if (events->Focused() == &o) return ButtonLook::Focused;
+    if (events->Hovered() == &o) return ButtonLook::Hover;
+    return ButtonLook::Normal;
+}
+
+/// An input field draws its text over its own rectangle, centred, with the caret flag.
+void AddInputText(const InputField& field, const ScreenRect& rect, const UiLayout::Frame& frame, float alpha,
+                  std::vector<CanvasItem>& out) {
+    CanvasItem item;
+    item.kind = CanvasItem::Kind::Text;
+    item.rect = rect;
+    item.color = field.color;
+    item.color.a *= alpha;
+    item.text = field.text;
+    item.fontPixels = static_cast<float>(field.fontSize) * frame.unit.y;
+    item.alignment = TextAnchor::MiddleCenter;
+    item.caret = field.caret;
+    item.object = field.Owner().Name();
+    out.push_back(std::move(item));
+}
+
+void Walk(SceneObject& o, const UiLayout::Frame& frame, float alpha, const UiEventSystem* events,
+          std::vector<CanvasItem>& out) {
     if (!o.ActiveInHierarchy()) return;
     // A subtree scaled to nothing (a label whose clip has not posed it yet) shows nothing; text
     // would otherwise still be laid out at the smallest font size.
@@ -62,9 +92,11 @@ void Walk(SceneObject& o, const UiLayout::Frame& frame, float alpha, std::vector
         item.picture = img->sprite ? img->sprite->path : std::string();
         item.raycastTarget = img->raycastTarget;
         item.object = o.Name();
+        item.look = LookOf(o, events);
         ApplyOutline(o, item, frame.unit);
         out.push_back(std::move(item));
     }
+    if (const InputField* field = LiveComponent<InputField>(o)) AddInputText(*field, rect, frame, alpha, out);
     if (const Text* txt = LiveComponent<Text>(o)) {
         CanvasItem item;
         item.kind = CanvasItem::Kind::Text;
@@ -82,7 +114,7 @@ void Walk(SceneObject& o, const UiLayout::Frame& frame, float alpha, std::vector
     }
     for (size_t i = 0; i < o.ChildCount(); ++i) {
         SceneObject& child = *o.Child(i);
-        Walk(child, UiLayout::ChildFrame(frame, child), alpha, out);
+        Walk(child, UiLayout::ChildFrame(frame, child), alpha, events, out);
     }
 }
 
@@ -111,7 +143,8 @@ void GatherCanvas(Vec2 screen, std::vector<CanvasItem>& out) {
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     const UiLayout::Frame whole = UiLayout(screen).CanvasFrame();
-    for (Canvas* c : canvases) Walk(c->Owner(), whole, 1.0f, out);
+    const UiEventSystem* events = e.FindSubsystem<UiEventSystem>();
+    for (Canvas* c : canvases) Walk(c->Owner(), whole, 1.0f, events, out);
 }
 
 }  // namespace qv

@@ -61,6 +61,10 @@ struct LightDesc {
     Color ambient{0.35f, 0.35f, 0.4f, 1};  ///< directional lights add it once
 };
 
+/// How a button looks now, for the renderer to show: the pointer's or the keys' focus over it,
+/// a press held on it, or its interactive flag cleared. `None` for everything that is no button.
+enum class ButtonLook { None, Normal, Hover, Pressed, Focused, Disabled };
+
 /// One drawn part of the interface canvas, in screen pixels with the origin bottom-left.
 struct CanvasItem {
     enum class Kind { Image, Text } kind = Kind::Image;
@@ -76,6 +80,8 @@ struct CanvasItem {
     Vec2 outlineOffset;  ///< pixels
     bool raycastTarget = false;
     std::string object;
+    bool caret = false;                  ///< texts of an input field being edited: a caret after the text
+    ButtonLook look = ButtonLook::None;  ///< images of a button's own object
 };
 
 /// A text label placed in the 3D scene: the backend projects its anchor through the camera.

@@ -12,6 +12,7 @@ bool Button::IsInteractable() const {
 void Button::Describe(ClassInfo<Button>& c) {
     c.Field("interactable", &Button::interactable);
     c.Field("onClick", &Button::onClick);
+    c.Field("cancel", &Button::cancel);
 }
 
 const std::vector<EventBinding>& EventTrigger::Bindings(PointerEvent e) const {

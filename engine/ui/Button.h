@@ -15,6 +15,8 @@ class Button : public Component {
   public:
     bool interactable = true;
     std::vector<EventBinding> onClick;
+    /// The "back" of its screen: Esc or a controller's B press it while a tap would reach it.
+    bool cancel = false;
 
     /// Enabled, `interactable`, and no canvas group above forbids interaction.
     bool IsInteractable() const;

@@ -7,6 +7,7 @@
 
 #include "engine/SceneObject.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/SafeArea.h"
 
 namespace qv {
 namespace {
@@ -35,7 +36,19 @@ UiLayout::Frame UiLayout::CanvasFrame() const {
     return Frame{{0, 0}, {s, s}, screen_ / s, {0, 0}};
 }
 
-UiLayout::Frame UiLayout::ChildFrame(const Frame& p, const SceneObject& child) {
+/// The frame a safe area gives its children: the reference box, shrunk to fit `p` and placed at
+/// `anchor` inside it.
+static UiLayout::Frame SafeFrame(const UiLayout::Frame& p, Vec2 anchor) {
+    const Vec2 ref = Canvas::kReferenceResolution;
+    const float s = std::min({1.0f, p.size.x / ref.x, p.size.y / ref.y});
+    const Vec2 box = ref * s;
+    const Vec2 centre = Mul(p.size, p.pivot) * -1.0f + Mul(anchor, p.size - box) + box * 0.5f;
+    return UiLayout::Frame{p.origin + Mul(p.unit, centre), p.unit * s, ref, {0.5f, 0.5f}};
+}
+
+UiLayout::Frame UiLayout::ChildFrame(const Frame& parentFrame, const SceneObject& child) {
+    const SafeArea* area = child.Parent() ? SafeArea::On(*child.Parent()) : nullptr;
+    const Frame p = area ? SafeFrame(parentFrame, area->anchor) : parentFrame;
     const RectTransform* rt = child.GetComponent<RectTransform>();
     if (!rt) return p;
     const Vec2 parentMin = Mul(p.size, p.pivot) * -1.0f;

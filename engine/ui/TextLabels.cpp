@@ -4,6 +4,9 @@ namespace qv {
 
 void InputField::Describe(ClassInfo<InputField>& c) {
     c.Field("text", &InputField::text);
+    c.Field("color", &InputField::color);
+    c.Field("fontSize", &InputField::fontSize);
+    c.Field("caret", &InputField::caret);
 }
 
 void TextMesh::Describe(ClassInfo<TextMesh>& c) {

@@ -13,6 +13,9 @@ namespace qv {
 class InputField : public Component {
   public:
     std::string text;
+    Color color{0.08f, 0.09f, 0.14f, 1};  ///< colour of the drawn text
+    int fontSize = 30;
+    bool caret = true;  ///< draw a caret after the text (the field is up only while it is edited)
 
     static void Describe(ClassInfo<InputField>& c);
 };

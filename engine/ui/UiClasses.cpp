@@ -15,6 +15,7 @@ void RegisterUiClasses(ClassRegistry& r) {
     r.Register<Button>("Button");
     r.Register<EventTrigger>("EventTrigger");
     r.Register<InputField>("InputField");
+    r.Register<SafeArea>("SafeArea");
     r.Register<TextMesh>("TextMesh");
     r.Register<GUIText>("GUIText");
     Assets::RegisterKind("Picture", &LoadPictureAsset);

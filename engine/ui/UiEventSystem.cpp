@@ -127,12 +127,27 @@ bool IsHandler(const SceneObject& o) {
 
 }  // namespace
 
-SceneObject* UiEventSystem::RaycastTop(Vec2 point) const {
-    std::vector<Canvas*>& canvases = canvases_;
-    CollectCanvases(canvases, places_, knownPlaces_);
+namespace {
+void SortByDrawOrder(std::vector<Canvas*>& canvases) {
     // Scene order breaks ties, so the later of two equal canvases is on top.
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+}
+}  // namespace
+
+std::vector<Canvas*> UiEventSystem::CanvasesInDrawOrder() {
+    std::vector<Canvas*> canvases;
+    std::vector<const CanvasPlace*> order;
+    PlaceCache known;
+    CollectCanvases(canvases, order, known);
+    SortByDrawOrder(canvases);
+    return canvases;
+}
+
+SceneObject* UiEventSystem::RaycastTop(Vec2 point) const {
+    std::vector<Canvas*>& canvases = canvases_;
+    CollectCanvases(canvases, places_, knownPlaces_);
+    SortByDrawOrder(canvases);
     const UiLayout::Frame screen = Layout().CanvasFrame();
     const std::vector<const SceneObject*>& passThrough = passThrough_;
     PassThroughObjects(passThrough_);
@@ -152,7 +167,13 @@ SceneObject* UiEventSystem::HandlerOf(SceneObject* target) {
 }
 
 void UiEventSystem::OnStage(Stage) {
+    dumper_.Step(*this);  // the screen as the last frame left it
     const InputState& in = Engine::Get().Input();
+    if (focus_.Step(*this, in)) {
+        // The key that pressed the focused button holds the pointer too; that press is spent.
+        UpdateHover(HandlerOf(RaycastTop(in.pointerPosition)));
+        return;
+    }
     SceneObject* under = HandlerOf(RaycastTop(in.pointerPosition));
     UpdateHover(under);
     if (in.pointerReleased && in.pointerHeld) {
@@ -164,6 +185,13 @@ void UiEventSystem::OnStage(Stage) {
     if (in.pointerPressed) Press(under);
     // A binding of the press may have changed the canvas; look again for the release.
     if (in.pointerReleased) Release(in.pointerPressed ? HandlerOf(RaycastTop(in.pointerPosition)) : under);
+}
+
+void UiEventSystem::Activate(SceneObject* handler) {
+    Ref<SceneObject> keep(handler);
+    Fire(handler, PointerEvent::Down);
+    if (keep) Fire(handler, PointerEvent::Up);
+    if (keep && handler->ActiveInHierarchy()) Fire(handler, PointerEvent::Click);
 }
 
 void UiEventSystem::UpdateHover(SceneObject* handler) {

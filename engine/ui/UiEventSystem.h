@@ -17,6 +17,8 @@
 #include "engine/Ref.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiDump.h"
+#include "engine/ui/UiFocus.h"
 
 namespace qv {
 
@@ -36,10 +38,17 @@ class UiEventSystem : public Subsystem {
     SceneObject* RaycastTop(Vec2 point) const;
     /// The object whose handlers receive events for a hit on `target`, or nullptr (absorbed).
     static SceneObject* HandlerOf(SceneObject* target);
+    /// The canvases that draw, bottom first (sorting order, then scene order).
+    static std::vector<Canvas*> CanvasesInDrawOrder();
 
     /// The handler pressed and not yet released, and the one under the pointer (or nullptr).
     SceneObject* Pressed() const { return pressed_.Get(); }
     SceneObject* Hovered() const { return hovered_.Get(); }
+    /// The button the keys and the controller act on (UiFocus), or nullptr.
+    SceneObject* Focused() const { return focused_.Get(); }
+    void SetFocused(SceneObject* handler) { focused_ = handler; }
+    /// A press and release on `handler` at once, as the keys give it: down, up and click.
+    void Activate(SceneObject* handler);
 
     /// A canvas and where it stands in the scene's walk (for ordering canvases).
     struct CanvasPlace {
@@ -68,6 +77,9 @@ class UiEventSystem : public Subsystem {
     mutable PlaceCache knownPlaces_;
     mutable std::vector<Canvas*> canvases_;
     mutable std::vector<const SceneObject*> passThrough_;
+    Ref<SceneObject> focused_;
+    UiDumper dumper_;
+    UiFocus focus_;
 };
 
 }  // namespace qv

@@ -107,6 +107,9 @@ class SdlFrontEnd final : public DesktopFrontEnd {
     void OnFocus(bool gained);
     void ToggleMute();
     void SyncSizes();
+    /// Applies the stored settings that changed since the last look (the settings screen).
+    void FollowSettings();
+    void SetFullscreen(bool fullscreen);
 
     DesktopOptions options_;
     std::unique_ptr<DesktopSettings> settings_;
@@ -115,6 +118,7 @@ class SdlFrontEnd final : public DesktopFrontEnd {
     std::unique_ptr<GlRenderer> renderer_;
     std::unique_ptr<MixerAudio> audio_;
     InputMapper mapper_;
+    bool storedFullscreen_ = false;  ///< the stored fullscreen setting as last applied
     bool videoInit_ = false;
     Uint64 lastTick_ = 0;
     double banked_ = 0;
@@ -177,7 +181,7 @@ void SdlFrontEnd::Open() {
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         Log(std::string("No game controllers: ") + SDL_GetError());
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (options_.fullscreen || settings_->Fullscreen()) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     for (int samples : {4, 0}) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -201,6 +205,9 @@ void SdlFrontEnd::Open() {
     }
     if (!window_ || !context_) throw Error(std::string("the game window does not open: ") + SDL_GetError());
     if (epoxy_gl_version() < 33) throw Error("OpenGL 3.3 is not available on this display");
+    // Below this the interface's smallest buttons and labels stop being readable; a window asked
+    // for smaller on the command line keeps its size.
+    SDL_SetWindowMinimumSize(window_, std::min(options_.width, 480), std::min(options_.height, 360));
     if (SDL_Surface* icon = MakeIcon()) {
         SDL_SetWindowIcon(window_, icon);
         SDL_FreeSurface(icon);
@@ -214,6 +221,7 @@ void SdlFrontEnd::Open() {
     musicVolume_ = settings_->MusicVolume();
     effectsVolume_ = settings_->EffectsVolume();
     muted_ = settings_->Muted();
+    storedFullscreen_ = settings_->Fullscreen();
     audio_->SetVolumes(musicVolume_, effectsVolume_, muted_);
     Engine& e = Engine::Get();
     e.GetSubsystem<RenderSystem>().SetBackend(std::make_unique<ForwardRender>(*renderer_));
@@ -240,6 +248,7 @@ void SdlFrontEnd::SyncSizes() {
 bool SdlFrontEnd::PollInput(InputQueue& queue) {
     frameStart_ = SDL_GetPerformanceCounter();
     if (PollHook()) PollHook()(steps_);
+    FollowSettings();
     SyncSizes();
     bool running = true;
     SDL_Event ev;
@@ -344,8 +353,31 @@ bool SdlFrontEnd::Capture(FrameImage& out) const {
 
 void SdlFrontEnd::ToggleFullscreen() {
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SetFullscreen(!full);
+    settings_->SetFullscreen(!full);  // remembered for the next start
+}
+
+void SdlFrontEnd::SetFullscreen(bool fullscreen) {
+    SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     SyncSizes();
+}
+
+void SdlFrontEnd::FollowSettings() {
+    const float music = settings_->MusicVolume(), effects = settings_->EffectsVolume();
+    const bool muted = settings_->Muted();
+    if (music != musicVolume_ || effects != effectsVolume_ || muted != muted_) {
+        musicVolume_ = music;
+        effectsVolume_ = effects;
+        muted_ = muted;
+        audio_->SetVolumes(musicVolume_, effectsVolume_, muted_);
+    }
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    // A --fullscreen start is the command line's, not a setting: only a change of the stored one counts.
+    const bool wanted = settings_->Fullscreen();
+    if (wanted != storedFullscreen_) {
+        storedFullscreen_ = wanted;
+        if (wanted != full) SetFullscreen(wanted);
+    }
 }
 
 void SdlFrontEnd::OnFocus(bool gained) {

@@ -24,4 +24,12 @@ bool StoredDesktopSettings::PauseOnFocusLoss() const {
     return Prefs::Get().GetInt("desktop.pauseOnFocusLoss", 1) != 0;
 }
 
+bool StoredDesktopSettings::Fullscreen() const {
+    return Prefs::Get().GetInt("desktop.fullscreen", 0) != 0;
+}
+
+void StoredDesktopSettings::SetFullscreen(bool fullscreen) {
+    Prefs::Get().SetInt("desktop.fullscreen", fullscreen ? 1 : 0);
+}
+
 }  // namespace qv::desktop

@@ -14,6 +14,27 @@ Vec2 InputMapper::ToScreen(float x, float y) const {
     return {x * sx, (window_.y - y) * sy};
 }
 
+const char* InputMapper::PadKeyName(int button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A:
+            return "pad_a";
+        case SDL_CONTROLLER_BUTTON_B:
+            return "pad_b";
+        case SDL_CONTROLLER_BUTTON_START:
+            return "pad_start";
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return "pad_up";
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return "pad_down";
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return "pad_left";
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return "pad_right";
+        default:
+            return nullptr;
+    }
+}
+
 std::string InputMapper::KeyName(SDL_Keycode key) {
     std::string name = SDL_GetKeyName(key);
     for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -72,6 +93,9 @@ bool InputMapper::Handle(const SDL_Event& e, InputQueue& queue) {
         case SDL_CONTROLLERBUTTONUP:
             if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A)
                 Hold(kController, e.type == SDL_CONTROLLERBUTTONDOWN, queue);
+            if (e.type == SDL_CONTROLLERBUTTONDOWN) {
+                if (const char* name = PadKeyName(e.cbutton.button)) queue.PressKey(name);
+            }
             return true;
         case SDL_CONTROLLERAXISMOTION:
             if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {

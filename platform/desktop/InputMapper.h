@@ -3,7 +3,8 @@
 /// and a game controller's A button are the primary pointer ("the finger"); its position is in
 /// drawable pixels with the origin bottom-left (SDL's window y flipped, window points scaled to
 /// the high-DPI drawable). Key presses reach the key list by lower-case SDL key names ("m",
-/// "f11", "escape"); arrows, A/D and a controller's stick give the horizontal axis.
+/// "f11", "escape"); a controller's buttons give "pad_..." names; arrows, A/D and a
+/// controller's stick give the horizontal axis.
 #include <SDL.h>
 
 #include <string>
@@ -28,6 +29,9 @@ class InputMapper {
 
     /// The engine's name of an SDL key ("space", "f11", "m", "left").
     static std::string KeyName(SDL_Keycode key);
+    /// The key name a controller button also gives ("pad_a", "pad_b", "pad_start", "pad_up" ...),
+    /// or nullptr; the interface's focus reads them (A still holds the pointer as well).
+    static const char* PadKeyName(int button);
 
   private:
     void Hold(int source, bool down, InputQueue& queue);

@@ -20,6 +20,7 @@ TEST_F(StoredSettings, AnEmptyStoreGivesTheDefaults) {
     EXPECT_FLOAT_EQ(settings.EffectsVolume(), 1.0f);
     EXPECT_FALSE(settings.Muted());
     EXPECT_TRUE(settings.PauseOnFocusLoss());
+    EXPECT_FALSE(settings.Fullscreen());
 }
 
 TEST_F(StoredSettings, StoredValuesAreReadUnderTheirKeysAndTheMuteIsWrittenBack) {
@@ -36,6 +37,9 @@ TEST_F(StoredSettings, StoredValuesAreReadUnderTheirKeysAndTheMuteIsWrittenBack)
     EXPECT_EQ(prefs.GetInt("audio.muted", -1), 0);
     settings.SetMuted(true);
     EXPECT_EQ(prefs.GetInt("audio.muted", -1), 1);
+    settings.SetFullscreen(true);
+    EXPECT_EQ(prefs.GetInt("desktop.fullscreen", -1), 1);
+    EXPECT_TRUE(settings.Fullscreen());
 }
 
 }  // namespace

@@ -98,6 +98,24 @@ TEST_F(InputMapping, SpaceTouchAndTheControllersAButtonHoldTheOnePointer) {
     EXPECT_FLOAT_EQ(s.pointerPosition.y, 720);
 }
 
+TEST_F(InputMapping, ControllerButtonsReachTheKeyListForTheMenusFocus) {
+    desktop::InputMapper mapper;
+    InputQueue q;
+    const std::vector<std::pair<int, std::string>> buttons = {
+        {SDL_CONTROLLER_BUTTON_A, "pad_a"},
+        {SDL_CONTROLLER_BUTTON_B, "pad_b"},
+        {SDL_CONTROLLER_BUTTON_START, "pad_start"},
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, "pad_up"},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, "pad_down"},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, "pad_left"},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "pad_right"}};
+    for (const auto& [button, name] : buttons) {
+        mapper.Handle(Pad(SDL_CONTROLLERBUTTONDOWN, button), q);
+        mapper.Handle(Pad(SDL_CONTROLLERBUTTONUP, button), q);
+        EXPECT_EQ(q.Latch().keysPressed, std::vector<std::string>{name}) << "only the press names it";
+    }
+}
+
 TEST_F(InputMapping, KeysReachTheKeyListByTheEnginesNamesAndArrowsSteer) {
     desktop::InputMapper mapper;
     InputQueue q;

@@ -1,0 +1,22 @@
+#pragma once
+/// HudStatus: the in-game HUD's small status lines, refreshed every frame: which level of the run
+/// this is ("hud_level", the number from the level's name "levelN" and `levelCount`) and the
+/// deaths so far ("hud_deaths", the stored "deaths"), in the player's language.
+#include "engine/ClassRegistry.h"
+#include "engine/Component.h"
+#include "engine/Ref.h"
+#include "engine/ui/Graphics.h"
+
+class HudStatus : public qv::Behaviour {
+  public:
+    qv::Ref<qv::Text> levelLabel;   ///< "Level 3 of 10"; empty outside a level named "levelN"
+    qv::Ref<qv::Text> deathsLabel;  ///< "Deaths: 1"
+    int levelCount = 10;            ///< levels in a run
+
+    /// The N of a level named "levelN" (N from 1), or 0 for any other name.
+    static int LevelNumber(const std::string& levelName);
+
+    void Update() override;
+
+    static void Describe(qv::ClassInfo<HudStatus>& c);
+};
