@@ -30,8 +30,20 @@ int HudStatus::LevelNumber(const std::string& levelName) {
 
 void HudStatus::Update() {
     const int number = LevelNumber(GetEngine().LoadedLevel().name);
+    const int deaths = qv::Prefs::Get().GetInt("deaths", 0);
+    // The texts are formatted again only when what they say changes (a frame's lookups of two
+    // localised texts cost more than the rest of the HUD).
+    const Shown now{number,
+                    levelCount,
+                    deaths,
+                    GTXTStorageLoc::Instance,
+                    static_cast<int>(GTXTStorageLoc::languageType),
+                    levelLabel.Get(),
+                    deathsLabel.Get()};
+    if (now == shown_) return;
+    shown_ = now;
     Put(levelLabel.Get(), number > 0 ? Localised("hud_level", {number, levelCount}) : std::string());
-    Put(deathsLabel.Get(), Localised("hud_deaths", {qv::Prefs::Get().GetInt("deaths", 0)}));
+    Put(deathsLabel.Get(), Localised("hud_deaths", {deaths}));
 }
 
 void HudStatus::Describe(qv::ClassInfo<HudStatus>& c) {

@@ -1,5 +1,5 @@
 #pragma once
-/// HudStatus: the in-game HUD's small status lines, refreshed every frame: which level of the run
+/// HudStatus: the in-game HUD's small status lines, kept up to date every frame: which level of the run
 /// this is ("hud_level", the number from the level's name "levelN" and `levelCount`) and the
 /// deaths so far ("hud_deaths", the stored "deaths"), in the player's language.
 #include "engine/ClassRegistry.h"
@@ -18,5 +18,17 @@ class HudStatus : public qv::Behaviour {
 
     void Update() override;
 
+  private:
+    struct Shown {
+        int level = -1, levelCount = -1, deaths = -1;
+        const void* table = nullptr;
+        int language = -1;
+        const void* levelLabel = nullptr;
+        const void* deathsLabel = nullptr;
+        bool operator==(const Shown&) const = default;
+    };
+    Shown shown_;
+
+  public:
     static void Describe(qv::ClassInfo<HudStatus>& c);
 };
