@@ -74,6 +74,11 @@ class DesktopFrontEnd : public FrontEnd {
     static void SetPollHookForTests(std::function<void(long long steps)> hook);
 };
 
+/// Shows `line` in a modal message box and waits for the player to close it. Without a display
+/// (or when SDL cannot show one) nothing happens; QUORVEL_NO_MESSAGE_BOX=1 in the environment
+/// turns it off, for scripts and tests that start window runs which may fail.
+void ShowErrorBox(const std::string& line);
+
 /// A desktop front end, not yet open, that applies and changes `settings` (never null).
 std::unique_ptr<DesktopFrontEnd> MakeDesktopFrontEnd(const DesktopOptions& options,
                                                      std::unique_ptr<DesktopSettings> settings);
