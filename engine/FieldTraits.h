@@ -221,7 +221,10 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> : FieldTraitsBase<E> 
 template <class T>
 struct FieldTraits<std::vector<T>> {
     static constexpr bool kHasWiring = FieldTraits<T>::kHasWiring;
-    static const char* Name() { return "array"; }
+    static const char* Name() {
+        static const std::string name = std::string("list of ") + FieldTraits<T>::Name();
+        return name.c_str();
+    }
     static nlohmann::json Schema() { return {{"type", "array"}, {"items", FieldTraits<T>::Schema()}}; }
     static std::optional<nlohmann::json> Value(const std::vector<T>& values) {
         nlohmann::json out = nlohmann::json::array();
