@@ -55,15 +55,16 @@ class RunFiles : public ProgramHarness {
     /// its first line and a little more time has passed, and waits for it to end.
     static Spawned SignalledRun(const fs::path& dir, const std::vector<std::string>& args, int signal) {
         const fs::path out = dir / "out.txt", err = dir / "err.txt";
+        // Made before the fork: the child only calls what is safe between fork and exec.
+        std::vector<const char*> argv{QUORVEL_BINARY};
+        for (const std::string& a : args) argv.push_back(a.c_str());
+        argv.push_back(nullptr);
         const pid_t pid = ::fork();
         if (pid == 0) {
             const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             ::dup2(o, 1);
             ::dup2(e, 2);
-            std::vector<const char*> argv{QUORVEL_BINARY};
-            for (const std::string& a : args) argv.push_back(a.c_str());
-            argv.push_back(nullptr);
             ::execv(QUORVEL_BINARY, const_cast<char* const*>(argv.data()));
             ::_exit(127);
         }
