@@ -8,14 +8,15 @@
 #include "engine/level/AssetRoots.h"
 
 namespace qv {
+
+std::filesystem::path ExecutableDir() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path() : exe.parent_path();
+}
+
 namespace {
 namespace fs = std::filesystem;
-
-fs::path ExecutableDir() {
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? fs::path() : exe.parent_path();
-}
 
 bool IsInside(const fs::path& path, const fs::path& folder) {
     std::error_code ec;

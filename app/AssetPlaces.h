@@ -10,6 +10,9 @@
 
 namespace qv {
 
+/// The folder of the running program (empty when the system cannot say).
+std::filesystem::path ExecutableDir();
+
 /// The resource roots, assets folder first. `chosen` is the folder the user named (empty: none);
 /// `forPlay` also requires the packed text tables a run reads. Throws Error with one line naming
 /// the folder and what it lacks.

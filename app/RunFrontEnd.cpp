@@ -1,10 +1,9 @@
 #include "app/RunFrontEnd.h"
 
 #include "app/CommandLine.h"
+#include "app/WindowModule.h"
 #include "engine/Error.h"
 #include "platform/PngFile.h"
-#include "platform/desktop/DesktopFrontEnd.h"
-#include "platform/desktop/DesktopSettings.h"
 
 namespace qv {
 
@@ -18,7 +17,7 @@ RunFrontEnd::RunFrontEnd(const WindowChoice& choice) {
     window.debugLines = choice.debugLines;
     window.timeFrames = choice.timeFrames;
     if (window.timeFrames) window.vsync = false;  // a frame's own cost, not the wait for the display
-    auto made = desktop::MakeDesktopFrontEnd(window, std::make_unique<desktop::StoredDesktopSettings>());
+    auto made = MakeWindowFrontEnd(window);
     window_ = made.get();
     frontEnd_ = std::move(made);
 }

@@ -11,6 +11,9 @@ set(pkg_out "${CMAKE_BINARY_DIR}/packaging")
 
 # Debian's package puts the program in games/ (scripts/package.sh sets CMAKE_INSTALL_BINDIR).
 install(TARGETS quorvel RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+# The window module, where the program looks for it (QUORVEL_MODULE_DIR, found from the
+# program's folder).
+install(TARGETS quorvel_desktop_module LIBRARY DESTINATION "${QUORVEL_MODULE_DIR}")
 
 # The assets as the game reads them: the table sources (loc/) stay behind, their packed
 # tables from the build go in their place under resources/loc/.

@@ -56,6 +56,10 @@ std::string PrintableExcerpt(std::string_view text, std::size_t maxBytes) {
     return Printable(text.substr(0, cut)) + "...";
 }
 
+std::string QuotedExcerpt(std::string_view text, std::size_t maxBytes) {
+    return "\"" + PrintableExcerpt(text, maxBytes) + "\"";
+}
+
 std::string SizeText(std::uintmax_t bytes) {
     constexpr std::uintmax_t kKiB = 1024, kMiB = kKiB * 1024, kGiB = kMiB * 1024;
     auto in = [&](std::uintmax_t unit, const char* name) {

@@ -18,6 +18,10 @@ std::string Printable(std::string_view text);
 /// At most about `maxBytes` bytes of `text` (cut at a character, "..." added when cut), printable.
 std::string PrintableExcerpt(std::string_view text, std::size_t maxBytes = 40);
 
+/// PrintableExcerpt in double quotes: how an error line shows the word it could not read, so an
+/// empty or odd one is still seen for what it is (`got "x\x1b"`).
+std::string QuotedExcerpt(std::string_view text, std::size_t maxBytes = 40);
+
 /// A size as people read it: "64 MiB", "1.5 KiB", "12 bytes".
 std::string SizeText(std::uintmax_t bytes);
 

@@ -12,9 +12,12 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace qv {
+
+class PrefsStore;
 
 class Prefs {
   public:
@@ -64,12 +67,6 @@ class Prefs {
     static Entry FloatEntry(std::string key, float value);
     static Entry TextEntry(std::string key, std::string value);
 
-    /// Exit code of a process ended by FailProcessAfterWrites.
-    static constexpr int kFailedProcessExitCode = 86;
-    /// Test hook: once `writes` more rows have gone to the store file, the process ends at once
-    /// with kFailedProcessExitCode, closing nothing, as a crash would. 0 turns it off.
-    static void FailProcessAfterWrites(int writes);
-
     /// Whether `key` holds a value of any kind.
     bool HasKey(const std::string& key) const;
     /// Removes `key` (nothing happens if absent).
@@ -91,19 +88,22 @@ class Prefs {
     /// `int`, `float` or `text`.
     static const char* KindName(Kind kind);
 
-    class Store;  // the storage behind the mirror; defined in Prefs.cpp
-
     Prefs(const Prefs&) = delete;
     Prefs& operator=(const Prefs&) = delete;
     ~Prefs();
 
   private:
     Prefs();
+    const Entry* Find(const std::string& key) const;
+    void Put(const std::string& key, Entry value);
 
-    // Guards store_: the game calls from the frame loop, but a worker thread reading a setting
+    // Guards the rest: the game calls from the frame loop, but a worker thread reading a setting
     // must not race a write or a store swap.
     mutable std::mutex mutex_;
-    std::unique_ptr<Store> store_;
+    // Every value, by key; what reads come from. Declared before store_, which saves from it as
+    // it closes.
+    std::unordered_map<std::string, Entry> mirror_;
+    std::unique_ptr<PrefsStore> store_;  // the file the mirror is saved to; null in memory
 };
 
 }  // namespace qv

@@ -1,6 +1,7 @@
 #include "engine/SceneObject.h"
 
 #include <algorithm>
+#include <array>
 
 #include "engine/ClassRegistry.h"
 #include "engine/Component.h"
@@ -60,6 +61,28 @@ void SceneObject::SetRotation(Quat world) {
 
 Vec3 SceneObject::LossyScale() const {
     return parent_ ? Scale(parent_->LossyScale(), localScale_) : localScale_;
+}
+
+SceneObject::WorldPoseValues SceneObject::WorldPose() const {
+    constexpr size_t kDepth = 32;
+    std::array<const SceneObject*, kDepth> chain;  // this object first, its root last
+    size_t n = 0;
+    for (const SceneObject* o = this; o; o = o->parent_) {
+        if (n == kDepth) return {Position(), Rotation(), LossyScale()};
+        chain[n++] = o;
+    }
+    WorldPoseValues out{localPosition_, chain[n - 1]->localRotation_, chain[n - 1]->localScale_};
+    // As TransformPoint nests: each ancestor, nearest first, places the point in its parent.
+    for (size_t i = 1; i < n; ++i) {
+        const SceneObject& a = *chain[i];
+        out.position = a.localPosition_ + a.localRotation_ * Scale(a.localScale_, out.position);
+    }
+    // As Rotation() and LossyScale() nest: from the root down.
+    for (size_t i = n - 1; i-- > 0;) {
+        out.rotation = out.rotation * chain[i]->localRotation_;
+        out.scale = Scale(out.scale, chain[i]->localScale_);
+    }
+    return out;
 }
 
 void SceneObject::Translate(Vec3 delta, Space space) {

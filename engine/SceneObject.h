@@ -66,6 +66,14 @@ class SceneObject final : public EngineObject {
     Quat Rotation() const;
     void SetRotation(Quat world);
     Vec3 LossyScale() const;
+    /// Position(), Rotation() and LossyScale() from one walk up the parents, with the very same
+    /// arithmetic (so the same bits), for readers that need all three every move (physics).
+    struct WorldPoseValues {
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale;
+    };
+    WorldPoseValues WorldPose() const;
     /// Moves by `delta`; in Space::Self the delta follows the object's rotation.
     void Translate(Vec3 delta, Space space = Space::Self);
     /// Turns by `degrees` about `axis`, in the object's own axes (Self) or the world's.

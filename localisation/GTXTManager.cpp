@@ -8,6 +8,12 @@ GTXTManager& GTXTManager::GetInstance() {
     return *mInstance;
 }
 
+void GTXTManager::Reset() {
+    mInstance.reset();
+    GTXTStorageLoc::Instance = nullptr;
+    GTXTStorageLoc::languageType = GTXTStorageLoc::ELanguage::en;
+}
+
 void GTXTManager::Init() {
     if (mDataDic) return;
     // Marked as initialised before loading: a table that fails to read is not retried.

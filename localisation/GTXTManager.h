@@ -24,6 +24,11 @@ class GTXTManager {
     /// call only, and the store never becomes Instance.
     void Init();
 
+    /// Forgets the manager, its storages and the chosen language, as a new process starts: for
+    /// code that runs several games in one process, such as a test program's cases. Leaves no
+    /// `GTXTStorageLoc::Instance`.
+    static void Reset();
+
     /// Storage class -> storage. Absent until `Init` first runs; its presence marks the manager
     /// as initialised.
     std::optional<std::unordered_map<std::type_index, std::unique_ptr<g::txt::GTXTStorage>>> mDataDic;

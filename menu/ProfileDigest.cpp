@@ -36,9 +36,13 @@ std::string ProfileDigest::SentScore(int bestScore, int lastSendedScore) {
 }
 
 const ProfileDigest::Salts& ProfileDigest::Get() {
-    // A failed read throws out of the initialiser, so the next use reads again.
-    static const Salts salts = Read();
-    return salts;
+    // A failed read throws before the salts are kept, so the next use reads again.
+    if (!salts_) salts_ = Read();
+    return *salts_;
+}
+
+void ProfileDigest::Reset() {
+    salts_.reset();
 }
 
 ProfileDigest::Salts ProfileDigest::Read() {

@@ -3,6 +3,7 @@
 /// its own. The salts are read once per process from the settings resource
 /// "settings/profile_digest" and must never change, or every stored profile would read as
 /// edited and be reset. Neither the salts nor a digest's input ever reach the log.
+#include <optional>
 #include <string>
 
 class ProfileDigest {
@@ -17,6 +18,10 @@ class ProfileDigest {
     /// MD5 of the decimal texts of `bestScore` and `lastSendedScore` + the sent-score salt.
     static std::string SentScore(int bestScore, int lastSendedScore);
 
+    /// Forgets the salts, as a new process starts: for code that runs several games in one
+    /// process, such as a test program's cases.
+    static void Reset();
+
   private:
     struct Salts {
         std::string name, bestScore, sentScore;
@@ -25,4 +30,5 @@ class ProfileDigest {
     /// its value) when the resource is missing or a salt is absent or not of its fixed length.
     static const Salts& Get();
     static Salts Read();
+    inline static std::optional<Salts> salts_;  // main thread only
 };

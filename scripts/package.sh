@@ -25,7 +25,8 @@ generator=()
 [ -f "$dir/CMakeCache.txt" ] || generator=(-G Ninja)
 cmake -S . -B "$dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_TESTS=OFF \
   -DQUORVEL_BENCH=OFF -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games \
-  -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_C_FLAGS="$cflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags"
+  -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_C_FLAGS="$cflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" \
+  -DCMAKE_MODULE_LINKER_FLAGS="$ldflags" -DQUORVEL_MODULE_DIR=lib/games/quorvel
 cmake --build "$dir" -j"$jobs"
 rm -f "$dir"/quorvel_*.deb
 (cd "$dir" && cpack -G DEB)
@@ -42,7 +43,7 @@ if grep -qE -- '-dev( |,|$)|gtest|gmock|benchmark|httplib|clang|xvfb|lintian' <<
 fi
 
 contents=$(dpkg-deb --contents "$deb" | awk '{print $6}')
-for file in usr/games/quorvel usr/share/quorvel/build.json usr/share/quorvel/resources/loc/loc_en.xtxt \
+for file in usr/games/quorvel usr/lib/games/quorvel/quorvel-desktop.so usr/share/quorvel/build.json usr/share/quorvel/resources/loc/loc_en.xtxt \
   usr/share/applications/$app_id.desktop usr/share/metainfo/$app_id.metainfo.xml \
   usr/share/icons/hicolor/scalable/apps/$app_id.svg usr/share/icons/hicolor/16x16/apps/$app_id.png \
   usr/share/icons/hicolor/512x512/apps/$app_id.png usr/share/man/man6/quorvel.6.gz \
@@ -63,4 +64,9 @@ mkdir "$unpacked/data"
   --seconds 165 --trace-levels --data-dir "$unpacked/data") >"$unpacked/run.out" ||
   fail "the packaged program does not play the whole game (see above)"
 grep -q 'levels: loaded level10' "$unpacked/run.out" || fail "the packaged program did not reach level10"
+# With a display, the packaged program opens its window from the module it ships.
+if [ -n "${DISPLAY:-}" ]; then
+  (cd / && SDL_AUDIODRIVER=dummy "$unpacked/usr/games/quorvel" --frames 3 --data-dir "$unpacked/data") \
+    >"$unpacked/window.out" 2>&1 || fail "the packaged program's window does not start: $(cat "$unpacked/window.out")"
+fi
 echo "$deb"

@@ -15,8 +15,9 @@ fuzz_seed=${QUORVEL_FUZZ_SEED:-1}
 scripts/install-deps.sh
 
 # The window tests need a display: every test runs under a virtual one (Mesa's software GL),
-# on a desktop as on CI, so the results do not depend on the machine's screen.
-display=(xvfb-run -a -s "-screen 0 1920x1080x24")
+# on a desktop as on CI, so the results do not depend on the machine's screen. -noreset: Xvfb
+# otherwise restarts when its last client leaves, and a window opened meanwhile finds no display.
+display=(xvfb-run -a -s "-screen 0 1920x1080x24 -noreset")
 
 case "$mode" in
   normal)
@@ -26,6 +27,7 @@ case "$mode" in
     configure_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_WERROR=ON -DQUORVEL_TESTS=ON -DQUORVEL_BENCH=ON
     cmake --build build -j"$jobs"
     "${display[@]}" ctest --test-dir build --output-on-failure -j"$jobs"
+    "${display[@]}" scripts/test-whole.sh build "$jobs"
     build/quorvel check assets
     build/tools/txt/quorvel-txt check assets/loc
     ;;

@@ -12,10 +12,16 @@ PluginScript::AndroidClass::AndroidClass() {
     qv::Service<qv::AndroidBridge>::Get().OpenClass(kPluginClass);
 }
 
+std::unique_ptr<PluginScript::AndroidClass> PluginScript::AndroidClass::instance_;
+
 PluginScript::AndroidClass& PluginScript::AndroidClass::GetInstance() {
     // A failed open throws out of the constructor and leaves no instance: the next call tries again.
-    static AndroidClass instance;
-    return instance;
+    if (!instance_) instance_.reset(new AndroidClass());
+    return *instance_;
+}
+
+void PluginScript::AndroidClass::Forget() {
+    instance_.reset();
 }
 
 bool PluginScript::AndroidClass::IsAndroidPlatform() {
@@ -52,6 +58,13 @@ std::string PluginScript::_GetLanguage() {
 std::string PluginScript::_GetPackageName() {
     if (!AndroidClass::IsAndroidPlatform()) return "";
     return AndroidClass::GetInstance().CallStatic("GetPackageName");
+}
+
+void PluginScript::Reset() {
+    uuid.clear();
+    _AndroidId.clear();
+    _Language.clear();
+    AndroidClass::Forget();
 }
 
 ELanguage PluginScript::GetLanguage() {

@@ -2,6 +2,7 @@
 /// PluginScript: the bridge to the game's own Android plugin class "com.varnok.common.Tool" and
 /// the game's language choice. The device id and the plugin's language text are read once per
 /// process and kept; off Android the bridge gives fixed answers and never calls the plugin.
+#include <memory>
 #include <string>
 
 #include "localisation/GTXTStorageLoc.h"
@@ -29,12 +30,17 @@ class PluginScript {
     /// The game's language from the system language (see LanguageFromLocale).
     static GTXTStorageLoc::ELanguage GetLanguage();
 
+    /// Forgets the cached answers and the open plugin class, as a new process starts: for code
+    /// that runs several games in one process, such as a test program's cases.
+    static void Reset();
+
   private:
     /// The open plugin class, one per process: opened by the constructor on first request and
-    /// kept for the life of the process.
+    /// kept for the life of the process. Main thread only.
     class AndroidClass {
       public:
         static AndroidClass& GetInstance();
+        static void Forget();
         /// True when the game runs on Android.
         static bool IsAndroidPlatform();
         /// The plugin's static method `method`, without arguments.
@@ -42,6 +48,7 @@ class PluginScript {
 
       private:
         AndroidClass();
+        static std::unique_ptr<AndroidClass> instance_;
     };
 
     /// The cached plugin call: `cache` when it holds a text, else the plugin's `method` on

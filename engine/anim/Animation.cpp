@@ -48,6 +48,10 @@ void Animation::Awake() {
 // ---- Clip states -----------------------------------------------------------------------
 
 void Animation::SyncStates() const {
+    if (syncedClip_ == clip.get() && syncedClips_.size() == clips.size() &&
+        std::equal(clips.begin(), clips.end(), syncedClips_.begin(),
+                   [](const ClipRef& c, const AnimationClip* seen) { return c.get() == seen; }))
+        return;
     auto ensure = [this](const ClipRef& c) {
         if (!c) return;
         for (const State& s : states_) {
@@ -60,6 +64,9 @@ void Animation::SyncStates() const {
     };
     for (const ClipRef& c : clips) ensure(c);
     ensure(clip);
+    syncedClips_.clear();
+    for (const ClipRef& c : clips) syncedClips_.push_back(c.get());
+    syncedClip_ = clip.get();
 }
 
 void Animation::AddClip(ClipRef c) {

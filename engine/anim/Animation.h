@@ -98,6 +98,11 @@ class Animation : public Component {
     std::set<std::pair<const AnimationClip*, std::string>> unanswered_;
     // States follow the clip list lazily, so fields filled after creation still count.
     mutable std::vector<State> states_;
+    // The clip list as the states last matched it: a frame's many lookups by name compare these
+    // pointers instead of matching every clip against every state again. A state holds its
+    // clip, so an address here is never reused by another clip while it is listed.
+    mutable std::vector<const AnimationClip*> syncedClips_;
+    mutable const AnimationClip* syncedClip_ = nullptr;
     struct Blend {
         SceneObject* object;
         Vec3 position, scale;

@@ -66,11 +66,12 @@ bool PlanePose::SameShape(const PlanePose& o) const {
 }
 
 PlanePose PlanePoseOf(const SceneObject& o, bool box) {
-    const Quat q = o.Rotation();
+    const SceneObject::WorldPoseValues world = o.WorldPose();
+    const Quat q = world.rotation;
     const Vec3 ez = q * Vec3::Forward();
     const Vec3 ex = q * Vec3::Right();
-    const Vec3 pos = o.Position();
-    const Vec3 s = o.LossyScale();
+    const Vec3 pos = world.position;
+    const Vec3 s = world.scale;
     PlanePose pose;
     pose.p = {pos.x, pos.y};
     if (std::abs(ez.z) >= 0.999f) {

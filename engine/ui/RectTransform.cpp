@@ -1,6 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -51,13 +52,22 @@ std::optional<UiLayout::Frame> UiLayout::FrameOf(const SceneObject& object) cons
     // The outermost canvas above `object` (or on it) spans the screen, its own rectangle values
     // not counting; each object below it places itself in its parent's frame. One walk up and
     // one down: a button's update asks this every frame, several levels deep.
-    std::vector<const SceneObject*> chain;
-    size_t outermost = SIZE_MAX;
-    for (const SceneObject* o = &object; o; o = o->Parent()) {
-        if (Canvas::IsOn(*o)) outermost = chain.size();
-        chain.push_back(o);
+    // The chain up to the outermost canvas is kept on the stack for the usual depths.
+    constexpr size_t kShallow = 32;
+    std::array<const SceneObject*, kShallow> shallow;
+    std::vector<const SceneObject*> deep;
+    size_t depth = 0, outermost = SIZE_MAX;
+    for (const SceneObject* o = &object; o; o = o->Parent(), ++depth) {
+        if (Canvas::IsOn(*o)) outermost = depth;
+        if (depth < kShallow) {
+            shallow[depth] = o;
+        } else {
+            if (deep.empty()) deep.assign(shallow.begin(), shallow.end());
+            deep.push_back(o);
+        }
     }
     if (outermost == SIZE_MAX) return std::nullopt;
+    const SceneObject* const* chain = deep.empty() ? shallow.data() : deep.data();
     Frame frame = CanvasFrame();
     for (size_t i = outermost; i-- > 0;) frame = ChildFrame(frame, *chain[i]);
     return frame;

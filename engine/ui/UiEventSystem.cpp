@@ -1,6 +1,7 @@
 #include "engine/ui/UiEventSystem.h"
 
 #include <algorithm>
+#include <array>
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -24,63 +25,85 @@ bool IsRaycastTarget(const SceneObject& o) {
 }
 
 /// Where `o` stands in a pre-order walk of the scene: its root's place among the roots, then its
-/// place among its parent's children at each level down.
-std::vector<size_t> ScenePath(const SceneObject& o, const std::vector<std::unique_ptr<SceneObject>>& roots) {
-    std::vector<size_t> path;
+/// place among its parent's children at each level down, into `path` (deepest last); the count.
+constexpr size_t kPathDepth = UiEventSystem::CanvasPlace::kDepth;
+size_t ScenePath(const SceneObject& o, const std::vector<std::unique_ptr<SceneObject>>& roots,
+                 std::array<size_t, kPathDepth>& path) {
+    size_t n = 0;
     const SceneObject* at = &o;
     for (; at->Parent(); at = at->Parent()) {
         const SceneObject& parent = *at->Parent();
         size_t i = 0;
         while (i < parent.ChildCount() && parent.Child(i) != at) ++i;
-        path.push_back(i);
+        if (n < kPathDepth) path[n] = i;
+        ++n;
     }
     size_t r = 0;
     while (r < roots.size() && roots[r].get() != at) ++r;
-    path.push_back(r);
-    std::reverse(path.begin(), path.end());
-    return path;
+    if (n < kPathDepth) path[n] = r;
+    ++n;
+    std::reverse(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(std::min(n, kPathDepth)));
+    return std::min(n, kPathDepth);  // a canvas deeper than this orders by its first 64 levels
 }
 
-/// The canvases a walk of the scene from its roots meets, in scene order: the walk enters only
-/// active objects and stops at the first enabled canvas on its way down (a canvas inside it
-/// draws as part of it). Found from the live canvases, which are few, rather than by visiting
-/// every object of the level.
-std::vector<Canvas*> CollectCanvases() {
+/// The canvases a walk of the scene from its roots meets, in scene order, into `found`: the walk
+/// enters only active objects and stops at the first enabled canvas on its way down (a canvas
+/// inside it draws as part of it). Found from the live canvases, which are few, rather than by
+/// visiting every object of the level.
+void CollectCanvases(std::vector<Canvas*>& found, std::vector<const UiEventSystem::CanvasPlace*>& order,
+                     UiEventSystem::PlaceCache& known) {
     const auto& roots = Engine::Get().Roots();
     const auto stopsWalk = [](const SceneObject& o) {
         if (!o.ActiveInHierarchy()) return true;
         const Canvas* c = Canvas::IsOn(o) ? o.GetComponent<Canvas>() : nullptr;
         return c && c->Enabled();
     };
-    std::vector<Canvas*> found;
+    // A canvas keeps its place while no object comes, goes or moves in the tree.
+    if (known.epoch != SceneObject::StructureEpoch()) {
+        known.places.clear();
+        known.epoch = SceneObject::StructureEpoch();
+    }
+    const auto placeOf = [&](const Canvas* c) {
+        return std::find_if(known.places.begin(), known.places.end(),
+                            [c](const UiEventSystem::CanvasPlace& p) { return p.canvas == c; });
+    };
+    found.clear();
     for (Canvas* c : Canvas::Alive()) {
         if (c->IsDestroyed() || !c->Enabled()) continue;
         const SceneObject& owner = c->Owner();
         if (!owner.ActiveInHierarchy() || owner.GetComponent<Canvas>() != c) continue;
         bool reached = true;
         for (const SceneObject* o = owner.Parent(); o && reached; o = o->Parent()) reached = !stopsWalk(*o);
-        if (reached) found.push_back(c);
+        if (!reached) continue;
+        if (placeOf(c) == known.places.end()) {
+            UiEventSystem::CanvasPlace& place = known.places.emplace_back();
+            place.canvas = c;
+            place.depth = ScenePath(owner, roots, place.path);
+        }
+        found.push_back(c);
     }
-    std::vector<std::pair<std::vector<size_t>, Canvas*>> ordered;
-    for (Canvas* c : found) {
-        std::vector<size_t> path = ScenePath(c->Owner(), roots);
-        if (path.front() < roots.size())
-            ordered.emplace_back(std::move(path), c);  // under a root of the scene
+    order.clear();
+    for (const Canvas* c : found) {
+        const UiEventSystem::CanvasPlace& place = *placeOf(c);
+        // Under a root of the scene (not an object on its way out).
+        if (place.path[0] < roots.size()) order.push_back(&place);
     }
-    std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(order.begin(), order.end(), [](const auto* a, const auto* b) {
+        return std::lexicographical_compare(
+            a->path.begin(), a->path.begin() + static_cast<std::ptrdiff_t>(a->depth), b->path.begin(),
+            b->path.begin() + static_cast<std::ptrdiff_t>(b->depth));
+    });
     found.clear();
-    for (const auto& entry : ordered) found.push_back(entry.second);
-    return found;
+    for (const auto* place : order) found.push_back(place->canvas);
 }
 
 /// The objects with an enabled group that lets the pointer through (from the live groups, which
-/// are few, so the walk needs no look at every object's components).
-std::vector<const SceneObject*> PassThroughObjects() {
-    std::vector<const SceneObject*> out;
+/// are few, so the walk needs no look at every object's components), into `out`.
+void PassThroughObjects(std::vector<const SceneObject*>& out) {
+    out.clear();
     for (const CanvasGroup* g : CanvasGroup::Alive()) {
         if (!g->IsDestroyed() && g->Enabled() && !g->blocksRaycasts) out.push_back(&g->Owner());
     }
-    return out;
 }
 
 /// Pre-order walk carrying the layout frame down: a later hit draws over an earlier one. A
@@ -105,12 +128,14 @@ bool IsHandler(const SceneObject& o) {
 }  // namespace
 
 SceneObject* UiEventSystem::RaycastTop(Vec2 point) const {
-    std::vector<Canvas*> canvases = CollectCanvases();
+    std::vector<Canvas*>& canvases = canvases_;
+    CollectCanvases(canvases, places_, knownPlaces_);
     // Scene order breaks ties, so the later of two equal canvases is on top.
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     const UiLayout::Frame screen = Layout().CanvasFrame();
-    const std::vector<const SceneObject*> passThrough = PassThroughObjects();
+    const std::vector<const SceneObject*>& passThrough = passThrough_;
+    PassThroughObjects(passThrough_);
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
         SceneObject* top = nullptr;
         HitWalk((*it)->Owner(), screen, point, passThrough, top);

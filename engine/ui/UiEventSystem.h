@@ -9,6 +9,7 @@
 /// Events: enter/exit when the handler under the pointer changes; down on a press; up (to the
 /// pressed handler) on a release; click when the release is over the same handler as the press.
 /// A non-interactive Button absorbs its click without running `onClick`.
+#include <array>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -18,6 +19,8 @@
 #include "engine/ui/RectTransform.h"
 
 namespace qv {
+
+class Canvas;
 
 class UiEventSystem : public Subsystem {
   public:
@@ -38,6 +41,19 @@ class UiEventSystem : public Subsystem {
     SceneObject* Pressed() const { return pressed_.Get(); }
     SceneObject* Hovered() const { return hovered_.Get(); }
 
+    /// A canvas and where it stands in the scene's walk (for ordering canvases).
+    struct CanvasPlace {
+        static constexpr size_t kDepth = 64;
+        std::array<size_t, kDepth> path;
+        size_t depth = 0;
+        Canvas* canvas = nullptr;
+    };
+    /// The places found while the tree kept its shape (SceneObject::StructureEpoch).
+    struct PlaceCache {
+        uint64_t epoch = ~uint64_t{0};
+        std::vector<CanvasPlace> places;
+    };
+
   private:
     void UpdateHover(SceneObject* handler);
     void Press(SceneObject* handler);
@@ -47,6 +63,11 @@ class UiEventSystem : public Subsystem {
     Vec2 screen_{1280, 720};
     Ref<SceneObject> pressed_;
     Ref<SceneObject> hovered_;
+    // Kept between hit tests so the one a frame makes allocates nothing.
+    mutable std::vector<const CanvasPlace*> places_;
+    mutable PlaceCache knownPlaces_;
+    mutable std::vector<Canvas*> canvases_;
+    mutable std::vector<const SceneObject*> passThrough_;
 };
 
 }  // namespace qv

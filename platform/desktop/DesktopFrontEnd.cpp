@@ -141,6 +141,10 @@ std::unique_ptr<DesktopFrontEnd> MakeDesktopFrontEnd(const DesktopOptions& optio
     return std::make_unique<SdlFrontEnd>(options, std::move(settings));
 }
 
+DesktopFrontEnd* QuorvelMakeDesktopFrontEnd(const DesktopOptions* options) {
+    return MakeDesktopFrontEnd(*options, std::make_unique<StoredDesktopSettings>()).release();
+}
+
 SdlFrontEnd::~SdlFrontEnd() {
     Engine& e = Engine::Get();
     if (auto* r = e.FindSubsystem<RenderSystem>()) r->SetBackend(nullptr);

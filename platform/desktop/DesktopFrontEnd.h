@@ -83,4 +83,9 @@ void ShowErrorBox(const std::string& line);
 std::unique_ptr<DesktopFrontEnd> MakeDesktopFrontEnd(const DesktopOptions& options,
                                                      std::unique_ptr<DesktopSettings> settings);
 
+/// The one entry of the window module (quorvel-desktop.so), which the program loads when a
+/// window is asked for: a front end, not yet open, keeping its settings in the preferences
+/// store; the caller owns it. Throws what MakeDesktopFrontEnd throws.
+extern "C" DesktopFrontEnd* QuorvelMakeDesktopFrontEnd(const DesktopOptions* options);
+
 }  // namespace qv::desktop

@@ -1,10 +1,7 @@
 #pragma once
-// Running the game's program in-process from a test: a fresh folder per test case (named by the
-// process and the case, so parallel CTest processes never share one) and the program's
-// standard output and error kept for the assertions.
+// Running the game's program in-process from a test: a fresh folder per test case and the
+// program's standard output and error kept for the assertions.
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,22 +10,12 @@
 #include <vector>
 
 #include "app/Program.h"
+#include "tests/support/TempFolder.h"
 
 namespace qv::test {
 
 class ProgramHarness : public ::testing::Test {
   protected:
-    explicit ProgramHarness(std::string prefix) : prefix_(std::move(prefix)) {}
-
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               (prefix_ + "-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-
     /// Runs the program with `args` (without the program's name); returns its exit code.
     int Run(std::vector<std::string> args) {
         args.insert(args.begin(), "quorvel");
@@ -58,11 +45,9 @@ class ProgramHarness : public ::testing::Test {
     /// The data folder of the program's runs in this test.
     std::string DataDir() const { return (dir_ / "data").string(); }
 
-    std::filesystem::path dir_;
+    TempFolder folder_;
+    std::filesystem::path dir_ = folder_.Path();
     std::ostringstream out_, err_;
-
-  private:
-    std::string prefix_;
 };
 
 }  // namespace qv::test

@@ -3,18 +3,15 @@
 // scene through every level, with a death, to the end screen and back.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "tests/support/Process.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -28,31 +25,20 @@ struct Played {
 
 class Autoplay : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("quorvel-autoplay-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     /// Plays `script` (a file of assets/input) from `scene` for `seconds`, with a fresh store.
     Played Play(const std::string& scene, const std::string& script, double seconds) {
         fs::remove_all(dir_);
         fs::create_directories(dir_);
-        const fs::path errors = dir_ / "stderr.txt";  // apart, so no log line splits a trace line
-        const std::string command =
-            std::string(QUORVEL_BINARY) + " --headless --scene " + scene + " --seconds " +
-            std::to_string(seconds) + " --trace-levels --print-prefs --input " + QUORVEL_SOURCE_DIR +
-            "/assets/input/" + script + " --data-dir " + (dir_ / "data").string() + " 2> " + errors.string();
+        // The log apart from the output, so no log line splits a trace line.
+        qv::test::ProcessResult done =
+            qv::test::RunProcess({QUORVEL_BINARY, "--headless", "--scene", scene, "--seconds",
+                                  std::to_string(seconds), "--trace-levels", "--print-prefs", "--input",
+                                  std::string(QUORVEL_SOURCE_DIR) + "/assets/input/" + script, "--data-dir",
+                                  (dir_ / "data").string()});
         Played run;
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (!pipe) return run;
-        char buffer[512];
-        while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
-        const int status = ::pclose(pipe);
-        run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::ifstream err(errors);
-        run.errors.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
+        run.code = done.exitCode;
+        run.output = std::move(done.out);
+        run.errors = std::move(done.err);
         std::istringstream lines(run.output);
         for (std::string line; std::getline(lines, line);) {
             const size_t at = line.find(" levels: ");
@@ -69,7 +55,8 @@ class Autoplay : public ::testing::Test {
         return std::atoi(run.output.c_str() + at + key.size() + 6);
     }
 
-    fs::path dir_;
+    qv::test::TempFolder folder_;
+    fs::path dir_ = folder_.Path();
 };
 
 // Each level's script beats it without a death: the run stops soon after the next level loads

@@ -1,12 +1,7 @@
 // The program fed what a careless or hostile user gives it: bad numbers on the command line, broken
 // input scripts, huge files, a second copy on the same data folder. Each ends in one printable
 // line and the right exit code, within bounded memory.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,8 +10,7 @@
 #include "app/Program.h"
 #include "platform/DataFolderLock.h"
 #include "tests/app/ProgramHarness.h"
-
-extern char** environ;
+#include "tests/support/Process.h"
 
 namespace qv::test {
 namespace {
@@ -24,7 +18,6 @@ namespace fs = std::filesystem;
 
 class HostileInput : public ProgramHarness {
   protected:
-    HostileInput() : ProgramHarness("quorvel-hostile") {}
     // The error output is one printable line starting with "quorvel: ".
     void ExpectOneLine(const std::string& e) {
         EXPECT_EQ(std::count(e.begin(), e.end(), '\n'), 1) << e;
@@ -90,35 +83,10 @@ TEST_F(HostileInput, BadInputScriptsExitWithOneAndNameTheFileAndLine) {
         << err_.str();
 }
 
-/// Runs the built program; its exit code, output and peak memory.
-struct Outcome {
-    int code = -1;
-    std::string output;
-    long maxRssKiB = 0;
-};
-Outcome Spawn(const std::vector<std::string>& args, const fs::path& outputFile) {
-    std::vector<std::string> all{QUORVEL_BINARY};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = 0;
-    Outcome o;
-    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return o;
-    int status = 0;
-    struct rusage usage {};
-    ::wait4(pid, &status, 0, &usage);
-    o.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    o.maxRssKiB = usage.ru_maxrss;
-    std::ifstream in(outputFile);
-    o.output.assign(std::istreambuf_iterator<char>(in), {});
-    return o;
+/// Runs the built program; its exit code, output (its errors joined in) and peak memory.
+ProcessResult Spawn(std::vector<std::string> args) {
+    args.insert(args.begin(), QUORVEL_BINARY);
+    return RunProcess(args, ProcessOptions().JoinErrToOut());
 }
 
 TEST_F(HostileInput, HugeFilesAreRefusedBeforeTheyAreRead) {
@@ -136,10 +104,10 @@ TEST_F(HostileInput, HugeFilesAreRefusedBeforeTheyAreRead) {
     };
     for (const auto& args : runs) {
         SCOPED_TRACE(args.back());
-        const Outcome o = Spawn(args, dir_ / "output.txt");
-        EXPECT_EQ(o.code, 1) << o.output;
-        EXPECT_NE(o.output.find("too large for"), std::string::npos) << o.output;
-        EXPECT_LT(o.maxRssKiB, 200 * 1024) << "peak memory in KiB";
+        const ProcessResult o = Spawn(args);
+        EXPECT_EQ(o.exitCode, 1) << o.out;
+        EXPECT_NE(o.out.find("too large for"), std::string::npos) << o.out;
+        EXPECT_LT(o.peakKiB, 200 * 1024) << "peak memory in KiB";
     }
 }
 
@@ -147,15 +115,15 @@ TEST_F(HostileInput, ASecondCopyOnTheSameDataFolderIsRefused) {
     const std::vector<std::string> args{"--headless", "--frames", "1", "--data-dir", DataDir()};
     {
         DataFolderLock running(DataDir());  // the first copy
-        const Outcome second = Spawn(args, dir_ / "output.txt");
-        EXPECT_EQ(second.code, 1) << second.output;
-        EXPECT_EQ(second.output,
+        const ProcessResult second = Spawn(args);
+        EXPECT_EQ(second.exitCode, 1) << second.out;
+        EXPECT_EQ(second.out,
                   "quorvel: the game is already running with the data folder " + DataDir() + "\n");
         EXPECT_EQ(Run(args), 1);  // in this process too: the lock is per open file
         EXPECT_FALSE(fs::exists(fs::path(DataDir()) / "prefs.db")) << "the second copy touched the store";
     }
-    const Outcome alone = Spawn(args, dir_ / "output.txt");
-    EXPECT_EQ(alone.code, 0) << alone.output;
+    const ProcessResult alone = Spawn(args);
+    EXPECT_EQ(alone.exitCode, 0) << alone.out;
     EXPECT_EQ(Run(args), 0) << err_.str();
     EXPECT_EQ(Run(args), 0) << "the lock goes with the run" << err_.str();
 }

@@ -1,7 +1,6 @@
 // The program: command line, headless runs, input scripts, preferences output and `check`.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +13,8 @@
 #include "replay/InputScript.h"
 #include "tests/app/ProgramHarness.h"
 #include "tests/engine/level/LevelTestClasses.h"
+#include "tests/support/CallLog.h"
+#include "tests/support/Process.h"
 
 namespace qv::test {
 namespace {
@@ -21,19 +22,17 @@ namespace fs = std::filesystem;
 
 /// Writes what the frame's input looked like, as the game would see it.
 struct InputProbe : Behaviour {
-    static std::vector<std::string>& Seen() {
-        static std::vector<std::string> seen;
+    static CallLog& Seen() {
+        static CallLog seen;
         return seen;
     }
     void Update() override {
         const InputState& in = Input();
         const std::string frame = std::to_string(Time().frameCount);
-        if (in.pointerPressed)
-            Seen().push_back(frame + " pressed " + std::to_string(int(in.pointerPosition.x)));
-        if (in.pointerReleased) Seen().push_back(frame + " released");
-        for (const auto& k : in.keysPressed) Seen().push_back(frame + " key " + k);
-        if (in.horizontal != lastAxis_)
-            Seen().push_back(frame + " axis " + std::to_string(int(in.horizontal)));
+        if (in.pointerPressed) Seen().Add(frame + " pressed " + std::to_string(int(in.pointerPosition.x)));
+        if (in.pointerReleased) Seen().Add(frame + " released");
+        for (const auto& k : in.keysPressed) Seen().Add(frame + " key " + k);
+        if (in.horizontal != lastAxis_) Seen().Add(frame + " axis " + std::to_string(int(in.horizontal)));
         lastAxis_ = in.horizontal;
     }
     float lastAxis_ = 0;
@@ -41,7 +40,6 @@ struct InputProbe : Behaviour {
 
 class Program : public ProgramHarness {
   protected:
-    Program() : ProgramHarness("quorvel-app") {}
     void SetUp() override {
         RegisterTestClasses();
         if (ClassRegistry::Get().BeginModule("test:InputProbe"))
@@ -262,36 +260,44 @@ TEST_F(Program, CheckPassesTheGamesAssetsAndReportsEachBrokenScene) {
     EXPECT_NE(LastLine().find("2 scenes, 0 templates, 2 problems"), std::string::npos) << LastLine();
 }
 
-/// Runs the real program; returns its exit code and standard output.
-std::pair<int, std::string> Spawn(const std::string& args) {
-    const std::string command = std::string(QUORVEL_BINARY) + " " + args + " 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return {-1, ""};
-    std::string output;
-    char buffer[512];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-    const int status = ::pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+/// Runs the real program; returns its exit code and its output with its errors.
+std::pair<int, std::string> Spawn(std::vector<std::string> args) {
+    args.insert(args.begin(), QUORVEL_BINARY);
+    ProcessResult run = RunProcess(args, ProcessOptions().JoinErrToOut());
+    return {run.exitCode, std::move(run.out)};
 }
 
 TEST_F(Program, TheBuiltProgramRunsHeadlessAndChecks) {
-    auto [code, output] = Spawn("--headless --frames 120 --scene example --data-dir " + DataDir());
+    auto [code, output] =
+        Spawn({"--headless", "--frames", "120", "--scene", "example", "--data-dir", DataDir()});
     EXPECT_EQ(code, 0) << output;
     EXPECT_NE(output.find("): 120 frames, 2.000 simulated seconds"), std::string::npos) << output;
     EXPECT_EQ(output.rfind("scene example (index ", 0), 0u) << output;
-    std::tie(code, output) = Spawn("check " + Fixture("check_unknown_key"));
+    std::tie(code, output) = Spawn({"check", Fixture("check_unknown_key")});
     EXPECT_EQ(code, 1) << output;
     EXPECT_NE(output.find("scenes/level.json: objects[1].postion: unknown key \"postion\""),
               std::string::npos)
         << output;
 }
 
+// The window's libraries come with the window: a headless run, start to summary, never maps
+// SDL, GL or a sound library (the loader lists every file it maps).
+TEST_F(Program, AHeadlessRunMapsNoWindowOrSoundLibrary) {
+    ProcessResult run = RunProcess({QUORVEL_BINARY, "--headless", "--frames", "30", "--data-dir", DataDir()},
+                                   ProcessOptions().Env("LD_DEBUG", "files"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_NE(run.err.find("calling init:"), std::string::npos) << "the loader listed nothing";
+    for (const char* library :
+         {"libSDL2", "libGL", "libEGL", "libepoxy", "libasound", "libpulse", "quorvel-desktop"})
+        EXPECT_EQ(run.err.find(library), std::string::npos) << library;
+}
+
 // The same level and input give the same run: every trigger and contact in the same frame.
 TEST_F(Program, TwoRunsOfTheSameLevelAndInputAreIdentical) {
     auto run = [&](const std::string& data) {
         auto [code, output] =
-            Spawn("--headless --scene level1 --hold --seconds 20 --trace-physics --print-prefs --data-dir " +
-                  (dir_ / data).string());
+            Spawn({"--headless", "--scene", "level1", "--hold", "--seconds", "20", "--trace-physics",
+                   "--print-prefs", "--data-dir", (dir_ / data).string()});
         EXPECT_EQ(code, 0) << output;
         return output.substr(0, output.rfind(" simulated seconds"));  // the wall time differs
     };
@@ -309,9 +315,9 @@ namespace {
 // The shipped run end to end, as the example input script plays it: the start button, every
 // level, the victory, the end screen and its tap back to the opening scene.
 TEST_F(Program, TheWholeRunScriptPlaysFromTheOpeningToTheEndScreenAndBack) {
-    auto [code, output] =
-        Spawn("--headless --scene opening --seconds 146 --trace-levels --print-prefs --input " +
-              std::string(QUORVEL_SOURCE_DIR) + "/assets/input/whole-run.txt --data-dir " + DataDir());
+    auto [code, output] = Spawn(
+        {"--headless", "--scene", "opening", "--seconds", "146", "--trace-levels", "--print-prefs", "--input",
+         std::string(QUORVEL_SOURCE_DIR) + "/assets/input/whole-run.txt", "--data-dir", DataDir()});
     ASSERT_EQ(code, 0) << output;
     std::vector<std::string> flow;  // the level trace, without frame numbers
     std::istringstream lines(output);

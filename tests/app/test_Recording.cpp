@@ -2,7 +2,6 @@
 // header is checked before anything runs. (A window session and its replay: desktop_window_tests.)
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -18,6 +17,7 @@
 #include "engine/Prefs.h"
 #include "platform/SystemLanguage.h"
 #include "tests/app/ProgramHarness.h"
+#include "tests/support/Process.h"
 
 namespace qv::test {
 namespace {
@@ -25,7 +25,6 @@ namespace fs = std::filesystem;
 
 class Recording : public ProgramHarness {
   protected:
-    Recording() : ProgramHarness("quorvel-recording") {}
     void TearDown() override {
         Service<SystemLanguage>::Reset();
         ProgramHarness::TearDown();
@@ -98,32 +97,25 @@ TEST_F(Recording, AHeadlessRecordingCarriesItsStoreSeedAndLengthAndTheHeaderIsCh
 TEST_F(Recording, ARunKilledMidwayLeavesItsPartWhichReplaysUpToItsLastFlush) {
     const fs::path file = dir_ / "killed.txt", part = dir_ / "killed.txt.part";
     const std::string script = std::string(QUORVEL_SOURCE_DIR) + "/assets/input/whole-game.txt";
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        // An hour of play: far longer than the wait for its first flushes below.
-        ::execl(QUORVEL_BINARY, QUORVEL_BINARY, "--headless", "--input", script.c_str(), "--seconds", "3600",
-                "--record", file.c_str(), "--data-dir", DataDir().c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
+    // An hour of play: far longer than the wait for its first flushes below.
+    Process game = Process::Start({QUORVEL_BINARY, "--headless", "--input", script, "--seconds", "3600",
+                                   "--record", file.string(), "--data-dir", DataDir()});
     for (int i = 0; i < 3000 && Read(part).find("\n# state 41 ") == std::string::npos; ++i) ::usleep(2000);
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the run ended before it was killed";
+    game.Kill(SIGKILL);
+    ASSERT_NE(game.Wait().signal, 0) << "the run ended before it was killed";
     EXPECT_FALSE(fs::exists(file));
     const std::string kept = Read(part);
     ASSERT_NE(kept.find("\n# state 41 "), std::string::npos);
     EXPECT_EQ(kept.back(), '\n');
     // Replayed by the program itself too: the game keeps a few things for the process's life, so a
     // run in this process after others is not the fresh process the recording had.
-    const std::string command = std::string(QUORVEL_BINARY) + " --headless --replay-check --input " +
-                                part.string() + " 2>&1 | tail -n 1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string verdict(512, '\0');
-    verdict.resize(std::fread(verdict.data(), 1, verdict.size(), pipe));
-    ::pclose(pipe);
+    std::string verdict =
+        RunProcess({QUORVEL_BINARY, "--headless", "--replay-check", "--input", part.string()},
+                   ProcessOptions().JoinErrToOut())
+            .out;
+    if (!verdict.empty() && verdict.back() == '\n') verdict.pop_back();
+    verdict = verdict.substr(
+        verdict.rfind('\n') == std::string::npos ? 0 : verdict.rfind('\n') + 1);  // the last line
     std::smatch checked;
     ASSERT_TRUE(std::regex_search(verdict, checked, std::regex("^replay check: (\\d+) frames match ")))
         << verdict;

@@ -14,6 +14,8 @@
 #include "services/AdsScript.h"
 #include "services/VarnokGlobals.h"
 #include "tests/platform/LoopbackServer.h"
+#include "tests/support/FreshProcess.h"
+#include "tests/support/TempFolder.h"
 
 namespace qv::test {
 namespace {
@@ -41,21 +43,19 @@ struct ReloadSoon : Behaviour {
     int frames = 0;
 };
 
+// Each case's runs are a new process's first: the adverts' configuration is asked once per process.
 class ProgramServices : public ::testing::Test {
   protected:
     void SetUp() override {
+        ResetProcessStateUpTo<Classes::Gameplay>();
         if (ClassRegistry::Get().BeginModule("test:services")) {
             ClassRegistry::Get().Register<QuitSoon>("QuitSoon");
             ClassRegistry::Get().Register<ReloadSoon>("ReloadSoon");
         }
-        dir_ = fs::temp_directory_path() / ("quorvel-services-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
         server_.SetBody(R"({"code":0,"data":{"showAdBar":30,"showInterstitial":40,"noAdCount":5}})");
         // The built-in server, as far as this process is concerned, is the loopback one.
         VarnokGlobals::AD_SERVER = server_.Url();
     }
-    void TearDown() override { fs::remove_all(dir_); }
     int Run(std::vector<std::string> args) {
         args.insert(args.begin(),
                     {"quorvel", "--headless", "--frames", "10", "--print-prefs", "--assets",
@@ -66,7 +66,8 @@ class ProgramServices : public ::testing::Test {
         err_.str("");
         return RunProgram(static_cast<int>(argv.size()), argv.data(), out_, err_);
     }
-    fs::path dir_;
+    TempFolder folder_;
+    fs::path dir_ = folder_ / "data";
     LoopbackServer server_;
     std::ostringstream out_, err_;
 };

@@ -4,41 +4,42 @@
 #include <vector>
 
 #include "tests/engine/EngineFixture.h"
+#include "tests/support/CallLog.h"
 
 namespace qv::test {
 namespace {
 
 struct Target : Behaviour {
-    std::vector<std::string> calls;
+    CallLog calls;
     int number = 0;
-    void Ping() { calls.push_back("Ping@" + std::to_string(GetEngine().Time().frameCount)); }
+    void Ping() { calls.Add("Ping@" + std::to_string(GetEngine().Time().frameCount)); }
     void SetNumber(int n) { number = n; }
     void StopPinging() { CancelInvoke("Ping"); }
-    void Tick() { calls.push_back("Tick"); }
-    void Tock() { calls.push_back("Tock"); }
+    void Tick() { calls.Add("Tick"); }
+    void Tock() { calls.Add("Tock"); }
 
     Sequence NextFrameTwice() {
-        calls.push_back("seq:0@" + std::to_string(GetEngine().Time().frameCount));
+        calls.Add("seq:0@" + std::to_string(GetEngine().Time().frameCount));
         co_await NextFrame{};
-        calls.push_back("seq:1@" + std::to_string(GetEngine().Time().frameCount));
+        calls.Add("seq:1@" + std::to_string(GetEngine().Time().frameCount));
         co_await NextFrame{};
-        calls.push_back("seq:2@" + std::to_string(GetEngine().Time().frameCount));
+        calls.Add("seq:2@" + std::to_string(GetEngine().Time().frameCount));
     }
     Sequence WaitScaled(float s) {
         co_await Seconds{s};
-        calls.push_back("scaled done");
+        calls.Add("scaled done");
     }
     Sequence WaitReal(float s) {
         co_await RealSeconds{s};
-        calls.push_back("real done");
+        calls.Add("real done");
     }
     Sequence Inner() {
         co_await NextFrame{};
-        calls.push_back("inner");
+        calls.Add("inner");
     }
     Sequence Outer() {
         co_await Inner();
-        calls.push_back("outer");
+        calls.Add("outer");
     }
     Sequence Failing() {
         co_await NextFrame{};
@@ -46,11 +47,11 @@ struct Target : Behaviour {
     }
     Sequence EndOfFrameOnce() {
         co_await EndOfFrame{};
-        calls.push_back("eof@" + std::to_string(GetEngine().Time().frameCount));
+        calls.Add("eof@" + std::to_string(GetEngine().Time().frameCount));
     }
     Sequence AwaitCompletion(std::shared_ptr<Completion> c) {
         co_await Await(c);
-        calls.push_back("completed");
+        calls.Add("completed");
     }
 
     static void Describe(ClassInfo<Target>& c) {

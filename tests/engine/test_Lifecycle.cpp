@@ -5,21 +5,22 @@
 #include <vector>
 
 #include "tests/engine/EngineFixture.h"
+#include "tests/support/CallLog.h"
 
 namespace qv::test {
 namespace {
 
-std::vector<std::string> journal;
+CallLog journal;
 
 struct Recorder : Behaviour {
     std::string label = "r";
-    void Awake() override { journal.push_back(label + ".Awake"); }
-    void OnEnable() override { journal.push_back(label + ".OnEnable"); }
-    void Start() override { journal.push_back(label + ".Start"); }
-    void Update() override { journal.push_back(label + ".Update"); }
-    void LateUpdate() override { journal.push_back(label + ".LateUpdate"); }
-    void OnDisable() override { journal.push_back(label + ".OnDisable"); }
-    void OnDestroy() override { journal.push_back(label + ".OnDestroy"); }
+    void Awake() override { journal.Add(label + ".Awake"); }
+    void OnEnable() override { journal.Add(label + ".OnEnable"); }
+    void Start() override { journal.Add(label + ".Start"); }
+    void Update() override { journal.Add(label + ".Update"); }
+    void LateUpdate() override { journal.Add(label + ".LateUpdate"); }
+    void OnDisable() override { journal.Add(label + ".OnDisable"); }
+    void OnDestroy() override { journal.Add(label + ".OnDestroy"); }
 };
 
 struct Spawner : Behaviour {
@@ -28,7 +29,7 @@ struct Spawner : Behaviour {
         if (frames++ == 0) {
             auto* r = GetEngine().CreateObject("late")->AddComponent<Recorder>();
             r->label = "late";
-            journal.push_back("spawned");
+            journal.Add("spawned");
         }
     }
 };
@@ -68,7 +69,7 @@ TEST_F(LifecycleTest, CreationBatchDefersCreatedHooksUntilEveryObjectExists) {
     {
         Engine::CreationBatch batch(E());
         E().CreateObject("a")->AddComponent<Recorder>()->label = "a";
-        journal.push_back("between");
+        journal.Add("between");
         E().CreateObject("b")->AddComponent<Recorder>()->label = "b";
     }
     EXPECT_EQ(journal,

@@ -1,11 +1,12 @@
 #include "engine/Prefs.h"
 
 #include "engine/Log.h"
+#include "tests/support/Process.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
@@ -44,20 +45,10 @@ std::vector<fs::path> FilesStartingWith(const fs::path& dir, const std::string& 
 
 class PrefsTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-        std::replace(name.begin(), name.end(), '/', '_');
-        dir = fs::temp_directory_path() / ("quorvel-prefs-" + std::to_string(getpid()) + "-" + name);
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        file = dir / "prefs.db";
-    }
     void TearDown() override {
         Prefs::OpenMemory();  // closes the file before its folder goes
         std::error_code ec;
         fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(dir, ec);
     }
 
     // A real store file holding a few keys, closed (its log folded into the main file).
@@ -69,8 +60,9 @@ class PrefsTest : public ::testing::Test {
         ASSERT_FALSE(fs::exists(file.native() + "-wal"));
     }
 
-    fs::path dir;
-    fs::path file;
+    test::TempFolder folder_;
+    fs::path dir = folder_.Path();
+    fs::path file = dir / "prefs.db";
 };
 
 // ---- values, kinds, deletion: the same contract for the memory and the file store ----
@@ -212,25 +204,21 @@ TEST_F(PrefsTest, ValuesSurviveClosingAndReopening) {
 TEST_F(PrefsTest, KilledWriterLeavesEveryAcknowledgedWrite) {
     int ack[2];
     ASSERT_EQ(pipe(ack), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    test::Process child = test::Process::Fork([&] {
         close(ack[0]);
         Prefs::OpenFile(file);
         // Enough writes to pass SQLite's automatic checkpoint, so the kill may land inside one.
         for (int i = 0;; ++i) {
             Prefs::Get().SetInt(std::string("k").append(std::to_string(i)), i);
-            if (write(ack[1], &i, sizeof i) != sizeof i) _exit(1);
+            if (write(ack[1], &i, sizeof i) != sizeof i) return 1;
         }
-    }
+    });
     close(ack[1]);
     int last = -1;
     int i = 0;
     while (last < 2500 && read(ack[0], &i, sizeof i) == sizeof i) last = i;
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped on its own before the kill";
+    child.Kill(SIGKILL);
+    ASSERT_NE(child.Wait().signal, 0) << "the writer stopped on its own before the kill";
     while (read(ack[0], &i, sizeof i) == sizeof i) last = i;  // acknowledged before it died
     close(ack[0]);
     ASSERT_GE(last, 2500);

@@ -4,7 +4,6 @@
 #include <sched.h>
 #include <sqlite3.h>
 #include <sys/mount.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +13,8 @@
 
 #include "engine/Log.h"
 #include "engine/Prefs.h"
+#include "tests/support/Process.h"
+#include "tests/support/TempFolder.h"
 
 namespace qv {
 namespace {
@@ -21,17 +22,7 @@ namespace fs = std::filesystem;
 
 class PrefsEdges : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("quorvel-prefs-edges-" + std::to_string(getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        file = dir / "prefs.db";
-    }
-    void TearDown() override {
-        Prefs::OpenMemory();
-        fs::remove_all(dir);
-    }
+    void TearDown() override { Prefs::OpenMemory(); }
     // Runs `sql` on the closed store file, as another program would.
     void Sql(const std::string& sql) {
         sqlite3* db = nullptr;
@@ -42,7 +33,8 @@ class PrefsEdges : public ::testing::Test {
         sqlite3_free(error);
         sqlite3_close(db);
     }
-    fs::path dir, file;
+    test::TempFolder folder_;
+    fs::path dir = folder_.Path(), file = dir / "prefs.db";
 };
 
 TEST_F(PrefsEdges, ADamagedStoreKeepsEveryRowThatReadsWell) {
@@ -176,26 +168,20 @@ constexpr int kSkip = 77;
 // Runs `body` in a child with a tmpfs of `bytes` mounted on `at`; skips where it cannot mount.
 template <class Body>
 void OnSmallDisk(const fs::path& at, size_t bytes, Body body) {
-    std::fflush(nullptr);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        std::string why;
-        if (!MountSmallTmpfs(at, bytes, why)) {
-            std::fprintf(stderr, "%s\n", why.c_str());
-            ::_exit(kSkip);
-        }
-        bool failed = false;
-        body(failed);
-        Prefs::OpenMemory();
-        ::_exit(failed ? 1 : 0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status)) << "the child died of signal " << WTERMSIG(status);
-    if (WEXITSTATUS(status) == kSkip)
-        GTEST_SKIP() << "cannot mount a small tmpfs on this machine (see above)";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "see the child's lines above";
+    const test::ProcessResult child = test::Process::Fork([&] {
+                                          std::string why;
+                                          if (!MountSmallTmpfs(at, bytes, why)) {
+                                              std::fprintf(stderr, "%s\n", why.c_str());
+                                              return kSkip;
+                                          }
+                                          bool failed = false;
+                                          body(failed);
+                                          Prefs::OpenMemory();
+                                          return failed ? 1 : 0;
+                                      }).Wait();
+    ASSERT_EQ(child.signal, 0) << "the child died of signal " << child.signal;
+    if (child.exitCode == kSkip) GTEST_SKIP() << "cannot mount a small tmpfs on this machine (see above)";
+    EXPECT_EQ(child.exitCode, 0) << "see the child's lines above";
 }
 
 TEST_F(PrefsEdges, ANearlyFullDiskLosesNoDeath) {

@@ -26,11 +26,8 @@
 #include "engine/ui/Ui.h"
 #include "gameplay/CharacterMover.h"
 #include "gameplay/EnemyDeath.h"
-#include "gameplay/GameplayClasses.h"
-#include "interface/InterfaceClasses.h"
-#include "localisation/LocalisationClasses.h"
-#include "menu/MenuClasses.h"
-#include "services/ServicesClasses.h"
+#include "tests/support/Classes.h"
+#include "tests/support/FreshProcess.h"
 
 namespace qv::test {
 
@@ -86,19 +83,10 @@ class GameplayTest : public ::testing::Test {
   protected:
     void SetUp() override {
         Engine::Reset();
+        ResetProcessStateUpTo<Classes::Gameplay>();
         Engine::Get().SetClock(std::make_unique<SimulatedClock>(0.02));
         Prefs::OpenMemory();
-        RegisterPhysicsClasses(ClassRegistry::Get());
-        RegisterAnimClasses(ClassRegistry::Get());
-        RegisterAudioClasses(ClassRegistry::Get());
-        RegisterParticleClasses(ClassRegistry::Get());
-        RegisterUiClasses(ClassRegistry::Get());
-        RegisterRenderClasses(ClassRegistry::Get());
-        RegisterLocalisationClasses(ClassRegistry::Get());
-        RegisterServicesClasses(ClassRegistry::Get());
-        RegisterInterfaceClasses(ClassRegistry::Get());
-        RegisterMenuClasses(ClassRegistry::Get());
-        RegisterGameplayClasses(ClassRegistry::Get());
+        RegisterClassesUpTo<Classes::Gameplay>();
         levels_ = std::make_shared<CodeLevels>();
         Engine::Get().SetLevelLoader(levels_);
     }

@@ -10,13 +10,14 @@
 #include "gameplay/Skeletton.h"
 #include "gameplay/SkelettonSight.h"
 #include "tests/gameplay/GameplayFixture.h"
+#include "tests/support/CallLog.h"
 
 namespace qv::test {
 
 /// Answers "Ping", "Pong" and "Open" by writing them down with the scaled time, in call order.
 class Receiver : public Behaviour {
   public:
-    static inline std::vector<std::string> calls;  // "Name:Method", every receiver, in order
+    static inline CallLog calls;  // "Name:Method", every receiver, in order
     std::vector<std::pair<std::string, double>> heard;
     void Ping() { Note("Ping"); }
     void Pong() { Note("Pong"); }
@@ -35,7 +36,7 @@ class Receiver : public Behaviour {
   private:
     void Note(const std::string& m) {
         heard.emplace_back(m, Time().time);
-        calls.push_back(Owner().Name() + ":" + m);
+        calls.Add(Owner().Name() + ":" + m);
     }
 };
 

@@ -1,8 +1,6 @@
 // Skeleton encounters in fixture scenes: a patrol between beacons, a knight that wins by the
 // length of its sight, and one that loses to a wide-sighted quick skeleton, run in-process and
 // through the program itself.
-#include <unistd.h>
-
 #include "app/Program.h"
 #include "engine/Template.h"
 #include "engine/anim/Animation.h"
@@ -10,6 +8,7 @@
 #include "engine/physics/Collider.h"
 #include "gameplay/Skeletton.h"
 #include "tests/gameplay/ScenarioFixture.h"
+#include "tests/support/TempFolder.h"
 
 namespace qv::test {
 namespace {
@@ -117,8 +116,8 @@ TEST_F(EnemyScenes, TheShippedKnightsAttackSwingsTheBladeAndLeavesTheSwordVolume
 
 TEST_F(EnemyScenes, TheProgramRunsTheLosingKnightsSceneFromTheFixtures) {
     namespace fs = std::filesystem;
-    const fs::path data = fs::temp_directory_path() / ("quorvel-scene-" + std::to_string(::getpid()));
-    fs::remove_all(data);
+    const TempFolder folder;
+    const fs::path data = folder / "data";
     std::ostringstream out, err;
     const std::string assets = LevelFixtures().string();
     const std::string input = (LevelFixtures() / "input" / "run_then_stand.txt").string();
@@ -130,7 +129,6 @@ TEST_F(EnemyScenes, TheProgramRunsTheLosingKnightsSceneFromTheFixtures) {
     const int rc = RunProgram(static_cast<int>(std::size(argv)), argv, out, err);
     const std::string trace = testing::internal::GetCapturedStdout();
     Trace::Enable("physics", false);
-    fs::remove_all(data);
     EXPECT_EQ(rc, 0) << err.str();
     EXPECT_NE(out.str().find("deaths int 1\n"), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("scene knight_loses (index 2): 240 frames"), std::string::npos) << out.str();

@@ -5,10 +5,8 @@
 #include "engine/ClassRegistry.h"
 #include "engine/ui/Ui.h"
 #include "interface/InGameScript.h"
-#include "interface/InterfaceClasses.h"
-#include "localisation/LocalisationClasses.h"
-#include "services/ServicesClasses.h"
 #include "tests/gameplay/GameplayFixture.h"
+#include "tests/support/Classes.h"
 
 namespace qv::test {
 namespace {
@@ -21,10 +19,7 @@ class InputGateTest : public GameplayTest {
     }
     /// A HUD screen: an interface element with a canvas group, on a canvas.
     UiElement* MakeScreen(const std::string& name) {
-        RegisterUiClasses(ClassRegistry::Get());
-        RegisterLocalisationClasses(ClassRegistry::Get());
-        RegisterServicesClasses(ClassRegistry::Get());
-        RegisterInterfaceClasses(ClassRegistry::Get());
+        RegisterClassesUpTo<Classes::Interface>();
         if (!canvas_) (canvas_ = E().CreateObject("Canvas"))->AddComponent<Canvas>();
         SceneObject* o = E().CreateObject(name, canvas_);
         o->AddComponent<RectTransform>();

@@ -31,7 +31,7 @@ run_whole_game() {
 
 case "$case_name" in
   files)
-    for file in bin/quorvel share/quorvel/build.json share/quorvel/scenes/level10.json \
+    for file in bin/quorvel lib/quorvel/quorvel-desktop.so share/quorvel/build.json share/quorvel/scenes/level10.json \
       share/quorvel/resources/Knight.json share/quorvel/resources/clips/knight_jump.wav \
       share/quorvel/resources/loc/loc_en.xtxt share/quorvel/resources/loc/loc_zh.xtxt \
       share/quorvel/resources/loc/loc_zh_tw.xtxt share/quorvel/input/whole-game.txt \
@@ -44,6 +44,12 @@ case "$case_name" in
       [ -s "$prefix/share/icons/hicolor/${size}x${size}/apps/$app_id.png" ] || fail "the install lacks the ${size}px icon"
     done
     [ -x "$program" ] || fail "bin/quorvel is not executable"
+    # The installed program finds its window module in <prefix>/lib/quorvel. (Under the leak
+    # checker the GL driver's caches would count as leaks, as for the other window tests.)
+    if [ -n "${DISPLAY:-}" ]; then
+      (cd / && ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" SDL_AUDIODRIVER=dummy "$program" --frames 3 --data-dir "$work/data-window") >"$work/window.out" 2>&1 ||
+        fail "the installed program's window does not start: $(cat "$work/window.out")"
+    fi
     # The table sources stay in the source tree; the game reads only the packed tables.
     [ ! -e "$prefix/share/quorvel/loc" ] || fail "the install holds the table sources (share/quorvel/loc)"
     gzip -t "$prefix/share/man/man6/quorvel.6.gz" || fail "the manual page is not gzip"

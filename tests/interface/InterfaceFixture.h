@@ -10,12 +10,11 @@
 #include "engine/ui/Ui.h"
 #include "interface/Button2D.h"
 #include "interface/Button2DVector.h"
-#include "interface/InterfaceClasses.h"
 #include "interface/ScreenProcedures.h"
 #include "interface/UiElement.h"
-#include "localisation/LocalisationClasses.h"
-#include "services/ServicesClasses.h"
 #include "tests/engine/EngineFixture.h"
+#include "tests/support/Classes.h"
+#include "tests/support/FreshProcess.h"
 
 namespace qv::test {
 
@@ -23,11 +22,9 @@ class InterfaceTest : public EngineTest {
   protected:
     void SetUp() override {
         EngineTest::SetUp();
+        ResetProcessStateUpTo<Classes::Interface>();
         SetFrame(1.0 / 16);
-        RegisterUiClasses(ClassRegistry::Get());
-        RegisterLocalisationClasses(ClassRegistry::Get());
-        RegisterServicesClasses(ClassRegistry::Get());
-        RegisterInterfaceClasses(ClassRegistry::Get());
+        RegisterClassesUpTo<Classes::Interface>();
         Button2D::playLocked = false;
         canvas_ = E().CreateObject("Canvas");
         canvas_->AddComponent<Canvas>();

@@ -9,10 +9,8 @@
 #include "engine/Trace.h"
 #include "engine/level/Levels.h"
 #include "engine/ui/Ui.h"
-#include "interface/InterfaceClasses.h"
 #include "interface/UiElement.h"
-#include "localisation/LocalisationClasses.h"
-#include "services/ServicesClasses.h"
+#include "tests/support/Classes.h"
 
 namespace qv::test {
 namespace {
@@ -23,10 +21,7 @@ class UiExampleScene : public ::testing::Test {
         Resources::SetRoots({std::filesystem::path(QUORVEL_SOURCE_DIR) / "assets"});
         Engine::Reset();
         E().SetClock(std::make_unique<SimulatedClock>(1.0 / 16));
-        RegisterUiClasses(ClassRegistry::Get());
-        RegisterLocalisationClasses(ClassRegistry::Get());
-        RegisterServicesClasses(ClassRegistry::Get());
-        RegisterInterfaceClasses(ClassRegistry::Get());
+        RegisterClassesUpTo<Classes::Interface>();
         InstallLevelModule();
         E().LoadNow({-1, "ui_example"});
         E().SetTimeScale(0);

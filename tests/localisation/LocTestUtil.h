@@ -1,15 +1,19 @@
 #pragma once
 // Helpers shared by the localisation tests: tables from text, a storage that records what it is
-// given, a generic row that keeps every field, and a temporary folder.
+// given, a generic row that keeps every field, a temporary folder, and a fixture for the cases
+// that start from the process-wide text state of a new process.
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "localisation/GTXTCodec.h"
 #include "localisation/GTXTStorage.h"
+#include "tests/support/FreshProcess.h"
+#include "tests/support/TempFolder.h"
 
 namespace loctest {
 
@@ -52,33 +56,20 @@ class RecordingStorage : public g::txt::GTXTStorage {
     const AnyRow& Row(std::size_t i) const { return static_cast<const AnyRow&>(*rows.at(i)); }
 };
 
-/// A fresh folder under the system's temp folder, removed with its content at the end.
-class TempDir {
+/// The test's temporary folder, written with bytes as the tables hold them.
+class TempDir : public qv::test::TempFolder {
   public:
-    TempDir() {
-        std::random_device rd;
-        path_ = std::filesystem::temp_directory_path() /
-                ("quorvel-loc-" + std::to_string(rd()) + std::to_string(rd()));
-        std::filesystem::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& Path() const { return path_; }
-
+    using TempFolder::Write;
     std::filesystem::path Write(const std::string& relative, const Bytes& bytes) const {
-        const auto file = path_ / relative;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream out(file, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        return file;
+        return TempFolder::Write(relative, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
     }
+};
 
-  private:
-    std::filesystem::path path_;
+/// No text manager, store or chosen language and no language override, before and after the case.
+class FreshLocalisation : public ::testing::Test {
+  protected:
+    void SetUp() override { qv::test::ResetProcessStateUpTo<qv::test::Classes::Localisation>(); }
+    void TearDown() override { qv::test::ResetProcessStateUpTo<qv::test::Classes::Localisation>(); }
 };
 
 inline Bytes ReadAll(const std::filesystem::path& file) {

@@ -25,14 +25,17 @@ void WriteTables(const TempDir& root) {
     }
 }
 
+// The manager is made once per process: each case starts without one.
+class GTXTManagerInit : public FreshLocalisation {};
+
 }  // namespace
 
-TEST(GTXTManager, LanguageIsEnglishBeforeTheFirstInit) {
+TEST_F(GTXTManagerInit, LanguageIsEnglishBeforeTheFirstInit) {
     EXPECT_EQ(GTXTStorageLoc::GetLanguage(), ELanguage::en);
     EXPECT_EQ(GTXTStorageLoc::Instance, nullptr);
 }
 
-TEST(GTXTManager, LoadsTheTableOnceAcrossThreeInits) {
+TEST_F(GTXTManagerInit, LoadsTheTableOnceAcrossThreeInits) {
     TempDir root;
     WriteTables(root);
     qv::Resources::SetRoots({root.Path()});
@@ -54,7 +57,7 @@ TEST(GTXTManager, LoadsTheTableOnceAcrossThreeInits) {
     EXPECT_EQ(&GTXTManager::GetInstance(), &GTXTManager::GetInstance());
 }
 
-TEST(GTXTManager, AFailedLoadIsNotRetriedAndNeverBecomesInstance) {
+TEST_F(GTXTManagerInit, AFailedLoadIsNotRetriedAndNeverBecomesInstance) {
     TempDir root;
     qv::Resources::SetRoots({root.Path()});
     qv::Service<qv::SystemLanguage>::Emplace<qv::ChosenLanguage>("fr_FR");
@@ -70,8 +73,8 @@ TEST(GTXTManager, AFailedLoadIsNotRetriedAndNeverBecomesInstance) {
     EXPECT_TRUE(GTXTManager::GetInstance().mDataDic.has_value());
 }
 
-// One process per case, so each starts with a fresh manager and language.
-class ManagerLanguage : public ::testing::TestWithParam<std::pair<const char*, const char*>> {};
+class ManagerLanguage : public FreshLocalisation,
+                        public ::testing::WithParamInterface<std::pair<const char*, const char*>> {};
 
 TEST_P(ManagerLanguage, LoadsTheTableOfTheSystemLanguage) {
     TempDir root;

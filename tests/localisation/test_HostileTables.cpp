@@ -1,10 +1,7 @@
 // Text tables as a hostile file makes them: a gzip bomb, a huge source, a source that is a folder,
 // control bytes in an id. The game and the tool each stop with one line, in bounded memory.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 
@@ -13,9 +10,8 @@
 #include "localisation/GTXTStorageLoc.h"
 #include "localisation/TXTFactory.h"
 #include "tests/localisation/LocTestUtil.h"
+#include "tests/support/Process.h"
 #include "utils/GCompressUtil.h"
-
-extern char** environ;
 
 using namespace loctest;
 
@@ -38,34 +34,10 @@ long MaxRssKiB() {
     return usage.ru_maxrss;
 }
 
-struct ToolOutcome {
-    int code = -1;
-    std::string output;  // stdout and stderr
-    long maxRssKiB = 0;
-};
-
-ToolOutcome RunTool(std::vector<std::string> args, const std::filesystem::path& outputFile) {
+/// Runs the table tool; its exit code, output (its errors joined in) and peak memory.
+qv::test::ProcessResult RunTool(std::vector<std::string> args) {
     args.insert(args.begin(), QUORVEL_TXT_TOOL);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    ToolOutcome o;
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return o;
-    int status = 0;
-    struct rusage usage {};
-    ::wait4(pid, &status, 0, &usage);
-    o.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    o.maxRssKiB = usage.ru_maxrss;
-    const Bytes bytes = ReadAll(outputFile);
-    o.output.assign(bytes.begin(), bytes.end());
-    return o;
+    return qv::test::RunProcess(args, qv::test::ProcessOptions().JoinErrToOut());
 }
 
 }  // namespace
@@ -117,13 +89,13 @@ TEST(HostileTables, TheToolReportsEachShapeInOneLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.front() + " " + c.args.back());
-        const ToolOutcome o = RunTool(c.args, dir.Path() / "output.txt");
-        EXPECT_EQ(o.code, c.code) << o.output;
-        EXPECT_NE(o.output.find(c.expected), std::string::npos) << o.output;
-        const bool printable = std::all_of(o.output.begin(), o.output.end(),
+        const qv::test::ProcessResult o = RunTool(c.args);
+        EXPECT_EQ(o.exitCode, c.code) << o.out;
+        EXPECT_NE(o.out.find(c.expected), std::string::npos) << o.out;
+        const bool printable = std::all_of(o.out.begin(), o.out.end(),
                                            [](unsigned char ch) { return ch == '\n' || ch >= 0x20; });
-        EXPECT_TRUE(printable) << "raw control byte in " << o.output;
-        EXPECT_EQ(o.output.find("OK:"), std::string::npos) << o.output;
-        EXPECT_LT(o.maxRssKiB, 100 * 1024) << "peak memory in KiB";
+        EXPECT_TRUE(printable) << "raw control byte in " << o.out;
+        EXPECT_EQ(o.out.find("OK:"), std::string::npos) << o.out;
+        EXPECT_LT(o.peakKiB, 100 * 1024) << "peak memory in KiB";
     }
 }

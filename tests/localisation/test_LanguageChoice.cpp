@@ -8,10 +8,13 @@
 #include "localisation/LocaleLanguage.h"
 #include "platform/SystemLanguage.h"
 #include "services/PluginScript.h"
+#include "tests/localisation/LocTestUtil.h"
 
 using ELanguage = GTXTStorageLoc::ELanguage;
 
-TEST(LanguageChoice, MapsLocalesToTheThreeTableLanguages) {
+class LanguageChoice : public loctest::FreshLocalisation {};
+
+TEST_F(LanguageChoice, MapsLocalesToTheThreeTableLanguages) {
     const std::vector<std::pair<const char*, ELanguage>> cases = {
         {"zh_CN", ELanguage::zh},
         {"zh_CN.UTF-8", ELanguage::zh},
@@ -45,7 +48,7 @@ TEST(LanguageChoice, MapsLocalesToTheThreeTableLanguages) {
     }
 }
 
-TEST(LanguageChoice, SystemLanguageFollowsTheOverrideThenLcAllLcMessagesLang) {
+TEST_F(LanguageChoice, SystemLanguageFollowsTheOverrideThenLcAllLcMessagesLang) {
     ::setenv("LANG", "fr_FR.UTF-8", 1);
     ::setenv("LC_MESSAGES", "", 1);  // empty counts as unset
     ::unsetenv("LC_ALL");
@@ -67,7 +70,7 @@ TEST(LanguageChoice, SystemLanguageFollowsTheOverrideThenLcAllLcMessagesLang) {
     EXPECT_EQ(PluginScript::GetLanguage(), ELanguage::en);
 }
 
-TEST(LanguageChoice, InitLanguageRecordsTheChoice) {
+TEST_F(LanguageChoice, InitLanguageRecordsTheChoice) {
     EXPECT_EQ(GTXTStorageLoc::GetLanguage(), ELanguage::en);
     qv::Service<qv::SystemLanguage>::Emplace<qv::ChosenLanguage>("zh_SG");
     EXPECT_EQ(GTXTStorageLoc::InitLanguage(), ELanguage::zh);

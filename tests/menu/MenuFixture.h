@@ -8,11 +8,11 @@
 #include "engine/Prefs.h"
 #include "engine/Resources.h"
 #include "menu/Menu2D.h"
-#include "menu/MenuClasses.h"
 #include "platform/QuitRequest.h"
 #include "platform/UrlOpener.h"
 #include "services/VarnokGlobals.h"
 #include "tests/interface/InterfaceFixture.h"
+#include "tests/support/Classes.h"
 
 namespace qv::test {
 
@@ -23,11 +23,12 @@ inline void UseGameResources() {
 class MenuTest : public InterfaceTest {
   protected:
     void SetUp() override {
+        ResetProcessStateUpTo<Classes::Menu>();
         UseGameResources();
         Prefs::OpenMemory();
         Service<UrlOpener>::Reset();
         InterfaceTest::SetUp();
-        RegisterMenuClasses(ClassRegistry::Get());
+        RegisterClassesUpTo<Classes::Menu>();
     }
 
     /// The menu object with its screens; `withMenu` false leaves Menu2D off (settings only).

@@ -10,6 +10,7 @@
 #include "menu/CapScreen.h"
 #include "platform/ScreenCapture.h"
 #include "tests/menu/DialogFixture.h"
+#include "tests/support/TempFolder.h"
 
 namespace qv::test {
 namespace {

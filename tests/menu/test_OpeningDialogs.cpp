@@ -11,6 +11,7 @@
 #include "platform/UrlOpener.h"
 #include "services/VarnokGlobals.h"
 #include "tests/menu/DialogFixture.h"
+#include "tests/support/Classes.h"
 
 namespace qv::test {
 namespace {
@@ -104,11 +105,7 @@ TEST(OpeningDialogsCheck, MissingDialogChildrenAndAKeyboardNoMenuHoldsAreReporte
     const std::string root = std::string(QUORVEL_TEST_FIXTURES) + "/menu/check_dialogs";
     Resources::SetRoots({root});
     Engine::Reset();
-    RegisterUiClasses(ClassRegistry::Get());
-    RegisterLocalisationClasses(ClassRegistry::Get());
-    RegisterServicesClasses(ClassRegistry::Get());
-    RegisterInterfaceClasses(ClassRegistry::Get());
-    RegisterMenuClasses(ClassRegistry::Get());
+    RegisterClassesUpTo<Classes::Menu>();
     InstallLevelModule();
     const CheckReport report = CheckAssets();
     const std::string file = root + "/scenes/opening.json: ";

@@ -18,8 +18,8 @@ namespace {
 class OpeningScene : public MenuTest {
   protected:
     void SetUp() override {
-        Service<SystemLanguage>::Emplace<ChosenLanguage>("en_US.UTF-8");
         MenuTest::SetUp();
+        Service<SystemLanguage>::Emplace<ChosenLanguage>("en_US.UTF-8");
         // The opening scene holds classes of every library (the start button is gameplay's).
         RegisterAllClasses(ClassRegistry::Get());
         InstallLevelModule();

@@ -2,8 +2,6 @@
 // written with the digests that cover it, and a crash between the writes of one operation.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -11,11 +9,13 @@
 #include "engine/Error.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
+#include "engine/PrefsCrashHook.h"
 #include "engine/Resources.h"
 #include "menu/ProfileDigest.h"
 #include "menu/Sys.h"
 #include "services/VarnokGlobals.h"
 #include "tests/menu/MenuFixture.h"
+#include "tests/support/TempFolder.h"
 
 namespace qv::test {
 namespace {
@@ -25,6 +25,7 @@ using G = VarnokGlobals;
 class Profile : public ::testing::Test {
   protected:
     void SetUp() override {
+        ResetProcessStateUpTo<Classes::Menu>();
         UseGameResources();
         Prefs::OpenMemory();
     }
@@ -141,16 +142,14 @@ class BadSalts : public Profile {
   protected:
     void SetUp() override {
         Profile::SetUp();
-        dir_ = fs::temp_directory_path() / ("quorvel-salts-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
         fs::create_directories(dir_ / "resources" / "settings");
         Resources::SetRoots({dir_});
     }
-    void TearDown() override { fs::remove_all(dir_); }
     void Write(const std::string& json) {
         std::ofstream(dir_ / "resources" / "settings" / "profile_digest.json") << json;
     }
-    fs::path dir_;
+    TempFolder folder_;
+    fs::path dir_ = folder_.Path();
 };
 
 TEST_F(BadSalts, AMissingOrDamagedSettingChangesNoProfileValueAndNeverShowsTheSalts) {
@@ -187,26 +186,23 @@ class Crash : public Profile {
   protected:
     void SetUp() override {
         Profile::SetUp();
-        file_ = fs::temp_directory_path() / ("quorvel-crash-" + std::to_string(::getpid())) / "prefs.db";
-        fs::remove_all(file_.parent_path());
+        fs::remove_all(file_.parent_path());  // the store makes its folder
     }
-    void TearDown() override {
-        Prefs::OpenMemory();
-        fs::remove_all(file_.parent_path());
-    }
-    fs::path file_;
+    void TearDown() override { Prefs::OpenMemory(); }
+    TempFolder folder_;
+    fs::path file_ = folder_ / "prefs.db";
 };
 
 TEST_F(Crash, TheHookEndsTheProcessAfterTheGivenNumberOfCommittedRows) {
     EXPECT_EXIT(
         {
             Prefs::OpenFile(file_);
-            Prefs::FailProcessAfterWrites(1);
+            PrefsCrashHook::FailProcessAfterWrites(1);
             Prefs::Get().SetInt("first", 1);
             Prefs::Get().SetInt("second", 2);
             std::exit(0);
         },
-        ::testing::ExitedWithCode(Prefs::kFailedProcessExitCode), "");
+        ::testing::ExitedWithCode(PrefsCrashHook::kFailedProcessExitCode), "");
     Prefs::OpenFile(file_);
     EXPECT_EQ(Prefs::Get().GetInt("first"), 1);
     EXPECT_FALSE(Prefs::Get().HasKey("second"));
@@ -245,11 +241,11 @@ TEST_F(Crash, AnOperationEndedBetweenItsWritesLosesNothing) {
             EXPECT_EXIT(
                 {
                     Prefs::OpenFile(file_);
-                    Prefs::FailProcessAfterWrites(rows);
+                    PrefsCrashHook::FailProcessAfterWrites(rows);
                     op.run();
                     std::exit(0);
                 },
-                ::testing::ExitedWithCode(Prefs::kFailedProcessExitCode), "")
+                ::testing::ExitedWithCode(PrefsCrashHook::kFailedProcessExitCode), "")
                 << op.name << " after " << rows << " rows";
 
             Prefs::OpenFile(file_);

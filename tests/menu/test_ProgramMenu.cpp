@@ -2,19 +2,15 @@
 // and the main menu's quit ending the run after its frame with the store closed.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "app/Program.h"
 #include "engine/Prefs.h"
-
-extern char** environ;
+#include "tests/support/FreshProcess.h"
+#include "tests/support/Process.h"
+#include "tests/support/TempFolder.h"
 
 namespace qv::test {
 namespace {
@@ -22,36 +18,15 @@ namespace fs = std::filesystem;
 
 class ProgramMenu : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("quorvel-menu-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
+    // Each in-process run is a new process's first launch.
+    void SetUp() override { ResetProcessStateUpTo<Classes::Gameplay>(); }
     /// Runs the game's program as its own process (fresh statics, as a new launch has); returns
     /// its exit code and leaves its standard output in `out_`.
     int Launch(std::vector<std::string> args) {
         args.insert(args.begin(), QUORVEL_BINARY);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const std::string outFile = (dir_ / "out.txt").string();
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_addopen(&files, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid = 0;
-        const int rc = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&files);
-        if (rc != 0) return -1;
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        std::ifstream in(outFile);
-        std::stringstream text;
-        text << in.rdbuf();
-        out_ = text.str();
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        ProcessResult run = RunProcess(args);
+        out_ = std::move(run.out);
+        return run.exitCode;
     }
     /// The value printed for `key` by --print-prefs, or "" when absent.
     std::string Printed(const std::string& key) const {
@@ -62,7 +37,8 @@ class ProgramMenu : public ::testing::Test {
         return "";
     }
 
-    fs::path dir_;
+    TempFolder folder_;
+    fs::path dir_ = folder_.Path();
     std::string out_;
 };
 

@@ -2,10 +2,11 @@
 #include "platform/DataFolderLock.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "engine/Error.h"
+#include "tests/support/Process.h"
+#include "tests/support/TempFolder.h"
 
 namespace qv {
 namespace {
@@ -13,30 +14,22 @@ namespace fs = std::filesystem;
 
 class DataFolderLockTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("quorvel-lock-" + std::to_string(getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
     // Whether another process may take the folder's lock right now.
     bool AnotherProcessMayLock() {
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            try {
-                DataFolderLock lock(dir);
-                ::_exit(lock.Held() ? 0 : 2);
-            } catch (const Error&) {
-                ::_exit(1);
-            }
-        }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status));
-        EXPECT_NE(WEXITSTATUS(status), 2);
-        return WEXITSTATUS(status) == 0;
+        const test::ProcessResult result = test::Process::Fork([this] {
+                                               try {
+                                                   DataFolderLock lock(dir);
+                                                   return lock.Held() ? 0 : 2;
+                                               } catch (const Error&) {
+                                                   return 1;
+                                               }
+                                           }).Wait();
+        EXPECT_EQ(result.signal, 0);
+        EXPECT_NE(result.exitCode, 2);
+        return result.exitCode == 0;
     }
-    fs::path dir;
+    test::TempFolder folder_;
+    fs::path dir = folder_ / "data";  // the lock makes it
 };
 
 TEST_F(DataFolderLockTest, ASecondProcessIsRefusedUntilTheFirstLetsGo) {
@@ -59,19 +52,18 @@ TEST_F(DataFolderLockTest, ASecondProcessIsRefusedUntilTheFirstLetsGo) {
 TEST_F(DataFolderLockTest, AKilledHolderLeavesNoStaleLock) {
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
-    const pid_t holder = ::fork();
-    if (holder == 0) {
+    test::Process holder = test::Process::Fork([&] {
         DataFolderLock lock(dir);
         char c = 'x';
         (void)!::write(ready[1], &c, 1);
         ::pause();
-        ::_exit(0);
-    }
+        return 0;
+    });
     char c = 0;
     ASSERT_EQ(::read(ready[0], &c, 1), 1);
     EXPECT_FALSE(AnotherProcessMayLock());
-    ::kill(holder, SIGKILL);
-    ::waitpid(holder, nullptr, 0);
+    holder.Kill(SIGKILL);
+    holder.Wait();
     EXPECT_TRUE(AnotherProcessMayLock());
     ::close(ready[0]);
     ::close(ready[1]);

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/HttpClient.h"
+#include "tests/support/TempFolder.h"
 
 namespace qv::test {
 namespace {
@@ -40,8 +41,8 @@ void WriteSelfSigned(const fs::path& cert, const fs::path& key) {
 }
 
 TEST(HttpTls, AnUnverifiableCertificateIsAnError) {
-    const fs::path dir = fs::temp_directory_path() / ("quorvel-tls-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const TempFolder folder;
+    const fs::path& dir = folder.Path();
     WriteSelfSigned(dir / "cert.pem", dir / "key.pem");
     httplib::SSLServer server((dir / "cert.pem").c_str(), (dir / "key.pem").c_str());
     ASSERT_TRUE(server.is_valid());
@@ -61,7 +62,6 @@ TEST(HttpTls, AnUnverifiableCertificateIsAnError) {
 
     server.stop();
     serving.join();
-    fs::remove_all(dir);
 }
 
 }  // namespace

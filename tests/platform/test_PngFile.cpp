@@ -1,6 +1,5 @@
 // The one PNG writer: a failed write costs nothing that was there, and a bad picture is an error.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -8,14 +7,14 @@
 
 #include "engine/Error.h"
 #include "platform/PngFile.h"
+#include "tests/support/TempFolder.h"
 
 namespace qv::test {
 namespace {
 namespace fs = std::filesystem;
 
 TEST(PngFile, AFailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
-    const fs::path dir = fs::temp_directory_path() / ("quorvel_png_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
+    const TempFolder dir;
     const fs::path target = dir / "deep" / "shot.png";
     PngFile::Write(target, {1, 2, 3});  // the folders are made
     PngFile::Write(target, {4, 5});     // and the file replaced
@@ -24,7 +23,6 @@ TEST(PngFile, AFailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
     fs::create_directories(dir / "deep" / "shot.png.part");  // the temporary file cannot be made
     EXPECT_THROW(PngFile::Write(target, {7, 7, 7, 7}), Error);
     EXPECT_EQ(fs::file_size(target), 2u);
-    fs::remove_all(dir);
 }
 
 TEST(PngFile, AnInconsistentPictureIsAnErrorNotAnOverRead) {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -14,6 +13,7 @@
 
 #include "engine/Log.h"
 #include "platform/UrlOpener.h"
+#include "tests/support/TempFolder.h"
 
 namespace qv::test {
 namespace {
@@ -61,16 +61,11 @@ TEST(UrlOpener, TheProcessOpenerRecordsUntilReplaced) {
 class XdgOpen : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("quorvel-xdg-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
         fs::create_directories(dir_ / "bin");
         const char* path = std::getenv("PATH");
         oldPath_ = path ? path : "";
     }
-    void TearDown() override {
-        ::setenv("PATH", oldPath_.c_str(), 1);
-        fs::remove_all(dir_);
-    }
+    void TearDown() override { ::setenv("PATH", oldPath_.c_str(), 1); }
     void InstallStandIn() {
         const fs::path script = dir_ / "bin" / "xdg-open";
         std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" +
@@ -99,7 +94,8 @@ class XdgOpen : public ::testing::Test {
         return false;
     }
 
-    fs::path dir_;
+    TempFolder folder_;
+    fs::path dir_ = folder_.Path();
     std::string oldPath_;
 };
 

@@ -13,6 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiEventSystem.h"
 #include "sdk/DesktopAdsSdk.h"
+#include "tests/support/CallLog.h"
 
 namespace qv::test {
 namespace {
@@ -40,15 +41,15 @@ class DesktopAds : public ::testing::Test {
     }
     template <class Ad>
     void Record(Ad& ad) {
-        keep_.push_back(ad.OnAdLoaded.Connect([this] { events_.push_back("loaded"); }));
+        keep_.push_back(ad.OnAdLoaded.Connect([this] { events_.Add("loaded"); }));
         keep_.push_back(
-            ad.OnAdFailedToLoad.Connect([this](const std::string& m) { events_.push_back("failed: " + m); }));
-        keep_.push_back(ad.OnAdOpening.Connect([this] { events_.push_back("opening"); }));
-        keep_.push_back(ad.OnAdClosed.Connect([this] { events_.push_back("closed"); }));
-        keep_.push_back(ad.OnAdLeavingApplication.Connect([this] { events_.push_back("leaving"); }));
+            ad.OnAdFailedToLoad.Connect([this](const std::string& m) { events_.Add("failed: " + m); }));
+        keep_.push_back(ad.OnAdOpening.Connect([this] { events_.Add("opening"); }));
+        keep_.push_back(ad.OnAdClosed.Connect([this] { events_.Add("closed"); }));
+        keep_.push_back(ad.OnAdLeavingApplication.Connect([this] { events_.Add("leaving"); }));
     }
     std::unique_ptr<DesktopAdsSdk> sdk_;
-    std::vector<std::string> events_;
+    test::CallLog events_;
     std::vector<Connection> keep_;
     static constexpr Vec2 kClose{1280 - 24 - 36, 720 - 24 - 36};
 };
@@ -162,11 +163,11 @@ TEST_F(DesktopAds, APanelClosesByItselfWhenToldTo) {
 TEST_F(DesktopAds, TheRewardedVideoRaisesItsEventsInOrder) {
     Make();
     RewardBasedVideoAd& v = sdk_->RewardBasedVideo();
-    keep_.push_back(v.OnAdLoaded.Connect([this] { events_.push_back("loaded"); }));
-    keep_.push_back(v.OnAdOpening.Connect([this] { events_.push_back("opening"); }));
-    keep_.push_back(v.OnAdStarted.Connect([this] { events_.push_back("started"); }));
-    keep_.push_back(v.OnAdRewarded.Connect([this](const AdReward&) { events_.push_back("rewarded"); }));
-    keep_.push_back(v.OnAdClosed.Connect([this] { events_.push_back("closed"); }));
+    keep_.push_back(v.OnAdLoaded.Connect([this] { events_.Add("loaded"); }));
+    keep_.push_back(v.OnAdOpening.Connect([this] { events_.Add("opening"); }));
+    keep_.push_back(v.OnAdStarted.Connect([this] { events_.Add("started"); }));
+    keep_.push_back(v.OnAdRewarded.Connect([this](const AdReward&) { events_.Add("rewarded"); }));
+    keep_.push_back(v.OnAdClosed.Connect([this] { events_.Add("closed"); }));
     v.LoadAd({}, "unit");
     RunFor(0.6);
     ASSERT_TRUE(v.IsLoaded());

@@ -17,16 +17,17 @@
 #include "sdk/Random.h"
 #include "services/AdsScript.h"
 #include "services/AnalyticsScript.h"
-#include "services/ServicesClasses.h"
 #include "services/VarnokGlobals.h"
+#include "tests/support/Classes.h"
 #include "tests/support/FakeAdsSdk.h"
+#include "tests/support/FreshProcess.h"
 
 namespace qv::test {
 
 class ServicesTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        RegisterServicesClasses(ClassRegistry::Get());
+        RegisterClassesUpTo<Classes::Services>();
         Prefs::OpenMemory();
         HttpLimits quick;
         quick.connectTimeout = std::chrono::milliseconds(500);
@@ -48,10 +49,7 @@ class ServicesTest : public ::testing::Test {
     void NewRun() {
         Engine::Reset();
         Engine::Get().SetClock(std::make_unique<SimulatedClock>(frame_));
-        AdsScript::requireConfig = false;
-        AdsScript::s_showAdBar = 101;
-        AdsScript::s_showInterstitial = 101;
-        AdsScript::s_noAdCount = 3;
+        ResetProcessStateUpTo<Classes::Services>();
         ads_ = std::make_shared<FakeAdsSdk>();
         Service<AdsSdk>::Install(ads_);
         analytics_ = std::make_shared<FakeAnalyticsSdk>();

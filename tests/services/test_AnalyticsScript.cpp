@@ -7,6 +7,7 @@
 
 #include "sdk/DesktopAnalyticsSdk.h"
 #include "tests/services/ServicesFixture.h"
+#include "tests/support/TempFolder.h"
 
 namespace qv::test {
 namespace {
@@ -61,16 +62,6 @@ TEST_F(Analytics, ACopyMadeAfterTheOwnerIsGoneOpensANewSession) {
 
 class DesktopAnalytics : public Analytics {
   protected:
-    void SetUp() override {
-        Analytics::SetUp();
-        dir_ = fs::temp_directory_path() / ("quorvel-analytics-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-    }
-    void TearDown() override {
-        Analytics::TearDown();
-        fs::remove_all(dir_);
-    }
     /// One run of the game with the stand-in writing to `dir_`.
     void Run(const std::string& productId, bool killed = false) {
         NewRun();
@@ -84,7 +75,8 @@ class DesktopAnalytics : public Analytics {
         }
         E().Shutdown();
     }
-    fs::path dir_;
+    TempFolder folder_;
+    fs::path dir_ = folder_ / "analytics";
 };
 
 TEST_F(DesktopAnalytics, EachRunWritesOneStartAndOneEnd) {

@@ -1,16 +1,19 @@
 // The plugin bridge's cached calls: fixed answers off Android without touching the plugin, one
 // plugin call per cache on Android, a failed call retried, the package name asked every time.
+// Each case starts with nothing cached, as a new process does.
 #include <gtest/gtest.h>
 
 #include "engine/Error.h"
 #include "services/PluginScript.h"
 #include "tests/support/FakeAndroidBridge.h"
+#include "tests/support/FreshProcess.h"
 
 namespace qv::test {
 namespace {
 
 class Plugin : public ::testing::Test {
   protected:
+    void SetUp() override { ResetProcessStateUpTo<Classes::Services>(); }
     FakeAndroidBridge& Install(bool android) {
         auto fake = std::make_unique<FakeAndroidBridge>();
         FakeAndroidBridge& f = *fake;
@@ -18,7 +21,10 @@ class Plugin : public ::testing::Test {
         Service<AndroidBridge>::Install(std::move(fake));
         return f;
     }
-    void TearDown() override { Service<AndroidBridge>::Reset(); }
+    void TearDown() override {
+        Service<AndroidBridge>::Reset();
+        ResetProcessStateUpTo<Classes::Services>();
+    }
 };
 
 TEST_F(Plugin, OffAndroidTheAnswersAreFixedAndThePluginIsNeverCalled) {

@@ -2,8 +2,6 @@
 // defaults written only when absent and read without the locale, and the local data folder.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <clocale>
 #include <filesystem>
 #include <fstream>
@@ -12,9 +10,11 @@
 #include "engine/Prefs.h"
 #include "platform/DataFolder.h"
 #include "services/PreferenceDefaults.h"
-#include "services/ServicesClasses.h"
 #include "services/VarnokGlobals.h"
 #include "tests/engine/EngineFixture.h"
+#include "tests/support/Classes.h"
+#include "tests/support/FreshProcess.h"
+#include "tests/support/TempFolder.h"
 
 namespace qv::test {
 namespace {
@@ -33,12 +33,19 @@ TEST(VarnokGlobals, TheRecordHoldsItsFirstValuesBeforeAnySceneRuns) {
         EXPECT_EQ(v, 0);
 }
 
+// Each case is a first launch in its process: the counters are done once per process. The
+// record is left with its first values for the cases after.
 class Launch : public EngineTest {
   protected:
     void SetUp() override {
         EngineTest::SetUp();
+        ResetProcessStateUpTo<Classes::Services>();
         Prefs::OpenMemory();
-        RegisterServicesClasses(ClassRegistry::Get());
+        RegisterClassesUpTo<Classes::Services>();
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        ResetProcessStateUpTo<Classes::Services>();
     }
     void CreateSettings() {
         SceneObject* o = E().CreateObject("Menu");
@@ -121,16 +128,10 @@ TEST_F(InitLine, NumbersDoNotDependOnTheLocale) {
 
 class LocalData : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("quorvel-local-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        SetPersistentDataFolder(dir_ / "persistent");
-    }
-    void TearDown() override {
-        SetPersistentDataFolder({});
-        fs::remove_all(dir_);
-    }
-    fs::path dir_;
+    void SetUp() override { SetPersistentDataFolder(dir_ / "persistent"); }
+    void TearDown() override { SetPersistentDataFolder({}); }
+    TempFolder folder_;
+    fs::path dir_ = folder_.Path();
 };
 
 TEST_F(LocalData, TheFolderIsInsideThePersistentDataFolderAndMadeOnce) {

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,7 @@
 #include "platform/ScreenCapture.h"
 #include "platform/UrlOpener.h"
 #include "replay/InputScript.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -144,8 +146,8 @@ int main(int argc, char** argv) {
     if (minutes <= kSteadyFromMinute || !(toleranceMb >= 0)) return Usage();
 
     const fs::path script = fs::path(QUORVEL_SOURCE_DIR) / "assets/input/whole-game.txt";
-    const fs::path data = fs::temp_directory_path() / ("quorvel-soak-" + std::to_string(::getpid()));
-    fs::remove_all(data);
+    std::optional<qv::test::TempFolder> folder(std::in_place, "soak");
+    const fs::path data = *folder / "data";
     LogCapture log(/*quiet=*/false);
     std::vector<std::string> errors;
     std::vector<Memory> perMinute;
@@ -241,7 +243,7 @@ int main(int argc, char** argv) {
     for (const std::string& line : log.Lines()) {
         if (IsErrorLine(line)) errors.push_back(line);
     }
-    fs::remove_all(data);
+    folder.reset();
 
     int failures = 0;
     const auto fail = [&failures](const std::string& why) {

@@ -9,7 +9,7 @@ void FakeAndroidBridge::OpenClass(const std::string& className) {
 }
 
 std::string FakeAndroidBridge::CallStatic(const std::string& className, const std::string& method) {
-    ++calls[method];
+    calls.Add(method);
     if (!opens.count(className)) throw Error("Android plugin class " + className + " is not open");
     auto it = answers.find(method);
     if (it == answers.end()) throw Error("Android plugin class " + className + " has no method " + method);
@@ -17,8 +17,7 @@ std::string FakeAndroidBridge::CallStatic(const std::string& className, const st
 }
 
 int FakeAndroidBridge::Calls(const std::string& method) const {
-    auto it = calls.find(method);
-    return it == calls.end() ? 0 : it->second;
+    return calls.Count(method);
 }
 
 }  // namespace qv

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "sdk/AndroidBridge.h"
+#include "tests/support/CallLog.h"
 
 namespace qv {
 
@@ -16,8 +17,8 @@ class FakeAndroidBridge : public AndroidBridge {
     std::map<std::string, std::string> answers;
     /// Class name -> number of opens.
     std::map<std::string, int> opens;
-    /// Method name -> number of calls (failed ones included).
-    std::map<std::string, int> calls;
+    /// The methods called, in order (failed calls included).
+    test::CallLog calls;
 
     bool IsAndroid() const override { return android; }
     void OpenClass(const std::string& className) override;

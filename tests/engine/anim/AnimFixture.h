@@ -9,18 +9,20 @@
 #include "engine/audio/Audio.h"
 #include "engine/particles/Particles.h"
 #include "tests/engine/EngineFixture.h"
+#include "tests/support/CallLog.h"
+#include "tests/support/Classes.h"
 
 namespace qv::test {
 
 struct Listener : Behaviour {
-    std::vector<std::string> heard;
+    CallLog heard;
     int number = 0;
     bool throwOnBoom = true;
-    void Start() override { heard.push_back("Start"); }
-    void Hit() { heard.push_back("Hit@" + std::to_string(GetEngine().Time().frameCount)); }
-    void Begin() { heard.push_back("Begin"); }
-    void Middle() { heard.push_back("Middle"); }
-    void End() { heard.push_back("End"); }
+    void Start() override { heard.Add("Start"); }
+    void Hit() { heard.Add("Hit@" + std::to_string(GetEngine().Time().frameCount)); }
+    void Begin() { heard.Add("Begin"); }
+    void Middle() { heard.Add("Middle"); }
+    void End() { heard.Add("End"); }
     void SetNumber(int n) { number = n; }
     void Boom() { throw Error("boom"); }
     static void Describe(ClassInfo<Listener>& c) {
@@ -31,11 +33,7 @@ struct Listener : Behaviour {
         c.Method("SetNumber", &Listener::SetNumber);
         c.Method("Boom", &Listener::Boom);
     }
-    int Count(const std::string& what) const {
-        int n = 0;
-        for (const auto& h : heard) n += h == what;
-        return n;
-    }
+    int Count(const std::string& what) const { return heard.Count(what); }
 };
 
 inline std::shared_ptr<AnimationClip> MakeClip(std::string name, float length, WrapMode wrap,
@@ -63,9 +61,7 @@ class AnimTest : public EngineTest {
   protected:
     void SetUp() override {
         EngineTest::SetUp();
-        RegisterAnimClasses(ClassRegistry::Get());
-        RegisterAudioClasses(ClassRegistry::Get());
-        RegisterParticleClasses(ClassRegistry::Get());
+        RegisterClasses<Classes::Anim, Classes::Audio, Classes::Particles>();
         if (ClassRegistry::Get().BeginModule("test:Listener"))
             ClassRegistry::Get().Register<Listener>("Listener");
     }

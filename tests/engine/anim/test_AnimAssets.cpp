@@ -10,6 +10,7 @@
 #include "engine/ClassRegistry.h"
 #include "engine/Resources.h"
 #include "tests/engine/anim/AnimFixture.h"
+#include "tests/support/TempFolder.h"
 
 namespace qv::test {
 namespace {
@@ -44,15 +45,12 @@ class AnimAssetTest : public AnimTest {
   protected:
     void SetUp() override {
         AnimTest::SetUp();
-        root_ = fs::temp_directory_path() / ("quorvel-anim-assets-" + std::to_string(getpid()));
-        fs::remove_all(root_);
         fs::create_directories(root_ / "resources/clips");
         fs::create_directories(root_ / "resources/sounds");
         Resources::SetRoots({root_});
     }
     void TearDown() override {
         ClearAssetFileCache();
-        fs::remove_all(root_);
         AnimTest::TearDown();
     }
     void Write(const std::string& rel, const std::string& text) {
@@ -79,7 +77,8 @@ class AnimAssetTest : public AnimTest {
         return "no error";
     }
     FakeContext ctx;
-    fs::path root_;
+    test::TempFolder folder_;
+    fs::path root_ = folder_.Path();
 };
 
 TEST_F(AnimAssetTest, InlineClipAndClipFileByPath) {

@@ -9,6 +9,7 @@
 #include "engine/Resources.h"
 #include "engine/level/Levels.h"
 #include "tests/engine/level/LevelTestClasses.h"
+#include "tests/support/TempFolder.h"
 
 namespace qv::test {
 
@@ -17,19 +18,11 @@ class LevelTest : public ::testing::Test {
     void SetUp() override {
         RegisterTestClasses();
         Events().clear();
-        dir_ = std::filesystem::temp_directory_path() /
-               ("quorvel-level-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
         Resources::SetRoots({dir_});
         Engine::Reset();
         InstallLevelModule();
     }
-    void TearDown() override {
-        Engine::Get().Shutdown();
-        std::filesystem::remove_all(dir_);
-    }
+    void TearDown() override { Engine::Get().Shutdown(); }
     /// Writes `text` to `rel` under the asset folder.
     void Write(const std::string& rel, const std::string& text) {
         const auto file = dir_ / rel;
@@ -43,7 +36,8 @@ class LevelTest : public ::testing::Test {
         SceneObject* o = E().Find(name);
         return o ? o->GetComponent<T>() : nullptr;
     }
-    std::filesystem::path dir_;
+    TempFolder folder_;
+    std::filesystem::path dir_ = folder_.Path();
 };
 
 }  // namespace qv::test

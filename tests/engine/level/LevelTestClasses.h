@@ -6,6 +6,7 @@
 #include "engine/ClassRegistry.h"
 #include "engine/Engine.h"
 #include "engine/Template.h"
+#include "tests/support/CallLog.h"
 
 namespace qv::test {
 
@@ -27,8 +28,8 @@ struct qv::AssetKind<qv::test::TestPicture> {
 
 namespace qv::test {
 
-inline std::vector<std::string>& Events() {
-    static std::vector<std::string> events;
+inline CallLog& Events() {
+    static CallLog events;
     return events;
 }
 
@@ -48,7 +49,7 @@ inline size_t CountObjects() {
 /// Looks around; a target for references and method names.
 struct Sight : Behaviour {
     float range = 1;
-    void Look() { Events().push_back("Look " + Owner().Name()); }
+    void Look() { Events().Add("Look " + Owner().Name()); }
     static void Describe(ClassInfo<Sight>& c) {
         c.Field("range", &Sight::range);
         c.Method("Look", &Sight::Look);
@@ -82,7 +83,7 @@ struct Probe : Behaviour {
     }
     void Awake() override {
         objectsAtAwake = CountObjects();
-        Events().push_back("Awake " + Owner().Name());
+        Events().Add("Awake " + Owner().Name());
         if (singleton) {
             if (Instance()) {
                 GetEngine().Destroy(&Owner());
@@ -97,9 +98,9 @@ struct Probe : Behaviour {
     }
     void OnLevelWasLoaded(int index) override {
         ++afterLoads;
-        Events().push_back("Loaded " + Owner().Name() + " " + std::to_string(index));
+        Events().Add("Loaded " + Owner().Name() + " " + std::to_string(index));
     }
-    void Ping() { Events().push_back("Ping " + Owner().Name()); }
+    void Ping() { Events().Add("Ping " + Owner().Name()); }
     void Fire() {
         for (const auto& b : onFire) b.Invoke();
     }

@@ -7,6 +7,7 @@
 #include "../EngineFixture.h"
 #include "engine/ClassRegistry.h"
 #include "engine/physics/Physics.h"
+#include "tests/support/Classes.h"
 
 namespace qv::test {
 
@@ -41,7 +42,7 @@ class PhysicsTest : public EngineTest {
   protected:
     void SetUp() override {
         EngineTest::SetUp();
-        RegisterPhysicsClasses(ClassRegistry::Get());
+        RegisterClassesUpTo<Classes::Physics>();
     }
     SceneObject* Box(const std::string& name, Vec3 pos, Vec3 size, bool trigger = false, float turnZ = 0) {
         SceneObject* o = E().CreateObject(name);

@@ -1,4 +1,3 @@
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -8,6 +7,7 @@
 #include "PhysicsFixture.h"
 #include "engine/Resources.h"
 #include "engine/level/Levels.h"
+#include "tests/support/TempFolder.h"
 
 namespace qv::test {
 namespace {
@@ -114,9 +114,8 @@ TEST_F(BodyTest, Box2dsStepTimerReadsNoClock) {
 // load error; a field bound to the wrong member reads back wrong).
 TEST_F(BodyTest, EveryLevelFieldRoundTripsThroughTheLevelLoader) {
     RegisterPhysicsClasses(ClassRegistry::Get());  // a second call is a no-op
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("quorvel-physics-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
+    const test::TempFolder folder;
+    const auto& dir = folder.Path();
     std::filesystem::create_directories(dir / "scenes");
     std::ofstream(dir / "build.json") << R"({"scenes": ["bodies"]})";
     std::ofstream(dir / "scenes" / "bodies.json") << R"({"objects": [
@@ -139,7 +138,6 @@ TEST_F(BodyTest, EveryLevelFieldRoundTripsThroughTheLevelLoader) {
     Resources::SetRoots({dir});
     InstallLevelModule();
     E().LoadNow({-1, "bodies"});
-    std::filesystem::remove_all(dir);
 
     auto on = [&](const char* name) {
         SceneObject* o = E().Find(name);

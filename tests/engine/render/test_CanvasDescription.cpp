@@ -4,6 +4,7 @@
 
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Ui.h"
+#include "tests/support/Classes.h"
 
 namespace qv::test {
 namespace {
@@ -12,7 +13,7 @@ class CanvasDescription : public ::testing::Test {
   protected:
     void SetUp() override {
         Engine::Reset();
-        RegisterUiClasses(ClassRegistry::Get());
+        RegisterClasses<Classes::Ui>();
     }
     void TearDown() override { Engine::Get().Shutdown(); }
 

@@ -7,6 +7,7 @@
 #include "engine/render/RenderComponents.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Ui.h"
+#include "tests/support/Classes.h"
 
 namespace qv::test {
 namespace {
@@ -17,8 +18,7 @@ class SceneDescription : public ::testing::Test {
         Resources::SetRoots({std::filesystem::path(QUORVEL_TEST_FIXTURES) / "render"});
         Engine::Reset();
         Engine::Get().SetClock(std::make_unique<SimulatedClock>(1.0 / 60));
-        RegisterUiClasses(ClassRegistry::Get());
-        RegisterRenderClasses(ClassRegistry::Get());
+        RegisterClasses<Classes::Ui, Classes::Render>();
         InstallLevelModule();
         Engine::Get().LoadNow({-1, "knight"});
     }

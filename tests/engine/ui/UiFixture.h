@@ -6,14 +6,16 @@
 #include "engine/ClassRegistry.h"
 #include "engine/ui/Ui.h"
 #include "tests/engine/EngineFixture.h"
+#include "tests/support/CallLog.h"
+#include "tests/support/Classes.h"
 
 namespace qv::test {
 
 /// Records the calls that reach it by name, for checking which bindings ran.
 class Recorder : public Behaviour {
   public:
-    inline static std::vector<std::string> calls;
-    void Hit(std::string tag) { calls.push_back(std::move(tag)); }
+    inline static CallLog calls;
+    void Hit(std::string tag) { calls.Add(std::move(tag)); }
     void Fail() { throw Error("binding failed on purpose"); }
     static void Describe(ClassInfo<Recorder>& c) {
         c.Method("Hit", &Recorder::Hit);
@@ -25,7 +27,7 @@ class UiTest : public EngineTest {
   protected:
     void SetUp() override {
         EngineTest::SetUp();
-        RegisterUiClasses(ClassRegistry::Get());
+        RegisterClasses<Classes::Ui>();
         if (ClassRegistry::Get().BeginModule("test:Recorder"))
             ClassRegistry::Get().Register<Recorder>("Recorder");
         Recorder::calls.clear();

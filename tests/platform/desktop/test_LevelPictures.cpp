@@ -4,15 +4,11 @@
 // knight's, and they must lie where the camera's projection puts the knight.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -24,6 +20,8 @@
 #include "platform/desktop/GlRenderer.h"
 #include "replay/InputScript.h"
 #include "tests/platform/desktop/DesktopFixture.h"
+#include "tests/support/Process.h"
+#include "tests/support/TempFolder.h"
 
 namespace qv::test {
 namespace {
@@ -186,16 +184,16 @@ class FrameTimes : public DesktopTest {};
 TEST_F(FrameTimes, TheProgramWritesALineAPictureAndFailsOnAnUnwritableFile) {
     if (!DesktopTest::HaveDisplay())
         GTEST_SKIP() << "no display (the test command runs these under xvfb-run)";
-    const fs::path dir = fs::temp_directory_path() / ("quorvel-frame-times-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const TempFolder folder;
+    const fs::path& dir = folder.Path();
+    std::string errors;
     const auto run = [&](const fs::path& file) {
-        const std::string cmd = std::string("SDL_AUDIODRIVER=dummy ") + QUORVEL_BINARY +
-                                " --scene level1 --hold --frames 30 --frame-times " + file.string() +
-                                " --data-dir " + (dir / "data").string() + " >" + (dir / "out.txt").string() +
-                                " 2>" + (dir / "err.txt").string();
-        const int status = std::system(cmd.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        ProcessResult result =
+            RunProcess({QUORVEL_BINARY, "--scene", "level1", "--hold", "--frames", "30", "--frame-times",
+                        file.string(), "--data-dir", (dir / "data").string()},
+                       ProcessOptions().Env("SDL_AUDIODRIVER", "dummy"));
+        errors = std::move(result.err);
+        return result.exitCode;
     };
     ASSERT_EQ(run(dir / "times.txt"), 0);
     std::ifstream in(dir / "times.txt");
@@ -220,11 +218,8 @@ TEST_F(FrameTimes, TheProgramWritesALineAPictureAndFailsOnAnUnwritableFile) {
     EXPECT_EQ(steps, 30);
     // A folder in the file's place: the run reports it and exits with 1.
     EXPECT_EQ(run(dir), 1);
-    std::ifstream err(dir / "err.txt");
-    const std::string errors((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
     EXPECT_NE(errors.find("quorvel: frame times " + dir.string() + ": not written"), std::string::npos)
         << errors;
-    fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, LevelPictures, ::testing::ValuesIn(kScenes),

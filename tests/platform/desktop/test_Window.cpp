@@ -12,6 +12,8 @@
 #include "platform/desktop/DesktopFrontEnd.h"
 #include "platform/desktop/GlRenderer.h"
 #include "tests/platform/desktop/DesktopFixture.h"
+#include "tests/support/Process.h"
+#include "tests/support/TempFolder.h"
 
 namespace qv::test {
 namespace {
@@ -203,7 +205,8 @@ TEST_F(Window, LosingFocusPausesTheRunAndTheMuteKeyIsRemembered) {
 
 TEST_F(Window, PicturesTextureMeshesAndCanvasImages) {
     // A red picture in a resources folder of its own, used by a box and by a canvas image.
-    const fs::path root = fs::temp_directory_path() / ("quorvel-pictures-" + std::to_string(::getpid()));
+    const TempFolder folder;
+    const fs::path& root = folder.Path();
     fs::create_directories(root / "resources" / "tex");
     SDL_Surface* red = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_FillRect(red, nullptr, SDL_MapRGBA(red->format, 230, 20, 20, 255));
@@ -228,7 +231,6 @@ TEST_F(Window, PicturesTextureMeshesAndCanvasImages) {
     rt->sizeDelta = {100, 100};
     corner->AddComponent<Image>()->sprite = MakePicture("tex/red");
     const FrameImage p = Play(2);
-    fs::remove_all(root);
     const Rgb middle = At(p, 640, 360), image = At(p, 100, 620), background = At(p, 400, 100);
     EXPECT_GT(middle.r, middle.g + 60) << middle.r << " " << middle.g << " " << middle.b;
     EXPECT_GT(middle.r, 120);
@@ -237,19 +239,17 @@ TEST_F(Window, PicturesTextureMeshesAndCanvasImages) {
 }
 
 TEST_F(Window, TheProgramWritesTheCaptureOfItsLastFrame) {
-    const fs::path dir = fs::temp_directory_path() / ("quorvel-capture-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const TempFolder dir;
     const fs::path png = dir / "look.png";
-    const std::string cmd = std::string("SDL_AUDIODRIVER=dummy ") + QUORVEL_BINARY +
-                            " --scene 1 --frames 20 --capture " + png.string() + " --data-dir " +
-                            (dir / "data").string() + " >" + (dir / "out.txt").string() + " 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    const ProcessResult run = RunProcess({QUORVEL_BINARY, "--scene", "1", "--frames", "20", "--capture",
+                                          png.string(), "--data-dir", (dir / "data").string()},
+                                         ProcessOptions().Env("SDL_AUDIODRIVER", "dummy").JoinErrToOut());
+    ASSERT_EQ(run.exitCode, 0) << run.out;
     SDL_Surface* s = IMG_Load(png.string().c_str());
     ASSERT_NE(s, nullptr) << IMG_GetError();
     EXPECT_EQ(s->w, 1280);
     EXPECT_EQ(s->h, 720);
     SDL_FreeSurface(s);
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -25,7 +25,6 @@ namespace fs = std::filesystem;
 
 class WindowRecording : public ProgramHarness {
   protected:
-    WindowRecording() : ProgramHarness("quorvel-window-recording") {}
     void TearDown() override {
         desktop::DesktopFrontEnd::SetPollHookForTests(nullptr);
         Service<SystemLanguage>::Reset();
