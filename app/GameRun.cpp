@@ -173,7 +173,7 @@ int FinishRun(const Options& o, const RunInput& in, RunFrontEnd& frontEnd, const
 }  // namespace
 
 int RunGame(Options o, std::ostream& out, std::ostream& err) {
-    CatchStopSignals();
+    const StopSignals stopSignals;
     RunInput in;
     try {
         LoadRunInput(o, in, err);

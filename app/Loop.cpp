@@ -12,7 +12,7 @@ namespace qv {
 namespace {
 /// A caught SIGINT or SIGTERM ends the run before its next frame, as its frame limit would.
 bool StoppedBySignal() {
-    const std::string signal = CaughtStopSignal();
+    const std::string signal = StopSignals::Caught();
     if (!signal.empty()) Log("Stopped by " + signal + ": the run ends here");
     return !signal.empty();
 }

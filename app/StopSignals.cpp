@@ -1,7 +1,5 @@
 #include "app/StopSignals.h"
 
-#include <csignal>
-
 namespace qv {
 namespace {
 // Only a sig_atomic_t may be written from a handler; the loop reads it each frame.
@@ -12,18 +10,23 @@ extern "C" void NoteStopSignal(int signal) {
 }
 }  // namespace
 
-void CatchStopSignals() {
+StopSignals::StopSignals() {
     caught = 0;
     struct sigaction action {};
     action.sa_handler = NoteStopSignal;
     sigemptyset(&action.sa_mask);
     // SA_RESETHAND: the second Ctrl+C kills a run that no longer reaches its loop.
     action.sa_flags = SA_RESETHAND | SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, &previousInt_);
+    sigaction(SIGTERM, &action, &previousTerm_);
 }
 
-std::string CaughtStopSignal() {
+StopSignals::~StopSignals() {
+    sigaction(SIGINT, &previousInt_, nullptr);
+    sigaction(SIGTERM, &previousTerm_, nullptr);
+}
+
+std::string StopSignals::Caught() {
     switch (caught) {
         case 0:
             return "";

@@ -6,7 +6,7 @@
 
 namespace qv::desktop {
 
-void ShowErrorBox(const std::string& line) {
+void QuorvelShowErrorBox(const char* line) {
     const auto set = [](const char* name) {
         const char* v = std::getenv(name);
         return v && *v;
@@ -15,7 +15,7 @@ void ShowErrorBox(const std::string& line) {
     // Without a display server SDL would only probe for one; the line is on standard error.
     if (!set("DISPLAY") && !set("WAYLAND_DISPLAY")) return;
     // Needs no SDL_Init, and fails (silently here) when no box can be shown.
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Quorvel", line.c_str(), nullptr);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Quorvel", line, nullptr);
 }
 
 }  // namespace qv::desktop

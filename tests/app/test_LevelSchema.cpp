@@ -106,7 +106,6 @@ class MiniValidator {
 
 class LevelSchema : public ProgramHarness {
   protected:
-    LevelSchema() : ProgramHarness("quorvel-schema") {}
     void SetUp() override {
         ProgramHarness::SetUp();
         ASSERT_EQ(Run({"schema"}), 0) << err_.str();

@@ -3,9 +3,6 @@
 // summary.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -16,19 +13,14 @@
 #include "engine/Prefs.h"
 #include "platform/DataFolderLock.h"
 #include "tests/app/ProgramHarness.h"
+#include "tests/support/Process.h"
 
 namespace qv::test {
 namespace {
 namespace fs = std::filesystem;
 
-struct Spawned {
-    int status = 0;
-    std::string out, err;
-};
-
 class RunFiles : public ProgramHarness {
   protected:
-    RunFiles() : ProgramHarness("quorvel-runfiles") {}
     void SetUp() override {
         ProgramHarness::SetUp();
         for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CONFIG_HOME"}) {
@@ -49,35 +41,6 @@ class RunFiles : public ProgramHarness {
         std::error_code ec;
         for (const auto& e : fs::directory_iterator(folder, ec)) names.insert(e.path().filename().string());
         return names;
-    }
-
-    /// Runs the program headless on the whole game with `args`, sends `signal` once it has logged
-    /// its first line and a little more time has passed, and waits for it to end.
-    static Spawned SignalledRun(const fs::path& dir, const std::vector<std::string>& args, int signal) {
-        const fs::path out = dir / "out.txt", err = dir / "err.txt";
-        // Made before the fork: the child only calls what is safe between fork and exec.
-        std::vector<const char*> argv{QUORVEL_BINARY};
-        for (const std::string& a : args) argv.push_back(a.c_str());
-        argv.push_back(nullptr);
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            ::dup2(o, 1);
-            ::dup2(e, 2);
-            ::execv(QUORVEL_BINARY, const_cast<char* const*>(argv.data()));
-            ::_exit(127);
-        }
-        Spawned s;
-        if (pid < 0) return s;
-        // The run is in its loop once the opening scene has logged.
-        for (int i = 0; i < 5000 && Read(err).empty(); ++i) ::usleep(2000);
-        ::usleep(300 * 1000);
-        ::kill(pid, signal);
-        ::waitpid(pid, &s.status, 0);
-        s.out = Read(out);
-        s.err = Read(err);
-        return s;
     }
 
     std::map<std::string, std::string> saved_;
@@ -162,12 +125,15 @@ TEST_F(RunFiles, SigtermAndSigintEndTheRunThroughItsShutdown) {
         SCOPED_TRACE(name);
         fs::remove_all(DataDir());
         // Days of simulated play: far longer than the wait before the signal.
-        const Spawned run = SignalledRun(dir_,
-                                         {"--headless", "--input", script, "--seconds", "1000000",
-                                          "--print-prefs", "--data-dir", DataDir()},
-                                         signal);
-        ASSERT_TRUE(WIFEXITED(run.status)) << "ended by the signal itself: " << run.err;
-        EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.err;
+        Process game = Process::Start({QUORVEL_BINARY, "--headless", "--input", script, "--seconds",
+                                       "1000000", "--print-prefs", "--data-dir", DataDir()});
+        // The log file is begun once the signals are caught; the loop runs soon after.
+        for (int i = 0; i < 5000 && !fs::exists(fs::path(DataDir()) / "quorvel.log"); ++i) ::usleep(2000);
+        ::usleep(300 * 1000);
+        game.Kill(signal);
+        const ProcessResult run = game.Wait();
+        ASSERT_EQ(run.signal, 0) << "ended by the signal itself: " << run.err;
+        EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_NE(run.err.find(std::string("Stopped by ") + name + ": the run ends here"), std::string::npos)
             << run.err;
         // The summary is the last line, after the store's values that --print-prefs printed.

@@ -1,7 +1,6 @@
 // Where the game's files go by the XDG rules: the data, log and screenshot folders from the
 // environment and user-dirs.dirs, with relative paths ignored.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +11,7 @@
 
 #include "platform/DataFolder.h"
 #include "platform/UserFolders.h"
+#include "tests/support/TempFolder.h"
 
 namespace qv::test {
 namespace {
@@ -23,8 +23,6 @@ const char* const kVariables[] = {"HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XD
 class UserFolders : public ::testing::Test {
   protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() / ("quorvel-folders-" + std::to_string(::getpid()));
-        fs::remove_all(root_);
         fs::create_directories(root_ / "home" / ".config");
         for (const char* name : kVariables) {
             if (const char* v = std::getenv(name)) saved_[name] = v;
@@ -35,7 +33,6 @@ class UserFolders : public ::testing::Test {
             const auto it = saved_.find(name);
             it == saved_.end() ? ::unsetenv(name) : ::setenv(name, it->second.c_str(), 1);
         }
-        fs::remove_all(root_);
     }
     /// Only the variables given are set; HOME is the test's home folder unless given.
     void Environment(std::map<std::string, std::string> set) {
@@ -49,7 +46,8 @@ class UserFolders : public ::testing::Test {
         std::ofstream(config / "user-dirs.dirs") << text;
     }
 
-    fs::path root_;
+    TempFolder folder_;
+    fs::path root_ = folder_.Path();
     std::map<std::string, std::string> saved_;
 };
 
