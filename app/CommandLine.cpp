@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/PlatformServices.h"
+#include "engine/Log.h"
 #include "engine/OutsideText.h"
 
 namespace qv {
@@ -58,6 +59,13 @@ std::string RunLengthProblem(const Options& o) {
     std::snprintf(shown, sizeof shown, "--seconds %g is shorter than one frame at %g frames per second",
                   o.seconds, o.fps);
     return shown;
+}
+
+/// What answers without running the game: where its files are, the level format.
+void DescribeOutsideRuns(CLI::App& app, Options& o) {
+    app.add_flag("--paths", o.paths, "Print the data, log and screenshot folders, then exit");
+    app.add_subcommand("schema", "Write the JSON Schema of scene and template files to standard output")
+        ->callback([&o] { o.schema = true; });
 }
 
 void Describe(CLI::App& app, Options& o) {
@@ -132,6 +140,7 @@ void Describe(CLI::App& app, Options& o) {
     check->add_option("DIR", o.checkDir, "Assets folder (default: the game's)")
         ->check(CLI::ExistingDirectory);
     check->callback([&o] { o.check = true; });
+    DescribeOutsideRuns(app, o);
 }
 
 }  // namespace
@@ -158,7 +167,9 @@ std::string LocaleForOption(const std::string& language) {
 }
 
 void ErrorLine(std::ostream& err, std::string_view text) {
-    err << "quorvel: " << Printable(text) << "\n";
+    const std::string line = "quorvel: " + Printable(text);
+    err << line << "\n";
+    LogFileOnly(line);  // the run's log file, when one is open, keeps the error too
 }
 
 std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& o, std::ostream& out,

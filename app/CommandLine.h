@@ -38,6 +38,8 @@ struct Options {
     bool replayCheck = false;
     bool fpsGiven = false;
     bool sceneGiven = false;
+    bool paths = false;   ///< `--paths`: print the folders, run nothing
+    bool schema = false;  ///< `schema`: write the level format's JSON Schema, run nothing
 };
 
 /// Reads the command line into `o`. Returns the exit code when the program is done already

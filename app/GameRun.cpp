@@ -4,10 +4,13 @@
 #include <cmath>
 #include <optional>
 
+#include "app/FailureReport.h"
 #include "app/Loop.h"
 #include "app/PlatformServices.h"
 #include "app/RunFrontEnd.h"
+#include "app/RunLog.h"
 #include "app/RunTeardown.h"
+#include "app/StopSignals.h"
 #include "engine/Engine.h"
 #include "engine/Error.h"
 #include "engine/Log.h"
@@ -16,6 +19,7 @@
 #include "engine/ui/UiEventSystem.h"
 #include "interface/SettingsScreen.h"
 #include "platform/DataFolder.h"
+#include "platform/UserFolders.h"
 #include "replay/InputScript.h"
 #include "replay/RecordedRun.h"
 #include "replay/Recording.h"
@@ -80,7 +84,8 @@ fs::path OpenDataFolder(const Options& o, const RunInput& in, RunTeardown& teard
     if (in.Replaying()) {
         Prefs::OpenMemory();  // the store the recording began with: the player's own stays as it is
     } else if (folder.empty()) {
-        Log("No data folder (HOME is not set): preferences live in memory for this run");
+        Log("No data folder (HOME is not set or not an absolute path): preferences live in memory for this "
+            "run");
         Prefs::OpenMemory();
     } else {
         Prefs::OpenFile(folder / "prefs.db");
@@ -176,20 +181,25 @@ int FinishRun(const Options& o, const RunInput& in, RunFrontEnd& frontEnd, const
 }  // namespace
 
 int RunGame(Options o, std::ostream& out, std::ostream& err) {
+    const StopSignals stopSignals;
     RunInput in;
     try {
         LoadRunInput(o, in, err);
     } catch (const std::exception& e) {
-        ErrorLine(err, e.what());
+        ReportRunFailure(err, e.what(), !o.headless);
         return 1;
     }
-    // Outside the try: an error ends the run while everything it made still exists.
+    // Outside the try: an error ends the run while everything it made still exists. The log file
+    // outlasts the teardown, to take the line of the error that ended the run.
+    std::optional<RunLog> log;
     RunTeardown teardown;
     std::unique_ptr<RunFrontEnd> frontEnd;
     std::optional<Recorder> recorder;
     Replayer replay(in.recording, o.replayCheck);
     try {
-        InstallServices(o, in, OpenDataFolder(o, in, teardown));
+        const fs::path dataFolder = OpenDataFolder(o, in, teardown);
+        if (!dataFolder.empty()) log.emplace(LogFolderFor(dataFolder));
+        InstallServices(o, in, dataFolder);
         frontEnd = ChooseFrontEnd(o);
         StartRun(o, *frontEnd, replay, in.Replaying(), recorder);
         Service<FrontEnd>::Install(Service<FrontEnd>::Borrowed(frontEnd->Get()));
@@ -213,7 +223,7 @@ int RunGame(Options o, std::ostream& out, std::ostream& err) {
         return code;
     } catch (const std::exception& e) {
         teardown.EndAfterError();
-        ErrorLine(err, e.what());
+        ReportRunFailure(err, e.what(), !o.headless);
         return 1;
     }
 }

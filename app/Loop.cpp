@@ -2,11 +2,21 @@
 
 #include <chrono>
 
+#include "app/StopSignals.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "engine/render/RenderSystem.h"
 #include "platform/QuitRequest.h"
 
 namespace qv {
+namespace {
+/// A caught SIGINT or SIGTERM ends the run before its next frame, as its frame limit would.
+bool StoppedBySignal() {
+    const std::string signal = StopSignals::Caught();
+    if (!signal.empty()) Log("Stopped by " + signal + ": the run ends here");
+    return !signal.empty();
+}
+}  // namespace
 
 RunSummary RunLoop(FrontEnd& frontEnd, InputScript* input, StepObserver* observer) {
     Engine& engine = Engine::Get();
@@ -14,7 +24,7 @@ RunSummary RunLoop(FrontEnd& frontEnd, InputScript* input, StepObserver* observe
     const auto wallStart = std::chrono::steady_clock::now();
     RunSummary summary;
     bool over = false;
-    while (!over && frontEnd.PollInput(engine.PendingInput())) {
+    while (!over && !StoppedBySignal() && frontEnd.PollInput(engine.PendingInput())) {
         for (int due = frontEnd.StepsDue(); due > 0; --due) {
             ++summary.frames;
             // Only the last step before a picture gathers what the picture shows.

@@ -2,7 +2,9 @@
 
 #include "app/AssetPlaces.h"
 #include "app/CommandLine.h"
+#include "app/FailureReport.h"
 #include "app/GameRun.h"
+#include "app/Paths.h"
 #include "app/Registration.h"
 #include "app/RunTeardown.h"
 #include "engine/ClassRegistry.h"
@@ -11,6 +13,7 @@
 #include "engine/Resources.h"
 #include "engine/Trace.h"
 #include "engine/level/AssetChecker.h"
+#include "engine/level/LevelSchema.h"
 #include "engine/level/Levels.h"
 #include "engine/ui/UiDump.h"
 #include "platform/QuitRequest.h"
@@ -58,18 +61,27 @@ int RunCheck(std::ostream& out) {
     return report.problems.empty() ? 0 : 1;
 }
 
+/// `quorvel schema`: needs the classes, not the assets.
+int WriteSchema(std::ostream& out) {
+    RegisterAllClasses(ClassRegistry::Get());
+    out << LevelSchema(ClassRegistry::Get()).dump(2) << "\n";
+    return 0;
+}
+
 }  // namespace
 
 int RunProgram(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     Options o;
     if (const std::optional<int> done = ParseCommandLine(argc, argv, o, out, err)) return *done;
+    if (o.paths) return PrintPaths(o.dataDir, out);
+    if (o.schema) return WriteSchema(out);
     try {
         PrepareEngine(o);
         InstallProcessServices(o);
         if (o.check) return RunCheck(out);
     } catch (const std::exception& e) {
         RunTeardown().EndAfterError();  // before any run: no store or lock of one to close
-        ErrorLine(err, e.what());
+        ReportRunFailure(err, e.what(), !o.headless && !o.check);
         return 1;
     }
     return RunGame(o, out, err);

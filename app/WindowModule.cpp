@@ -13,6 +13,7 @@
 // it in the module.
 extern "C" __attribute__((weak)) qv::desktop::DesktopFrontEnd* QuorvelMakeDesktopFrontEnd(
     const qv::desktop::DesktopOptions* options);
+extern "C" __attribute__((weak)) void QuorvelShowErrorBox(const char* line);
 
 namespace qv {
 namespace {
@@ -28,7 +29,8 @@ std::vector<fs::path> Candidates() {
     return {exe / kModule, exe / QUORVEL_MODULE_FROM_BIN / kModule};
 }
 
-Make LoadModule() {
+/// The loaded module; throws qv::Error naming why it cannot be loaded.
+void* LoadModule() {
     std::string why;
     for (const fs::path& path : Candidates()) {
         std::error_code ec;
@@ -40,7 +42,7 @@ Make LoadModule() {
             why = e ? e : path.string() + " cannot be loaded";
             break;
         }
-        if (void* entry = dlsym(module, "QuorvelMakeDesktopFrontEnd")) return reinterpret_cast<Make>(entry);
+        if (dlsym(module, "QuorvelMakeDesktopFrontEnd")) return module;
         why = path.string() + " is not the game's window module";
         break;
     }
@@ -52,15 +54,28 @@ Make LoadModule() {
     throw Error("the game window cannot start: " + why);
 }
 
+void* Module() {
+    static void* const module = LoadModule();
+    return module;
+}
+
 }  // namespace
 
 std::unique_ptr<desktop::DesktopFrontEnd> MakeWindowFrontEnd(const desktop::DesktopOptions& options) {
     Make make = QuorvelMakeDesktopFrontEnd;
-    if (!make) {
-        static const Make loaded = LoadModule();
-        make = loaded;
-    }
+    if (!make) make = reinterpret_cast<Make>(dlsym(Module(), "QuorvelMakeDesktopFrontEnd"));
     return std::unique_ptr<desktop::DesktopFrontEnd>(make(&options));
+}
+
+void ShowWindowErrorBox(const std::string& line) noexcept {
+    using Show = void (*)(const char*);
+    Show show = QuorvelShowErrorBox;
+    try {
+        if (!show) show = reinterpret_cast<Show>(dlsym(Module(), "QuorvelShowErrorBox"));
+    } catch (const std::exception&) {
+        return;  // the module is what failed to start; its error line says so
+    }
+    if (show) show(line.c_str());
 }
 
 }  // namespace qv

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <set>
 #include <string>
 #include <type_traits>
@@ -49,8 +50,12 @@ struct FieldFault {
 
 struct FieldDesc {
     std::string name;
-    std::string typeName;
+    std::string typeName;  ///< its kind: "float", "vector3", "component", ... (FieldTraits::Name)
     std::function<void(Component&, const nlohmann::json&, LoadContext&)> read;
+    /// What the level data may hold there, as a JSON Schema fragment (`quorvel schema`).
+    std::function<nlohmann::json()> schema;
+    /// The field's value on a component as level data; none where the format cannot write it.
+    std::function<std::optional<nlohmann::json>(const Component&)> value;
 };
 
 struct MethodDesc {
@@ -313,9 +318,12 @@ template <class T>
 template <class M>
 void ClassInfo<T>::Field(const std::string& name, M T::*member) {
     desc_.fields.push_back(
-        {name, FieldTraits<M>::Name(), [member](Component& c, const nlohmann::json& v, LoadContext& ctx) {
+        {name, FieldTraits<M>::Name(),
+         [member](Component& c, const nlohmann::json& v, LoadContext& ctx) {
              FieldTraits<M>::Read(v, static_cast<T&>(c).*member, ctx);
-         }});
+         },
+         &FieldTraits<M>::Schema,
+         [member](const Component& c) { return FieldTraits<M>::Value(static_cast<const T&>(c).*member); }});
     if constexpr (FieldTraits<M>::kHasWiring) {
         desc_.wiring.push_back([member, name](const Component& c, std::vector<Wiring>& out) {
             FieldTraits<M>::CollectWiring(static_cast<const T&>(c).*member, c, name, out);

@@ -1,5 +1,6 @@
 #include "engine/FieldTraits.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -64,6 +65,17 @@ const char* ClassNameOr(const ClassDesc* desc, const char* fallback) {
     return desc ? desc->name.c_str() : fallback;
 }
 
+nlohmann::json FloatJson(float v) {
+    if (!std::isfinite(v)) return nullptr;
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, v).ptr;
+    return std::strtod(std::string(text, end).c_str(), nullptr);
+}
+
+nlohmann::json SharedShape(const char* name) {
+    return {{"$ref", std::string("#/$defs/") + name}};
+}
+
 namespace {
 void ReadFloats(const nlohmann::json& v, float* out, size_t minCount, size_t maxCount, const char* what,
                 LoadContext& ctx) {
@@ -82,6 +94,24 @@ int HexDigit(char c) {
 }
 }  // namespace
 }  // namespace detail
+
+std::optional<nlohmann::json> FieldTraits<Vec2>::Value(const Vec2& v) {
+    return nlohmann::json{detail::FloatJson(v.x), detail::FloatJson(v.y)};
+}
+
+std::optional<nlohmann::json> FieldTraits<Vec3>::Value(const Vec3& v) {
+    return nlohmann::json{detail::FloatJson(v.x), detail::FloatJson(v.y), detail::FloatJson(v.z)};
+}
+
+std::optional<nlohmann::json> FieldTraits<Quat>::Value(const Quat& q) {
+    return nlohmann::json{detail::FloatJson(q.x), detail::FloatJson(q.y), detail::FloatJson(q.z),
+                          detail::FloatJson(q.w)};
+}
+
+std::optional<nlohmann::json> FieldTraits<Color>::Value(const Color& c) {
+    return nlohmann::json{detail::FloatJson(c.r), detail::FloatJson(c.g), detail::FloatJson(c.b),
+                          detail::FloatJson(c.a)};
+}
 
 void FieldTraits<Vec2>::Read(const nlohmann::json& v, Vec2& out, LoadContext& ctx) {
     float f[2];

@@ -6,9 +6,15 @@
 /// enums by name (EnumNames<E>), std::vector<T>, Ref<SceneObject>, Ref<C> for components,
 /// assets (std::shared_ptr<const A> with AssetKind<A>), templates (TemplateRef), structs
 /// (StructFields<S>) and event bindings.
+///
+/// For `quorvel schema` each also says what it accepts as a JSON Schema fragment (Schema(); the
+/// shared shapes are `#/$defs/NAME` of engine/level/LevelSchema.h) and writes a value as level
+/// data (Value(); none where the format has no way to write it, as for a set reference).
+#include <functional>
 #include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -86,6 +92,11 @@ float ReadFloat(const nlohmann::json& v, LoadContext& ctx);
 /// A whole number (an integral float such as 3.0 counts) within [lo, hi], or a load error.
 long long ReadWhole(const nlohmann::json& v, long long lo, long long hi, LoadContext& ctx);
 const char* ClassNameOr(const ClassDesc* desc, const char* fallback);
+/// A float as the shortest decimal that reads back as the same float (0.3f is 0.3, not
+/// 0.30000001192092896).
+nlohmann::json FloatJson(float v);
+/// {"$ref": "#/$defs/NAME"}.
+nlohmann::json SharedShape(const char* name);
 /// "[i]" for error paths.
 std::string IndexSegment(size_t i);
 }  // namespace detail
@@ -98,6 +109,8 @@ struct FieldTraitsBase {
 template <>
 struct FieldTraits<bool> : FieldTraitsBase<bool> {
     static const char* Name() { return "bool"; }
+    static nlohmann::json Schema() { return {{"type", "boolean"}}; }
+    static std::optional<nlohmann::json> Value(bool v) { return v; }
     static void Read(const nlohmann::json& v, bool& out, LoadContext& ctx) {
         if (!v.is_boolean()) detail::FailType(ctx, "true or false", v);
         out = v.get<bool>();
@@ -108,6 +121,12 @@ template <class I>
 struct FieldTraits<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>>>
     : FieldTraitsBase<I> {
     static const char* Name() { return "int"; }
+    static nlohmann::json Schema() {
+        nlohmann::json s{{"type", "integer"}};
+        if constexpr (std::is_unsigned_v<I>) s["minimum"] = 0;
+        return s;
+    }
+    static std::optional<nlohmann::json> Value(I v) { return v; }
     static void Read(const nlohmann::json& v, I& out, LoadContext& ctx) {
         using Limits = std::numeric_limits<I>;
         // Wider than the field would wrap silently; the level author gets the range instead.
@@ -123,6 +142,8 @@ struct FieldTraits<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<
 template <class F>
 struct FieldTraits<F, std::enable_if_t<std::is_floating_point_v<F>>> : FieldTraitsBase<F> {
     static const char* Name() { return "float"; }
+    static nlohmann::json Schema() { return {{"type", "number"}}; }
+    static std::optional<nlohmann::json> Value(F v) { return detail::FloatJson(static_cast<float>(v)); }
     static void Read(const nlohmann::json& v, F& out, LoadContext& ctx) {
         out = static_cast<F>(detail::ReadFloat(v, ctx));
     }
@@ -131,6 +152,8 @@ struct FieldTraits<F, std::enable_if_t<std::is_floating_point_v<F>>> : FieldTrai
 template <>
 struct FieldTraits<std::string> : FieldTraitsBase<std::string> {
     static const char* Name() { return "text"; }
+    static nlohmann::json Schema() { return {{"type", "string"}}; }
+    static std::optional<nlohmann::json> Value(const std::string& v) { return v; }
     static void Read(const nlohmann::json& v, std::string& out, LoadContext& ctx) {
         if (!v.is_string()) detail::FailType(ctx, "a text", v);
         out = v.get<std::string>();
@@ -141,26 +164,45 @@ template <>
 struct FieldTraits<Vec2> : FieldTraitsBase<Vec2> {
     static const char* Name() { return "vector2"; }
     static void Read(const nlohmann::json& v, Vec2& out, LoadContext& ctx);
+    static nlohmann::json Schema() { return detail::SharedShape("vector2"); }
+    static std::optional<nlohmann::json> Value(const Vec2& v);
 };
 template <>
 struct FieldTraits<Vec3> : FieldTraitsBase<Vec3> {
     static const char* Name() { return "vector3"; }
     static void Read(const nlohmann::json& v, Vec3& out, LoadContext& ctx);
+    static nlohmann::json Schema() { return detail::SharedShape("vector3"); }
+    static std::optional<nlohmann::json> Value(const Vec3& v);
 };
 template <>
 struct FieldTraits<Quat> : FieldTraitsBase<Quat> {
     static const char* Name() { return "rotation"; }
     static void Read(const nlohmann::json& v, Quat& out, LoadContext& ctx);
+    static nlohmann::json Schema() { return detail::SharedShape("rotation"); }
+    static std::optional<nlohmann::json> Value(const Quat& v);
 };
 template <>
 struct FieldTraits<Color> : FieldTraitsBase<Color> {
     static const char* Name() { return "colour"; }
     static void Read(const nlohmann::json& v, Color& out, LoadContext& ctx);
+    static nlohmann::json Schema() { return detail::SharedShape("colour"); }
+    static std::optional<nlohmann::json> Value(const Color& v);
 };
 
 template <class E>
 struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> : FieldTraitsBase<E> {
     static const char* Name() { return "enum"; }
+    static nlohmann::json Schema() {
+        nlohmann::json names = nlohmann::json::array();
+        for (const auto& entry : EnumNames<E>::values) names.push_back(entry.first);
+        return {{"enum", names}};
+    }
+    static std::optional<nlohmann::json> Value(E v) {
+        for (const auto& [name, value] : EnumNames<E>::values) {
+            if (value == v) return name;
+        }
+        return std::nullopt;
+    }
     static void Read(const nlohmann::json& v, E& out, LoadContext& ctx) {
         if (!v.is_string()) detail::FailType(ctx, "an enum name", v);
         const std::string s = v.get<std::string>();
@@ -179,7 +221,20 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> : FieldTraitsBase<E> 
 template <class T>
 struct FieldTraits<std::vector<T>> {
     static constexpr bool kHasWiring = FieldTraits<T>::kHasWiring;
-    static const char* Name() { return "array"; }
+    static const char* Name() {
+        static const std::string name = std::string("list of ") + FieldTraits<T>::Name();
+        return name.c_str();
+    }
+    static nlohmann::json Schema() { return {{"type", "array"}, {"items", FieldTraits<T>::Schema()}}; }
+    static std::optional<nlohmann::json> Value(const std::vector<T>& values) {
+        nlohmann::json out = nlohmann::json::array();
+        for (const T& v : values) {
+            std::optional<nlohmann::json> one = FieldTraits<T>::Value(v);
+            if (!one) return std::nullopt;
+            out.push_back(std::move(*one));
+        }
+        return out;
+    }
     static void Read(const nlohmann::json& v, std::vector<T>& out, LoadContext& ctx) {
         if (!v.is_array()) detail::FailType(ctx, "an array", v);
         out.clear();
@@ -201,6 +256,10 @@ struct FieldTraits<std::vector<T>> {
 template <>
 struct FieldTraits<Ref<SceneObject>> : FieldTraitsBase<Ref<SceneObject>> {
     static const char* Name() { return "object"; }
+    static nlohmann::json Schema() { return detail::SharedShape("objectRef"); }
+    static std::optional<nlohmann::json> Value(const Ref<SceneObject>& v) {
+        return v.WasSet() ? std::nullopt : std::optional<nlohmann::json>(nullptr);
+    }
     static void Read(const nlohmann::json& v, Ref<SceneObject>& out, LoadContext& ctx) {
         out = ctx.ResolveObject(v);
     }
@@ -209,6 +268,15 @@ struct FieldTraits<Ref<SceneObject>> : FieldTraitsBase<Ref<SceneObject>> {
 template <class C>
 struct FieldTraits<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> : FieldTraitsBase<Ref<C>> {
     static const char* Name() { return "component"; }
+    static nlohmann::json Schema() {
+        nlohmann::json s = detail::SharedShape("componentRef");
+        s["description"] =
+            std::string("a reference to a ") + detail::ClassNameOr(classDescOf<C>, "component");
+        return s;
+    }
+    static std::optional<nlohmann::json> Value(const Ref<C>& v) {
+        return v.WasSet() ? std::nullopt : std::optional<nlohmann::json>(nullptr);
+    }
     static void Read(const nlohmann::json& v, Ref<C>& out, LoadContext& ctx) {
         const char* type = detail::ClassNameOr(classDescOf<C>, "component");
         Component* c = ctx.ResolveComponent(
@@ -221,6 +289,14 @@ template <class A>
 struct FieldTraits<std::shared_ptr<const A>, std::void_t<decltype(AssetKind<A>::name)>>
     : FieldTraitsBase<std::shared_ptr<const A>> {
     static const char* Name() { return AssetKind<A>::name; }
+    static nlohmann::json Schema() {
+        nlohmann::json s = detail::SharedShape("asset");
+        s["description"] = std::string("a ") + AssetKind<A>::name + ": a resource path or the asset inline";
+        return s;
+    }
+    static std::optional<nlohmann::json> Value(const std::shared_ptr<const A>& v) {
+        return v ? std::nullopt : std::optional<nlohmann::json>(nullptr);
+    }
     static void Read(const nlohmann::json& v, std::shared_ptr<const A>& out, LoadContext& ctx) {
         if (v.is_null()) {
             out = nullptr;
@@ -233,6 +309,10 @@ struct FieldTraits<std::shared_ptr<const A>, std::void_t<decltype(AssetKind<A>::
 template <>
 struct FieldTraits<TemplateRef> : FieldTraitsBase<TemplateRef> {
     static const char* Name() { return "template"; }
+    static nlohmann::json Schema() { return detail::SharedShape("template"); }
+    static std::optional<nlohmann::json> Value(const TemplateRef& v) {
+        return v ? std::nullopt : std::optional<nlohmann::json>(nullptr);
+    }
     static void Read(const nlohmann::json& v, TemplateRef& out, LoadContext& ctx) {
         out = v.is_null() ? nullptr : ctx.ResolveTemplate(v);
     }
@@ -244,13 +324,18 @@ class StructInfo {
   public:
     template <class M>
     void Field(const std::string& name, M S::*member) {
-        fields_.push_back({name, [member](const nlohmann::json& v, S& s, LoadContext& ctx) {
+        fields_.push_back({name,
+                           [member](const nlohmann::json& v, S& s, LoadContext& ctx) {
                                FieldTraits<M>::Read(v, s.*member, ctx);
-                           }});
+                           },
+                           &FieldTraits<M>::Schema,
+                           [member](const S& s) { return FieldTraits<M>::Value(s.*member); }});
     }
     struct Entry {
         std::string name;
         std::function<void(const nlohmann::json&, S&, LoadContext&)> read;
+        std::function<nlohmann::json()> schema;
+        std::function<std::optional<nlohmann::json>(const S&)> value;
     };
     const std::vector<Entry>& Fields() const { return fields_; }
 
@@ -261,12 +346,30 @@ class StructInfo {
 template <class S>
 struct FieldTraits<S, std::void_t<decltype(&StructFields<S>::Describe)>> : FieldTraitsBase<S> {
     static const char* Name() { return "struct"; }
-    static void Read(const nlohmann::json& v, S& out, LoadContext& ctx) {
+    static const StructInfo<S>& Info() {
         static const StructInfo<S> info = [] {
             StructInfo<S> i;
             StructFields<S>::Describe(i);
             return i;
         }();
+        return info;
+    }
+    static nlohmann::json Schema() {
+        nlohmann::json properties = nlohmann::json::object();
+        for (const auto& f : Info().Fields()) properties[f.name] = f.schema();
+        return {{"type", "object"}, {"properties", properties}, {"additionalProperties", false}};
+    }
+    static std::optional<nlohmann::json> Value(const S& s) {
+        nlohmann::json out = nlohmann::json::object();
+        for (const auto& f : Info().Fields()) {
+            std::optional<nlohmann::json> one = f.value(s);
+            if (!one) return std::nullopt;
+            out[f.name] = std::move(*one);
+        }
+        return out;
+    }
+    static void Read(const nlohmann::json& v, S& out, LoadContext& ctx) {
+        const StructInfo<S>& info = Info();
         if (!v.is_object()) detail::FailType(ctx, "an object of fields", v);
         for (auto it = v.begin(); it != v.end(); ++it) {
             PathScope scope(ctx, "." + it.key());
@@ -298,6 +401,8 @@ template <>
 struct FieldTraits<EventBinding> {
     static constexpr bool kHasWiring = true;
     static const char* Name() { return "binding"; }
+    static nlohmann::json Schema() { return detail::SharedShape("binding"); }
+    static std::optional<nlohmann::json> Value(const EventBinding&) { return std::nullopt; }
     static void Read(const nlohmann::json& v, EventBinding& out, LoadContext& ctx);
     static void CollectWiring(const EventBinding& b, const Component& holder, const std::string& field,
                               std::vector<Wiring>& out);

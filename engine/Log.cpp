@@ -16,7 +16,24 @@ std::vector<LogCapture*>& Captures() {
     static std::vector<LogCapture*> c;
     return c;
 }
+std::FILE* logFile = nullptr;  // guarded by LogMutex()
+
+void WriteLine(std::FILE* to, const std::string& line) {
+    std::fwrite(line.data(), 1, line.size(), to);
+    std::fputc('\n', to);
+}
 }  // namespace
+
+void SetLogFile(std::FILE* file) {
+    std::lock_guard lock(LogMutex());
+    logFile = file;
+}
+
+void LogFileOnly(std::string_view raw) {
+    const std::string line = Printable(raw);
+    std::lock_guard lock(LogMutex());
+    if (logFile) WriteLine(logFile, line);
+}
 
 void Log(std::string_view raw) {
     // Lines quote names, ids and methods from level data and tables: a byte of those must not
@@ -28,10 +45,8 @@ void Log(std::string_view raw) {
         c->lines_.emplace_back(line);
         quiet = quiet || c->quiet_;
     }
-    if (!quiet) {
-        std::fwrite(line.data(), 1, line.size(), stderr);
-        std::fputc('\n', stderr);
-    }
+    if (!quiet) WriteLine(stderr, line);
+    if (logFile) WriteLine(logFile, line);
 }
 
 LogCapture::LogCapture(bool quiet) : quiet_(quiet) {

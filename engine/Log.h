@@ -1,5 +1,7 @@
 #pragma once
-/// The engine's debug log: plain lines to stderr, no levels. Tests capture lines with LogCapture.
+/// The engine's debug log: plain lines to stderr (and to the run's log file while one is set), no
+/// levels. Tests capture lines with LogCapture.
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -10,6 +12,13 @@ namespace qv {
 /// Writes one line (no trailing newline needed) to the log. Thread-safe. Control bytes and invalid
 /// UTF-8 in `line` are escaped (see Printable), so every entry is one printable line.
 void Log(std::string_view line);
+
+/// From now on every logged line is also appended to `file` (not owned; null: no file). Lines
+/// reach the file even while a quiet LogCapture keeps them off stderr.
+void SetLogFile(std::FILE* file);
+/// Appends `line` to the log file only: a line that the caller has already shown elsewhere
+/// (the program's error lines on its standard error).
+void LogFileOnly(std::string_view line);
 
 /// While alive, every logged line is also appended to `lines` (and still goes to stderr unless
 /// `quiet`). Nested captures all receive the lines. Create and destroy on the same thread.

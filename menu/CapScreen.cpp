@@ -10,6 +10,7 @@
 #include "platform/DataFolder.h"
 #include "platform/FrontEnd.h"
 #include "platform/PngFile.h"
+#include "platform/UserFolders.h"
 
 namespace {
 float Now() {
@@ -85,7 +86,7 @@ qv::Sequence CapScreen::FlashSequence() {
 }
 
 void CapScreen::SaveShot() {
-    const std::filesystem::path folder = qv::PersistentDataFolder();
+    const std::filesystem::path folder = qv::ScreenshotFolderFor(qv::PersistentDataFolder());
     if (folder.empty()) throw qv::Error("there is no persistent data folder");
     const std::string path = folder.string() + "/" + FileName();
     qv::Log("picPath:" + path);
@@ -95,6 +96,7 @@ void CapScreen::SaveShot() {
     const std::vector<uint8_t> png = qv::PngFile::Encode(image);
     // The byte count, not the bytes: a PNG in the log would be megabytes of binary.
     qv::Log("imagebytes:" + std::to_string(png.size()));
+    std::filesystem::create_directories(folder);  // the pictures folder's Quorvel, at the first shot
     qv::PngFile::Write(path, png);
 }
 

@@ -2,7 +2,8 @@
 /// CapScreen: saves a screenshot as a PNG file when the C key goes down. A press counts when no
 /// capture is under way and more than 0.2 s of real time have passed since the last press that
 /// counted (or since this behaviour started). The picture is the complete frame, read at the end
-/// of the frame, and goes to the persistent data folder as
+/// of the frame, and goes to `Quorvel` in the user's pictures folder (the persistent data folder
+/// when there is none; platform/UserFolders.h) as
 /// "screencapture_yyyy-MM-dd HH-mm-ss-ffff.png" (local time, ten-thousandths of a second).
 /// A capture that cannot be saved logs one line and leaves the key working.
 #include <string>

@@ -1,6 +1,6 @@
 #include "platform/DataFolder.h"
 
-#include <cstdlib>
+#include "platform/UserFolders.h"
 
 namespace qv {
 namespace {
@@ -11,13 +11,8 @@ std::filesystem::path& Chosen() {
 }  // namespace
 
 std::filesystem::path DefaultDataFolder() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') {
-        return std::filesystem::path(xdg) / "quorvel";
-    }
-    if (const char* home = std::getenv("HOME"); home && home[0] != '\0') {
-        return std::filesystem::path(home) / ".local" / "share" / "quorvel";
-    }
-    return {};
+    const std::filesystem::path base = XdgBaseFolder("XDG_DATA_HOME", ".local/share");
+    return base.empty() ? base : base / "quorvel";
 }
 
 std::filesystem::path PersistentDataFolder() {

@@ -66,7 +66,7 @@ mkdir "$unpacked/data"
 grep -q 'levels: loaded level10' "$unpacked/run.out" || fail "the packaged program did not reach level10"
 # With a display, the packaged program opens its window from the module it ships.
 if [ -n "${DISPLAY:-}" ]; then
-  (cd / && SDL_AUDIODRIVER=dummy "$unpacked/usr/games/quorvel" --frames 3 --data-dir "$unpacked/data") \
+  (cd / && SDL_AUDIODRIVER=dummy QUORVEL_NO_MESSAGE_BOX=1 "$unpacked/usr/games/quorvel" --frames 3 --data-dir "$unpacked/data") \
     >"$unpacked/window.out" 2>&1 || fail "the packaged program's window does not start: $(cat "$unpacked/window.out")"
 fi
 echo "$deb"

@@ -9,6 +9,8 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 jobs=${2:-$(nproc)}
 logs=$(mktemp -d)
+# A window run that fails would otherwise wait for its message box to be closed.
+export QUORVEL_NO_MESSAGE_BOX=1
 trap 'rm -rf "$logs"' EXIT
 
 run_whole() {

@@ -78,9 +78,14 @@ class DesktopFrontEnd : public FrontEnd {
 std::unique_ptr<DesktopFrontEnd> MakeDesktopFrontEnd(const DesktopOptions& options,
                                                      std::unique_ptr<DesktopSettings> settings);
 
-/// The one entry of the window module (quorvel-desktop.so), which the program loads when a
-/// window is asked for: a front end, not yet open, keeping its settings in the preferences
-/// store; the caller owns it. Throws what MakeDesktopFrontEnd throws.
+/// The entries of the window module (quorvel-desktop.so), which the program loads when a
+/// window is asked for. This one: a front end, not yet open, keeping its settings in the
+/// preferences store; the caller owns it. Throws what MakeDesktopFrontEnd throws.
 extern "C" DesktopFrontEnd* QuorvelMakeDesktopFrontEnd(const DesktopOptions* options);
+
+/// Shows `line` in a modal message box and waits for the player to close it. Without a display
+/// (or when SDL cannot show one) nothing happens; QUORVEL_NO_MESSAGE_BOX=1 in the environment
+/// turns it off, for scripts and tests that start window runs which may fail.
+extern "C" void QuorvelShowErrorBox(const char* line);
 
 }  // namespace qv::desktop

@@ -159,9 +159,11 @@ TEST_F(Program, TheLanguageOptionTakesTheGamesLanguageNamesAndLocales) {
 }
 
 TEST_F(Program, WithoutADisplayTheWindowRunSaysSoInOneLineAndHowToRunHeadless) {
-    // The test command runs under a virtual display; this case takes it away.
+    // The test command runs under a virtual display; this case takes it away. The message box
+    // of the failure is asked for too, and without a display it fails silently.
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
+    unsetenv("QUORVEL_NO_MESSAGE_BOX");
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     EXPECT_EQ(Run({"--frames", "5", "--data-dir", DataDir()}), 1);
     const std::string e = err_.str();

@@ -47,7 +47,7 @@ case "$case_name" in
     # The installed program finds its window module in <prefix>/lib/quorvel. (Under the leak
     # checker the GL driver's caches would count as leaks, as for the other window tests.)
     if [ -n "${DISPLAY:-}" ]; then
-      (cd / && ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" SDL_AUDIODRIVER=dummy "$program" --frames 3 --data-dir "$work/data-window") >"$work/window.out" 2>&1 ||
+      (cd / && ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" SDL_AUDIODRIVER=dummy QUORVEL_NO_MESSAGE_BOX=1 "$program" --frames 3 --data-dir "$work/data-window") >"$work/window.out" 2>&1 ||
         fail "the installed program's window does not start: $(cat "$work/window.out")"
     fi
     # The table sources stay in the source tree; the game reads only the packed tables.

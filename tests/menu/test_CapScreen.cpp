@@ -1,5 +1,5 @@
-// Screenshots: the C key, the debounce, the PNG that lands in the data folder, and failures that
-// must leave the key working.
+// Screenshots: the C key, the debounce, the PNG that lands in the pictures folder or else the data
+// folder, and failures that must leave the key working.
 #include <png.h>
 #include <unistd.h>
 
@@ -72,6 +72,9 @@ class CapScreenTest : public DialogTest {
   protected:
     void SetUp() override {
         DialogTest::SetUp();
+        // No pictures folder unless a case writes user-dirs.dirs: the player's own is not read.
+        ::setenv("XDG_CONFIG_HOME", (home_ / "config").c_str(), 1);
+        ::unsetenv("XDG_PICTURES_DIR");
         Service<FrontEnd>::Install(Service<FrontEnd>::Borrowed(front));
         cap = E().CreateObject("Capture")->AddComponent<CapScreen>();
         Steps(1);
@@ -106,6 +109,20 @@ TEST_F(CapScreenTest, ThePressedFrameLandsInTheDataFolderAsAPngWithItsRowsFromTh
     EXPECT_TRUE(log.Contains("picPath:" + shots[0].string()));
     // The log names the size of the PNG, never its bytes.
     EXPECT_TRUE(log.Contains("imagebytes:" + std::to_string(fs::file_size(shots[0]))));
+}
+
+TEST_F(CapScreenTest, WithAPicturesFolderTheShotLandsInItsQuorvelFolder) {
+    const fs::path pictures = home_ / "Bilder";
+    fs::create_directories(home_ / "config");
+    std::ofstream(home_ / "config" / "user-dirs.dirs")
+        << "XDG_PICTURES_DIR=\"" << pictures.string() << "\"\n";
+    Steps(15);
+    PressC();
+    const auto shots = Shots(pictures / "Quorvel");
+    ASSERT_EQ(shots.size(), 1u);
+    EXPECT_TRUE(log.Contains("picPath:" + shots[0].string()));
+    EXPECT_EQ(DecodePng(shots[0]).rgb, front.image.rgb);
+    EXPECT_TRUE(Shots(DataFolder()).empty());
 }
 
 TEST_F(CapScreenTest, PressesWithinADebounceOfTheLastCountedOneAreIgnored) {
