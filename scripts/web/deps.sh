@@ -124,7 +124,8 @@ build_box2d() {
 build_freetype() {
   local d
   d=$(unpack freetype)
-  cmake_lib "$d" freetype -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+  # zlib is ours (FreeType would otherwise compile in its own copy, whose names clash with it).
+  cmake_lib "$d" freetype -DFT_REQUIRE_ZLIB=ON -DZLIB_INCLUDE_DIR="$prefix/include" -DZLIB_LIBRARY="$prefix/lib/libz.a" -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
     -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 }
 
@@ -197,4 +198,5 @@ done
 write_pkgconfig SDL2_ttf "-lSDL2_ttf -lfreetype"
 write_pkgconfig SDL2_image "-lSDL2_image -lpng16 -lz"
 write_pkgconfig SDL2_mixer "-lSDL2_mixer"
+write_pkgconfig libdeflate "-ldeflate"
 say "all libraries in $prefix"
