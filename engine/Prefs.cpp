@@ -387,6 +387,9 @@ void Prefs::Store::Connect(const fs::path& file) {
 }
 
 void Prefs::Store::StartCheckpointer(const fs::path& file) {
+#ifdef __EMSCRIPTEN__
+    return;  // the browser build has one thread; SQLite's own checkpoints keep the log bounded
+#endif
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(
         file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr);

@@ -77,6 +77,11 @@ LevelRequest SceneRequest(const std::string& scene) {
     return {std::stoi(scene.substr(0, 9)), ""};
 }
 
+void ShowError(const std::exception& e) {
+    std::cerr << "quorvel: " << Printable(e.what()) << std::endl;
+    EM_ASM({ if (Module.onQuorvelError) Module.onQuorvelError(UTF8ToString($0)); }, e.what());
+}
+
 void Finish() {
     WebRun& r = Run();
     emscripten_cancel_main_loop();
@@ -95,7 +100,7 @@ void Finish() {
 }
 
 // One animation frame: the body of the desktop program's loop.
-void Frame() {
+void Step() {
     WebRun& r = Run();
     Engine& engine = Engine::Get();
     web::WebFrontEnd& fe = *r.frontEnd;
@@ -120,6 +125,16 @@ void Frame() {
     }
 }
 
+void Frame() {
+    try {
+        Step();
+    } catch (const std::exception& e) {
+        // The engine guards its own hooks; what reaches here ends the run.
+        emscripten_cancel_main_loop();
+        ShowError(e);
+    }
+}
+
 void AfterPicture() {
     WebRun& r = Run();
     ++r.pictures;
@@ -129,7 +144,7 @@ void AfterPicture() {
            static_cast<double>(r.summary.frames), colours);
 }
 
-void Start(bool stored) {
+void StartGame(bool stored) {
     WebRun& r = Run();
     if (stored) {
         SetPersistentDataFolder(web::kDataFolder);
@@ -155,13 +170,21 @@ void Start(bool stored) {
         engine.SetClock(std::make_unique<SimulatedClock>(r.frontEnd->StepSeconds()));
         engine.LoadNow(SceneRequest(r.scene));
     } catch (const std::exception& e) {
-        std::cerr << "quorvel: " << Printable(e.what()) << std::endl;
-        EM_ASM({ if (Module.onQuorvelError) Module.onQuorvelError(UTF8ToString($0)); }, e.what());
+        ShowError(e);
         return;
     }
     r.frontEnd->SetAfterPicture(AfterPicture);
     ScreenCapture::SetSource(r.frontEnd.get());
     emscripten_set_main_loop(Frame, 0, 0);
+}
+
+// Called from the browser's storage callback: an error here has no caller to reach.
+void Start(bool stored) {
+    try {
+        StartGame(stored);
+    } catch (const std::exception& e) {
+        ShowError(e);
+    }
 }
 
 int Main(int argc, char** argv) {

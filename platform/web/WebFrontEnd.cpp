@@ -49,12 +49,10 @@ WebFrontEnd::~WebFrontEnd() {
     renderer_.reset();
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_AUDIO);
 }
 
 void WebFrontEnd::Open() {
-    // Keys reach the game wherever the page has focus; the browser keeps its own shortcuts.
-    SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#window");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw Error(std::string("no canvas: ") + SDL_GetError());
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         Log(std::string("No game controllers: ") + SDL_GetError());
@@ -71,7 +69,9 @@ void WebFrontEnd::Open() {
     if (window_) context_ = SDL_GL_CreateContext(window_);
     if (!window_ || !context_) throw Error(std::string("this browser has no WebGL 2: ") + SDL_GetError());
     renderer_ = std::make_unique<desktop::GlRenderer>();
-    // The browser starts sound only after the player's first tap or key (the page resumes it).
+    // Web Audio, which the browser starts only after the player's first tap or key (the page
+    // resumes it then). Started here, so the mixer does not look for the desktop's sound servers.
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) Log(std::string("No Web Audio: ") + SDL_GetError());
     audio_ = std::make_unique<desktop::MixerAudio>();
     const Prefs& prefs = Prefs::Get();
     musicVolume_ = prefs.GetFloat("audio.musicVolume", 0.8f);

@@ -109,7 +109,8 @@ build_sqlite3() {
   # The amalgamation is made from the source tree (needs tclsh), then compiled as one unit.
   (cd "$o" && "$d/configure" --disable-tcl >/dev/null && make -j"$jobs" sqlite3.c sqlite3.h)
   # One thread in the browser; no extensions loaded from files.
-  emcc -O2 -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DQS=0 \
+  # Exclusive locking: one connection, and the WAL index in its memory instead of a shared map.
+  emcc -O2 -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DQS=0 -DSQLITE_DEFAULT_LOCKING_MODE=1 \
     -c "$o/sqlite3.c" -o "$o/sqlite3.o"
   emar rcs "$prefix/lib/libsqlite3.a" "$o/sqlite3.o"
   cp "$o/sqlite3.h" "$prefix/include/"
