@@ -2,6 +2,7 @@
 # The browser build: installs what it needs (Emscripten, Debian's source packages of the C
 # libraries, Chromium), builds those libraries once into build-web/deps, builds the game to
 # WebAssembly in build-web/game, and serves the page on http://127.0.0.1:PORT/.
+# QUORVEL_WEB_BUILD names another folder than build-web; QUORVEL_JOBS the parallel jobs (4).
 #   scripts/web.sh             build, then serve (PORT 8000, or QUORVEL_WEB_PORT)
 #   scripts/web.sh --out DIR   build, then write the static site to DIR instead of serving
 #   scripts/web.sh --build     build only
@@ -22,25 +23,29 @@ export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 jobs=${QUORVEL_JOBS:-4}
 export QUORVEL_JOBS=$jobs
 
+build=${QUORVEL_WEB_BUILD:-build-web}
+mkdir -p "$build"
+build=$(realpath "$build")
+
 echo "web: [1/3] packages"
 scripts/install-deps.sh
 scripts/web/setup.sh
-echo "web: [2/3] libraries (build-web/deps)"
-scripts/web/deps.sh build-web/deps
-echo "web: [3/3] the game (build-web/game)"
-if [ ! -f build-web/game/build.ninja ]; then
-  emcmake cmake -S . -B build-web/game -G Ninja -DCMAKE_BUILD_TYPE=Release \
+echo "web: [2/3] libraries ($build/deps)"
+scripts/web/deps.sh "$build/deps"
+echo "web: [3/3] the game ($build/game)"
+if [ ! -f "$build/game/build.ninja" ]; then
+  emcmake cmake -S . -B "$build/game" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DQUORVEL_TESTS=OFF -DQUORVEL_BENCH=OFF \
     -DCMAKE_PROJECT_INCLUDE="$PWD/platform/web/cmake/WebBuild.cmake" \
-    -DQUORVEL_WEB_PREFIX="$PWD/build-web/deps/prefix" >build-web/configure.log 2>&1 || {
-    tail -n 30 build-web/configure.log >&2
-    rm -f build-web/game/build.ninja
-    echo "web: configuring failed; whole log: build-web/configure.log" >&2
+    -DQUORVEL_WEB_PREFIX="$build/deps/prefix" >"$build/configure.log" 2>&1 || {
+    tail -n 30 "$build/configure.log" >&2
+    rm -f "$build/game/build.ninja"
+    echo "web: configuring failed; whole log: $build/configure.log" >&2
     exit 1
   }
 fi
-ninja -C build-web/game -j"$jobs" quorvel_site
-site=build-web/game/site
+ninja -C "$build/game" -j"$jobs" quorvel_site
+site=$build/game/site
 echo "web: the site is in $site ($(du -sh "$site" | cut -f1))"
 
 if [ -n "$out" ]; then

@@ -79,7 +79,11 @@ LevelRequest SceneRequest(const std::string& scene) {
 
 void ShowError(const std::exception& e) {
     std::cerr << "quorvel: " << Printable(e.what()) << std::endl;
-    EM_ASM({ if (Module.onQuorvelError) Module.onQuorvelError(UTF8ToString($0)); }, e.what());
+    EM_ASM(
+        {
+            if (Module.onQuorvelError) Module.onQuorvelError(UTF8ToString($0));
+        },
+        e.what());
 }
 
 void Finish() {
@@ -109,9 +113,11 @@ void Step() {
     if (!r.over) {
         for (int due = fe.StepsDue(); due > 0; --due) {
             ++r.summary.frames;
-            if (RenderSystem* render = engine.FindSubsystem<RenderSystem>()) render->SetPresentFollows(due == 1);
+            if (RenderSystem* render = engine.FindSubsystem<RenderSystem>())
+                render->SetPresentFollows(due == 1);
             if (r.script)
-                r.script->Feed(r.summary.frames, static_cast<double>(r.summary.frames) * step, engine.PendingInput());
+                r.script->Feed(r.summary.frames, static_cast<double>(r.summary.frames) * step,
+                               engine.PendingInput());
             engine.Step();
             if (QuitRequest::Requested()) break;
         }
@@ -138,10 +144,15 @@ void Frame() {
 void AfterPicture() {
     WebRun& r = Run();
     ++r.pictures;
-    const bool probe = EM_ASM_INT({ return Module.quorvelProbe ? 1 : 0; }) != 0;
+    // A page (the browser test) may ask for the picture's colours at chosen frames.
+    const bool probe = EM_ASM_INT({ return window.quorvelProbe && window.quorvelProbe($0) ? 1 : 0; },
+                                  static_cast<double>(r.summary.frames)) != 0;
     const int colours = probe ? r.frontEnd->CountColours() : 0;
-    EM_ASM({ if (Module.onQuorvelPicture) Module.onQuorvelPicture($0, $1, $2); }, static_cast<double>(r.pictures),
-           static_cast<double>(r.summary.frames), colours);
+    EM_ASM(
+        {
+            if (Module.onQuorvelPicture) Module.onQuorvelPicture($0, $1, $2);
+        },
+        static_cast<double>(r.pictures), static_cast<double>(r.summary.frames), colours);
 }
 
 void StartGame(bool stored) {

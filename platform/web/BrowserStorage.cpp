@@ -52,13 +52,22 @@ EM_JS(void, MountStorage, (const char* folderName), {
     var folder = UTF8ToString(folderName);
     FS.mkdir(folder);
     Module.quorvelSync = {busy: false, again: false};
+    // Emscripten's IndexedDB folder ends the program when the browser has no IndexedDB at all.
+    var hasDatabase = false;
     try {
-        FS.mount(IDBFS, {}, folder);
+        hasDatabase = typeof indexedDB !== "undefined" && !!indexedDB;
     } catch (e) {
+    }
+    if (!hasDatabase) {
         Module._QuorvelStorageLoaded(0);
         return;
     }
-    FS.syncfs(true, function(error) { Module._QuorvelStorageLoaded(error ? 0 : 1); });
+    try {
+        FS.mount(IDBFS, {}, folder);
+        FS.syncfs(true, function(error) { Module._QuorvelStorageLoaded(error ? 0 : 1); });
+    } catch (e) {
+        Module._QuorvelStorageLoaded(0);
+    }
 });
 
 EM_JS(void, WriteStorage, (), {
@@ -104,4 +113,9 @@ bool BrowserStorage::Idle() {
 
 extern "C" EMSCRIPTEN_KEEPALIVE void QuorvelStoreNow() {
     qv::web::BrowserStorage::SyncNow();
+}
+
+/// For the page (and its test): 1 once every write back has finished.
+extern "C" EMSCRIPTEN_KEEPALIVE int QuorvelStorageIdle() {
+    return qv::web::BrowserStorage::Idle() ? 1 : 0;
 }

@@ -12,12 +12,16 @@
 #endif
 
 /// The context's version as epoxy reports it (major * 10 + minor): ES 3.0.
-inline int epoxy_gl_version() { return 30; }
+inline int epoxy_gl_version() {
+    return 30;
+}
 
-inline void QuorvelWebShaderSource(GLuint shader, GLsizei count, const GLchar* const* text, const GLint* length) {
+inline void QuorvelWebShaderSource(GLuint shader, GLsizei count, const GLchar* const* text,
+                                   const GLint* length) {
     static const char kDesktop[] = "#version 330 core";
-    static const char kBrowser[] = "#version 300 es\nprecision highp float;\nprecision highp int;\n"
-                                   "precision highp sampler2D;";
+    static const char kBrowser[] =
+        "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+        "precision highp sampler2D;";
     if (count != 1 || length || std::strncmp(text[0], kDesktop, sizeof kDesktop - 1) != 0) {
         glShaderSource(shader, count, text, length);
         return;

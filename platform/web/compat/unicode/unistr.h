@@ -3,9 +3,9 @@
 // the game. Case mapping is the C library's per-letter mapping, which covers every cased script
 // but leaves out the few letters whose upper case is two letters ("ß" stays "ß").
 #pragma once
+#include <wctype.h>
 #include <cstdint>
 #include <string>
-#include <wctype.h>
 
 #include "unicode/locid.h"
 #include "unicode/stringpiece.h"
@@ -76,7 +76,7 @@ class UnicodeString {
     bool isEmpty() const { return units_.empty(); }
     int32_t countChar32() const {
         int32_t n = 0;
-        for (int32_t i = 0; i < length(); i += At(i) > 0xFFFF ? 2 : 1) ++n;
+        for (int32_t i = 0; i<length(); i += At(i)> 0xFFFF ? 2 : 1) ++n;
         return n;
     }
     /// The index `delta` code points from `index` (backwards when negative), clamped to the text.
