@@ -6,15 +6,18 @@
 #   scripts/web.sh             build, then serve (PORT 8000, or QUORVEL_WEB_PORT)
 #   scripts/web.sh --out DIR   build, then write the static site to DIR instead of serving
 #   scripts/web.sh --build     build only
+#   scripts/web.sh --test      build, then run the browser test (tests/web; needs build/quorvel)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=""
 serve=1
+run_test=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --out) out=${2:?--out needs a folder}; shift 2 ;;
     --build) serve=0; shift ;;
-    -h | --help) sed -n '2,8p' "$0"; exit 0 ;;
+    --test) serve=0; run_test=1; shift ;;
+    -h | --help) sed -n '2,9p' "$0"; exit 0 ;;
     *) echo "web: unknown argument $1 (see scripts/web.sh --help)" >&2; exit 2 ;;
   esac
 done
@@ -53,6 +56,11 @@ if [ -n "$out" ]; then
   cp -r "$site"/. "$out"/
   echo "web: wrote the static site to $out"
   exit 0
+fi
+if [ $run_test -eq 1 ]; then
+  cd tests/web
+  [ -d node_modules/puppeteer-core ] || npm ci --no-audit --no-fund
+  SITE="$site" exec node --test
 fi
 [ $serve -eq 1 ] || exit 0
 exec python3 scripts/web/serve.py "$site" "${QUORVEL_WEB_PORT:-8000}"

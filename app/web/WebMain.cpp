@@ -63,12 +63,29 @@ WebRun& Run() {
     return run;
 }
 
+// What the page hears of the run (platform/web/shell.html and the browser test listen).
+// clang-format off
+EM_JS(void, OpenInNewTab, (const char* address), {
+    window.open(UTF8ToString(address), "_blank", "noopener");
+});
+EM_JS(void, TellPageError, (const char* text), {
+    if (Module.onQuorvelError) Module.onQuorvelError(UTF8ToString(text));
+});
+EM_JS(int, PageWantsColours, (double frames), {
+    return window.quorvelProbe && window.quorvelProbe(frames) ? 1 : 0;
+});
+EM_JS(void, TellPagePicture, (double picture, double frames, int colours), {
+    if (Module.onQuorvelPicture) Module.onQuorvelPicture(picture, frames, colours);
+});
+EM_JS(void, TellPageOver, (), {
+    Module.quorvelOver = true;
+});
+// clang-format on
+
 /// Opens a page in a new tab (pop-up blockers allow it during a tap, which is when the game asks).
 class BrowserUrlOpener final : public UrlOpener {
   protected:
-    void Launch(const std::string& address) override {
-        EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener"); }, address.c_str());
-    }
+    void Launch(const std::string& address) override { OpenInNewTab(address.c_str()); }
 };
 
 LevelRequest SceneRequest(const std::string& scene) {
@@ -79,11 +96,7 @@ LevelRequest SceneRequest(const std::string& scene) {
 
 void ShowError(const std::exception& e) {
     std::cerr << "quorvel: " << Printable(e.what()) << std::endl;
-    EM_ASM(
-        {
-            if (Module.onQuorvelError) Module.onQuorvelError(UTF8ToString($0));
-        },
-        e.what());
+    TellPageError(e.what());
 }
 
 void Finish() {
@@ -100,7 +113,7 @@ void Finish() {
     Prefs::Close();
     std::cout << FormatSummary(level, r.summary) << std::endl;
     web::BrowserStorage::SyncNow();
-    EM_ASM({ Module.quorvelOver = true; });
+    TellPageOver();
 }
 
 // One animation frame: the body of the desktop program's loop.
@@ -145,14 +158,9 @@ void AfterPicture() {
     WebRun& r = Run();
     ++r.pictures;
     // A page (the browser test) may ask for the picture's colours at chosen frames.
-    const bool probe = EM_ASM_INT({ return window.quorvelProbe && window.quorvelProbe($0) ? 1 : 0; },
-                                  static_cast<double>(r.summary.frames)) != 0;
+    const bool probe = PageWantsColours(static_cast<double>(r.summary.frames)) != 0;
     const int colours = probe ? r.frontEnd->CountColours() : 0;
-    EM_ASM(
-        {
-            if (Module.onQuorvelPicture) Module.onQuorvelPicture($0, $1, $2);
-        },
-        static_cast<double>(r.pictures), static_cast<double>(r.summary.frames), colours);
+    TellPagePicture(static_cast<double>(r.pictures), static_cast<double>(r.summary.frames), colours);
 }
 
 void StartGame(bool stored) {
