@@ -39,8 +39,7 @@ async function startServer() {
   throw new Error("the page server did not start");
 }
 
-// Loads the page with these options and waits for the run's end; returns its printed lines.
-async function play(query, setup = "") {
+async function openPage() {
   const page = await browser.newPage();
   await page.setViewport({ width: 1280, height: 720, deviceScaleFactor: 1 });
   const problems = [];
@@ -48,6 +47,12 @@ async function play(query, setup = "") {
   page.on("console", (message) => messages.push(message.text()));
   page.on("pageerror", (error) => problems.push(String(error)));
   page.on("response", (reply) => { if (reply.status() >= 400) problems.push(`${reply.status()} ${reply.url()}`); });
+  return { page, problems, messages };
+}
+
+// Loads the page with these options and waits for the run's end; returns its printed lines.
+async function play(query, setup = "") {
+  const { page, problems, messages } = await openPage();
   if (setup) await page.evaluateOnNewDocument(setup);
   const started = Date.now();
   await page.goto(address + "?" + query);
@@ -125,4 +130,19 @@ test("a browser without storage plays on in memory and says so once", async () =
   const said = run.messages.filter((m) => m.startsWith("No browser storage"));
   assert.equal(said.length, 1, run.messages.join("\n"));
   assert.ok(prefsOf(run.lines).some((l) => l.startsWith("SystemCounter int ")), "the preferences live in memory");
+});
+
+test("a setting changed during play is stored without the run ending", async () => {
+  const { page, problems } = await openPage();
+  await page.goto(address);
+  await page.waitForFunction("window.quorvelFirstPicture", { timeout: 60000 });
+  await page.keyboard.press("m"); // mutes: "audio.muted" 1
+  await page.waitForFunction("window.quorvelFailed || Module._QuorvelStorageIdle() === 1", { timeout: 20000 });
+  await new Promise((done) => setTimeout(done, 500)); // a frame or two: the write is seen and stored
+  await page.waitForFunction("Module._QuorvelStorageIdle() === 1", { timeout: 20000 });
+  assert.equal(await page.evaluate(() => window.quorvelFailed || null), null);
+  await page.close();
+  assert.deepEqual(problems, []);
+  const reload = await play("seconds=1&print-prefs");
+  assert.ok(prefsOf(reload.lines).includes("audio.muted int 1"), prefsOf(reload.lines).join("\n"));
 });
