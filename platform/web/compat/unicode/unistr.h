@@ -1,7 +1,7 @@
 // The few ICU calls the game makes (UTF-8 in and out, simple case mapping, code-point counts and
 // steps over UTF-16), for the browser build, where the ICU library and its data would outweigh
 // the game. Case mapping is the C library's per-letter mapping, which covers every cased script
-// but leaves out the few letters whose upper case is two letters ("ß" stays "ß").
+// but not the few letters whose full mapping is longer ("ß" upper-cases to "ẞ", not "SS").
 #pragma once
 #include <wctype.h>
 #include <cstdint>
