@@ -229,7 +229,12 @@ int Main(int argc, char** argv) {
         RegisterAllClasses(ClassRegistry::Get());
         if (r.traceLevels) Trace::Enable("levels");
         if (r.traceUi) Trace::Enable("ui");
-        if (!r.language.empty()) SystemLanguage::SetLanguageOverride(r.language);
+        // As on the desktop, the game's own names stand for their locales; without the option the
+        // browser's language (which Emscripten puts in LANG) chooses.
+        if (!r.language.empty())
+            SystemLanguage::SetLanguageOverride(r.language == "zh"      ? "zh_CN"
+                                                : r.language == "zh_tw" ? "zh_TW"
+                                                                        : r.language);
         QuitRequest::Clear();
         UrlOpener::Install(r.input.empty() ? std::unique_ptr<UrlOpener>(std::make_unique<BrowserUrlOpener>())
                                            : nullptr);
