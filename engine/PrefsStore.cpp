@@ -136,6 +136,9 @@ void PrefsStore::Connect(const fs::path& file, PrefsMirror& into) {
 }
 
 void PrefsStore::StartCheckpointer(const fs::path& file) {
+#ifdef __EMSCRIPTEN__
+    return;  // the browser build has one thread; SQLite's own checkpoints keep the log bounded
+#endif
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(
         file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr);

@@ -2,10 +2,10 @@
 # The libraries link one way: utils <- engine <- platform <- sdk <- localisation <- services <- interface
 # <- menu <- gameplay <- replay <- app. A header of a higher folder included from a lower one would compile
 # today and tangle the tree tomorrow, so this refuses it, as it refuses the outside libraries
-# leaking out of the one folder that wraps each (SDL and GL in platform/desktop, Box2D in
-# engine/physics; only the desktop front end's SDL-free public headers outside it), and a static
-# function pointer or std::function that another library would fill. Run by the test command;
-# prints each offence and exits 1.
+# leaking out of the folders that wrap each (SDL and GL in platform/desktop and platform/web,
+# Box2D in engine/physics; only the desktop front end's SDL-free public headers outside them),
+# and a static function pointer or std::function that another library would fill. Run by the
+# test command; prints each offence and exits 1.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -48,8 +48,10 @@ for dir in "${order[@]}"; do
         refuse "$file:$line includes \"$target\": the engine core may not include an engine area"
       fi
     fi
-    if [ "${target#platform/desktop/}" != "$target" ] && [ "$dir" != app ] && [ "${file#platform/desktop/}" = "$file" ]; then
-      refuse "$file:$line includes \"$target\": only app/ may use the desktop front end"
+    # The browser front end (platform/web/) draws, plays and reads input with the desktop one's parts.
+    if [ "${target#platform/desktop/}" != "$target" ] && [ "$dir" != app ] && [ "${file#platform/desktop/}" = "$file" ] &&
+      [ "${file#platform/web/}" = "$file" ]; then
+      refuse "$file:$line includes \"$target\": only app/ and platform/web/ may use the desktop front end"
     fi
   done < <(sources "$dir" | xargs -r grep -nE '^#include "[a-z_]+/' /dev/null)
 done
@@ -62,7 +64,7 @@ done < <(sources "${order[@]}" | xargs -r grep -nE '^#include "tests/' /dev/null
 # Outside libraries stay inside the folder that wraps them, in every folder of the game and engine.
 while IFS= read -r hit; do
   file=${hit%%:*}
-  case "$file" in platform/desktop/*) ;; *) refuse "$hit: SDL and GL belong to platform/desktop/ only" ;; esac
+  case "$file" in platform/desktop/* | platform/web/*) ;; *) refuse "$hit: SDL and GL belong to platform/desktop/ and platform/web/ only" ;; esac
 done < <(sources "${order[@]}" | xargs -r grep -nE '^#include [<"](SDL2?/|SDL[_.]|epoxy/|GL/)' /dev/null || true)
 # The desktop front end shows app/ a few public headers that include neither SDL nor GL nor any
 # other header of the folder; every other header there is its own. Headers outside the folder
@@ -88,7 +90,7 @@ while IFS= read -r hit; do
   file=${hit%%:*}
   target=${hit#*\"}
   target=${target%%\"*}
-  case "$file" in platform/desktop/*) continue ;; esac
+  case "$file" in platform/desktop/* | platform/web/*) continue ;; esac
   is_desktop_public "$target" || refuse "$hit: \"$target\" is the desktop front end's own; include ${desktop_public[*]}"
 done < <(sources "${order[@]}" | xargs -r grep -nE '^#include "platform/desktop/' /dev/null || true)
 

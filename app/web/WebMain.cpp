@@ -1,0 +1,258 @@
+// The game's program in the browser. The page passes its URL's parameters as the command line
+// (see platform/web/shell.html); the options are the desktop program's that make sense there:
+//   --input FILE     an input script or recording to play (the page fetches it into FILE)
+//   --seconds S      simulated seconds to run, then end the run: print, store, stop
+//   --speed N        fixed steps per picture, not waiting for the wall clock (scripted runs)
+//   --scene NAME     the scene to start with
+//   --language L, --seed N, --trace-levels, --trace-ui, --print-prefs
+// A scripted run (--input) uses the headless run's services (seed 0, no network, adverts that
+// close themselves), so its level trace equals the headless program's for the same script.
+#include <emscripten.h>
+
+#include <CLI/CLI.hpp>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <optional>
+
+#include "app/PlatformServices.h"
+#include "app/Registration.h"
+#include "engine/ClassRegistry.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/OutsideText.h"
+#include "engine/Prefs.h"
+#include "engine/Resources.h"
+#include "engine/Trace.h"
+#include "engine/level/Levels.h"
+#include "engine/render/RenderSystem.h"
+#include "platform/DataFolder.h"
+#include "platform/Headless.h"
+#include "platform/HttpClient.h"
+#include "platform/QuitRequest.h"
+#include "platform/ScreenCapture.h"
+#include "platform/SystemLanguage.h"
+#include "platform/UrlOpener.h"
+#include "platform/web/BrowserStorage.h"
+#include "platform/web/WebFrontEnd.h"
+#include "replay/InputScript.h"
+#include "replay/Recording.h"
+
+namespace qv {
+namespace {
+
+struct WebRun {
+    std::string input;
+    double seconds = 0;
+    int speed = 0;
+    std::string scene = "0";
+    std::string language;
+    long long seed = -1;
+    bool traceLevels = false, traceUi = false, printPrefs = false;
+
+    std::optional<InputScript> script;
+    std::unique_ptr<web::WebFrontEnd> frontEnd;
+    RunSummary summary;
+    long long pictures = 0;
+    bool over = false;
+};
+
+WebRun& Run() {
+    static WebRun run;
+    return run;
+}
+
+// What the page hears of the run (platform/web/shell.html and the browser test listen).
+// clang-format off
+EM_JS(void, OpenInNewTab, (const char* address), {
+    window.open(UTF8ToString(address), "_blank", "noopener");
+});
+EM_JS(void, TellPageError, (const char* text), {
+    if (Module.onQuorvelError) Module.onQuorvelError(UTF8ToString(text));
+});
+EM_JS(int, PageWantsColours, (double frames), {
+    return window.quorvelProbe && window.quorvelProbe(frames) ? 1 : 0;
+});
+EM_JS(void, TellPagePicture, (double picture, double frames, int colours), {
+    if (Module.onQuorvelPicture) Module.onQuorvelPicture(picture, frames, colours);
+});
+EM_JS(void, TellPageOver, (), {
+    Module.quorvelOver = true;
+});
+// clang-format on
+
+/// Opens a page in a new tab (pop-up blockers allow it during a tap, which is when the game asks).
+class BrowserUrlOpener final : public UrlOpener {
+  protected:
+    void Launch(const std::string& address) override { OpenInNewTab(address.c_str()); }
+};
+
+LevelRequest SceneRequest(const std::string& scene) {
+    const bool digits = !scene.empty() && scene.find_first_not_of("0123456789") == std::string::npos;
+    if (!digits) return {-1, scene};
+    return {std::stoi(scene.substr(0, 9)), ""};
+}
+
+void ShowError(const std::exception& e) {
+    std::cerr << "quorvel: " << Printable(e.what()) << std::endl;
+    TellPageError(e.what());
+}
+
+void Finish() {
+    WebRun& r = Run();
+    emscripten_cancel_main_loop();
+    Engine& engine = Engine::Get();
+    const LevelInfo level = engine.LoadedLevel();
+    engine.Shutdown();
+    ScreenCapture::SetSource(nullptr);
+    StopPlatformServices();
+    if (r.printPrefs) {
+        for (const Prefs::Entry& e : Prefs::Get().All()) std::cout << Prefs::FormatEntry(e) << "\n";
+    }
+    Prefs::Close();
+    std::cout << FormatSummary(level, r.summary) << std::endl;
+    web::BrowserStorage::SyncNow();
+    TellPageOver();
+}
+
+// One animation frame: the body of the desktop program's loop.
+void Step() {
+    WebRun& r = Run();
+    Engine& engine = Engine::Get();
+    web::WebFrontEnd& fe = *r.frontEnd;
+    const double step = fe.StepSeconds();
+    if (!r.over && !fe.PollInput(engine.PendingInput())) r.over = true;
+    if (!r.over) {
+        for (int due = fe.StepsDue(); due > 0; --due) {
+            ++r.summary.frames;
+            if (RenderSystem* render = engine.FindSubsystem<RenderSystem>())
+                render->SetPresentFollows(due == 1);
+            if (r.script)
+                r.script->Feed(r.summary.frames, static_cast<double>(r.summary.frames) * step,
+                               engine.PendingInput());
+            engine.Step();
+            if (QuitRequest::Requested()) break;
+        }
+        fe.Present();
+        if (QuitRequest::Requested()) r.over = true;
+    }
+    web::BrowserStorage::SyncIfChanged();
+    if (r.over) {
+        r.summary.simulatedSeconds = static_cast<double>(r.summary.frames) * step;
+        Finish();
+    }
+}
+
+void Frame() {
+    try {
+        Step();
+    } catch (const std::exception& e) {
+        // The engine guards its own hooks; what reaches here ends the run.
+        emscripten_cancel_main_loop();
+        ShowError(e);
+    }
+}
+
+void AfterPicture() {
+    WebRun& r = Run();
+    ++r.pictures;
+    // A page (the browser test) may ask for the picture's colours at chosen frames.
+    const bool probe = PageWantsColours(static_cast<double>(r.summary.frames)) != 0;
+    const int colours = probe ? r.frontEnd->CountColours() : 0;
+    TellPagePicture(static_cast<double>(r.pictures), static_cast<double>(r.summary.frames), colours);
+}
+
+void StartGame(bool stored) {
+    WebRun& r = Run();
+    if (stored) {
+        SetPersistentDataFolder(web::kDataFolder);
+        Prefs::OpenFile(std::filesystem::path(web::kDataFolder) / "prefs.db");
+    } else {
+        Prefs::OpenMemory();
+    }
+    const bool scripted = r.script.has_value();
+    ServiceOptions services;
+    services.headless = scripted;
+    services.dataFolder = stored ? std::filesystem::path(web::kDataFolder) : std::filesystem::path();
+    if (r.seed >= 0) services.seed = static_cast<uint64_t>(r.seed);
+    StartPlatformServices(services);
+    // No sockets in the browser: the advert settings are the built-in ones.
+    Http().SetNetworkEnabled(false);
+    web::WebOptions options;
+    options.stepsPerPicture = r.speed;
+    if (r.seconds > 0) options.frames = static_cast<long long>(std::ceil(r.seconds * 60 - 1e-9));
+    r.frontEnd = std::make_unique<web::WebFrontEnd>(options);
+    Engine& engine = Engine::Get();
+    try {
+        r.frontEnd->Open();
+        engine.SetClock(std::make_unique<SimulatedClock>(r.frontEnd->StepSeconds()));
+        engine.LoadNow(SceneRequest(r.scene));
+    } catch (const std::exception& e) {
+        ShowError(e);
+        return;
+    }
+    r.frontEnd->SetAfterPicture(AfterPicture);
+    ScreenCapture::SetSource(r.frontEnd.get());
+    emscripten_set_main_loop(Frame, 0, 0);
+}
+
+// Called from the browser's storage callback: an error here has no caller to reach.
+void Start(bool stored) {
+    try {
+        StartGame(stored);
+    } catch (const std::exception& e) {
+        ShowError(e);
+    }
+}
+
+int Main(int argc, char** argv) {
+    WebRun& r = Run();
+    CLI::App app{"Quorvel in the browser", "quorvel"};
+    app.add_option("--input", r.input)->check(CLI::ExistingFile);
+    app.add_option("--seconds", r.seconds)->check(CLI::PositiveNumber);
+    app.add_option("--speed", r.speed)->check(CLI::Range(1, 1000));
+    app.add_option("--scene", r.scene);
+    app.add_option("--language", r.language);
+    app.add_option("--seed", r.seed)->check(CLI::NonNegativeNumber);
+    app.add_flag("--trace-levels", r.traceLevels);
+    app.add_flag("--trace-ui", r.traceUi);
+    app.add_flag("--print-prefs", r.printPrefs);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        std::cerr << "quorvel: " << Printable(e.what()) << std::endl;
+        return 2;
+    }
+    try {
+        Engine::Reset();
+        RegisterAllClasses(ClassRegistry::Get());
+        if (r.traceLevels) Trace::Enable("levels");
+        if (r.traceUi) Trace::Enable("ui");
+        // As on the desktop, the game's own names stand for their locales; without the option the
+        // browser's language (which Emscripten puts in LANG) chooses.
+        if (!r.language.empty())
+            SystemLanguage::SetLanguageOverride(r.language == "zh"      ? "zh_CN"
+                                                : r.language == "zh_tw" ? "zh_TW"
+                                                                        : r.language);
+        QuitRequest::Clear();
+        UrlOpener::Install(r.input.empty() ? std::unique_ptr<UrlOpener>(std::make_unique<BrowserUrlOpener>())
+                                           : nullptr);
+        // The page's files: the assets folder and the build's packed tables (shell.html's package).
+        Resources::SetRoots({"/assets", "/built"});
+        InstallLevelModule();
+        if (!r.input.empty()) r.script = LoadInputFile(r.input).script;
+    } catch (const std::exception& e) {
+        std::cerr << "quorvel: " << Printable(e.what()) << std::endl;
+        return 1;
+    }
+    web::BrowserStorage::Load(Start);
+    return 0;
+}
+
+}  // namespace
+}  // namespace qv
+
+int main(int argc, char** argv) {
+    return qv::Main(argc, argv);
+}

@@ -1,0 +1,3 @@
+quorvel_web_import(PNG::PNG libpng16.a)
+set_property(TARGET PNG::PNG APPEND PROPERTY INTERFACE_LINK_LIBRARIES ZLIB::ZLIB)
+set(PNG_FOUND TRUE)

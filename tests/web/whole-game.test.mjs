@@ -1,0 +1,148 @@
+// Plays the browser build in headless Chromium with the whole-game input script and checks it
+// against the native headless program: the same level trace and preferences, pictures that are
+// not blank, and preferences that a reload finds in the browser's storage.
+//   SITE     the built site (default build-web/game/site; scripts/web.sh --build makes it)
+//   QUORVEL  the native program (default build/quorvel)
+import assert from "node:assert/strict";
+import { execFileSync, spawn } from "node:child_process";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import readline from "node:readline";
+import { after, before, test } from "node:test";
+import { fileURLToPath } from "node:url";
+import puppeteer from "puppeteer-core";
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
+const site = path.resolve(process.env.SITE || path.join(root, "build-web/game/site"));
+const native = path.resolve(process.env.QUORVEL || path.join(root, "build/quorvel"));
+const script = "input/whole-game.txt";
+const seconds = 165;
+// Frames whose pictures are checked: the opening menu, a level in play, the end screen.
+const probeFrames = [60, 3000, 9650];
+
+let server;
+let browser;
+let address;
+const temporary = [];
+
+function scratch(prefix) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), prefix));
+  temporary.push(dir);
+  return dir;
+}
+
+async function startServer() {
+  server = spawn("python3", [path.join(root, "scripts/web/serve.py"), site, "0"], { stdio: ["ignore", "pipe", "inherit"] });
+  const lines = readline.createInterface({ input: server.stdout });
+  for await (const line of lines) return line.trim();
+  throw new Error("the page server did not start");
+}
+
+async function openPage() {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1280, height: 720, deviceScaleFactor: 1 });
+  const problems = [];
+  const messages = [];
+  page.on("console", (message) => messages.push(message.text()));
+  page.on("pageerror", (error) => problems.push(String(error)));
+  page.on("response", (reply) => { if (reply.status() >= 400) problems.push(`${reply.status()} ${reply.url()}`); });
+  return { page, problems, messages };
+}
+
+// Loads the page with these options and waits for the run's end; returns its printed lines.
+async function play(query, setup = "") {
+  const { page, problems, messages } = await openPage();
+  if (setup) await page.evaluateOnNewDocument(setup);
+  const started = Date.now();
+  await page.goto(address + "?" + query);
+  await page.waitForFunction("window.quorvelFailed || (window.Module && Module.quorvelOver)", { timeout: 240000, polling: 200 });
+  const result = await page.evaluate(() => ({
+    failed: window.quorvelFailed || null,
+    lines: window.quorvelOutput.slice(),
+    colours: window.quorvelColours || [],
+    firstPicture: window.quorvelFirstPicture,
+  }));
+  // The stored copy is written after the run; a reload must find it.
+  await page.waitForFunction("Module._QuorvelStorageIdle() === 1", { timeout: 20000 });
+  await page.close();
+  result.problems = problems;
+  result.messages = messages;
+  result.wallSeconds = (Date.now() - started) / 1000;
+  return result;
+}
+
+const traceOf = (lines) => lines.filter((l) => l.startsWith("frame "));
+const prefsOf = (lines) => lines.filter((l) => /^\S+ (int|float|text) /.test(l));
+
+before(async () => {
+  assert.ok(fs.existsSync(path.join(site, "quorvel.wasm")), `no browser build in ${site} (scripts/web.sh --build)`);
+  assert.ok(fs.existsSync(native), `no native program at ${native}`);
+  address = await startServer();
+  const args = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+    "--disable-component-update", "--disable-sync", `--user-data-dir=${scratch("quorvel-chromium-")}`];
+  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
+  browser = await puppeteer.launch({ executablePath: process.env.CHROMIUM || "/usr/bin/chromium", headless: true, args, protocolTimeout: 300000 });
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.kill();
+  for (const dir of temporary) fs.rmSync(dir, { recursive: true, force: true });
+});
+
+test("the whole game plays as the native program does, and a reload keeps its preferences", async () => {
+  const nativeOut = execFileSync(native, ["--headless", "--input", path.join(root, "assets", script), "--seconds", String(seconds),
+    "--trace-levels", "--print-prefs", "--data-dir", scratch("quorvel-native-")], { encoding: "utf8" }).split("\n");
+
+  const probe = `window.quorvelProbe = (frames) => ${JSON.stringify(probeFrames)}.some((f) => frames >= f && frames < f + 8);`;
+  const run = await play(`input=${script}&seconds=${seconds}&speed=8&trace-levels&print-prefs`, probe);
+  assert.equal(run.failed, null);
+  assert.deepEqual(run.problems, []);
+  assert.deepEqual(traceOf(run.lines), traceOf(nativeOut));
+  assert.deepEqual(prefsOf(run.lines), prefsOf(nativeOut));
+  assert.ok(traceOf(run.lines).length > 10, "the trace shows the levels");
+
+  for (const frame of probeFrames) {
+    const seen = run.colours.find((c) => c.frames >= frame && c.frames < frame + 8);
+    assert.ok(seen, `a picture near frame ${frame} was checked`);
+    assert.ok(seen.colours >= 8, `the picture at frame ${seen.frames} is not blank (${seen.colours} colours)`);
+  }
+
+  const reload = await play("seconds=1&print-prefs");
+  assert.equal(reload.failed, null);
+  // The reload found the stored copy: every value is as the run left it, except the launch
+  // counters, which the new launch raised by one (a fresh store would start them again).
+  const launchCounters = new Set(["counter", "SystemCounter"]);
+  const expected = prefsOf(run.lines).map((line) => {
+    const [key, kind, value] = line.split(" ");
+    return launchCounters.has(key) ? `${key} ${kind} ${Number(value) + 1}` : line;
+  });
+  assert.deepEqual(prefsOf(reload.lines), expected);
+  console.log(`browser run ${run.wallSeconds.toFixed(1)} s, first picture ${run.firstPicture.toFixed(0)} ms after navigation`);
+});
+
+test("a browser without storage plays on in memory and says so once", async () => {
+  // As a private window that refuses IndexedDB.
+  const run = await play("seconds=1&print-prefs", "Object.defineProperty(window, 'indexedDB', { value: undefined });");
+  assert.equal(run.failed, null);
+  assert.deepEqual(run.problems, []);
+  const said = run.messages.filter((m) => m.startsWith("No browser storage"));
+  assert.equal(said.length, 1, run.messages.join("\n"));
+  assert.ok(prefsOf(run.lines).some((l) => l.startsWith("SystemCounter int ")), "the preferences live in memory");
+});
+
+test("a setting changed during play is stored without the run ending", async () => {
+  const { page, problems } = await openPage();
+  await page.goto(address);
+  await page.waitForFunction("window.quorvelFirstPicture", { timeout: 60000 });
+  await page.keyboard.press("m"); // mutes: "audio.muted" 1
+  await page.waitForFunction("window.quorvelFailed || Module._QuorvelStorageIdle() === 1", { timeout: 20000 });
+  await new Promise((done) => setTimeout(done, 500)); // a frame or two: the write is seen and stored
+  await page.waitForFunction("Module._QuorvelStorageIdle() === 1", { timeout: 20000 });
+  assert.equal(await page.evaluate(() => window.quorvelFailed || null), null);
+  await page.close();
+  assert.deepEqual(problems, []);
+  const reload = await play("seconds=1&print-prefs");
+  assert.ok(prefsOf(reload.lines).includes("audio.muted int 1"), prefsOf(reload.lines).join("\n"));
+});
