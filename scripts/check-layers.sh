@@ -105,6 +105,7 @@ done < <(sources "${order[@]}" | xargs -r grep -nE '^#include [<"]box2d/' /dev/n
 # would silently run a different game. Each entry below is "file: why it may keep one".
 allowed_slots=(
   "platform/desktop/DesktopFrontEnd.cpp: the poll hook is a test seam, filled by tests only"
+  "platform/web/BrowserStorage.cpp: the page calls back once its storage is read; the caller of Load fills it"
 )
 slot_allowed() {
   local entry
