@@ -30,6 +30,7 @@ void AddMesh(const SceneObject& o, const MeshRenderer& r, FrameDescription& out)
     m.color = r.material.color;
     m.emission = r.material.emission;
     m.texture = r.material.texture;
+    m.surface = r.material.surface;
     m.castShadow = r.castShadow;
     m.object = o.Name();
     out.meshes.push_back(std::move(m));

@@ -1,7 +1,10 @@
 #pragma once
-/// The desktop's render backend: draws the latest frame description with OpenGL 3.3 core. One
-/// forward pass: the sky, the meshes instanced by shape and texture, blob shadows, debug lines,
-/// then the interface canvas and 3D text labels over it. Needs a current GL context.
+/// The desktop's render backend: draws the latest frame description with OpenGL 3.3 core, kept
+/// to what OpenGL ES 3.0 also has. Passes: the sun's shadow map (the casters' depth), the scene
+/// into an off-screen picture (meshes instanced by shape and texture with their procedural
+/// surfaces, the sky and its scenery, contact shadows, debug lines), edge smoothing of that
+/// picture onto the window, then the interface canvas and 3D text labels over it. Needs a
+/// current GL context.
 #include <epoxy/gl.h>
 
 #include <map>
@@ -59,9 +62,15 @@ class GlRenderer final : public RenderBackend {
     struct CanvasVertex {
         float x, y, u, v, r, g, b, a, mode;
     };
+    struct Batch;
     void DrawSky();
-    void DrawMeshes(const float* viewProjection);
-    void SetLights(const GlProgram& program, const float* viewProjection);
+    std::vector<Batch> MakeBatches();
+    void DrawShadowMap(const std::vector<Batch>& batches, const float* lightViewProjection);
+    void DrawMeshes(const std::vector<Batch>& batches, const float* viewProjection,
+                    const float* shadowMatrix);
+    void SetLights(const GlProgram& program, const float* viewProjection, const float* shadowMatrix);
+    void EnsureSceneTarget(int w, int h);
+    void DrawPost();
     void DrawShadows(const float* viewProjection);
     void DrawLines(const float* viewProjection, bool screenSpace);
     void DrawCanvas(const float* viewProjection);
@@ -78,6 +87,11 @@ class GlRenderer final : public RenderBackend {
     bool hasPending_ = false;
     TextAtlas atlas_;
     GlProgram meshProgram_, texturedProgram_, skyProgram_, shadowProgram_, canvasProgram_, linesProgram_;
+    GlProgram shadowMapProgram_, postProgram_;
+    GLuint noiseTexture_ = 0;
+    GLuint shadowMap_ = 0, shadowFbo_ = 0;
+    GLuint sceneColor_ = 0, sceneDepth_ = 0, sceneFbo_ = 0;
+    int sceneWidth_ = 0, sceneHeight_ = 0;
     std::map<std::pair<PrimitiveShape, int>, Mesh> meshes_;  ///< by shape and detail
     GLuint instanceVbo_ = 0;
     GLuint canvasVao_ = 0, canvasVbo_ = 0;
