@@ -124,7 +124,10 @@ GlRenderer::GlRenderer()
       canvasProgram_(kCanvas_vert, kCanvas_frag),
       linesProgram_(kLines_vert, kLines_frag),
       shadowMapProgram_(kShadow_map_vert, kShadow_map_frag),
-      postProgram_(kPost_vert, kPost_frag) {
+      postProgram_(kPost_vert, kPost_frag),
+      floorProgram_(kFloor_vert, kFloor_frag),
+      floorSkyProgram_(kSky_vert, kFloor_sky_frag),
+      floorPostProgram_(kPost_vert, kFloor_post_frag) {
     glGenBuffers(1, &instanceVbo_);
     for (PrimitiveShape shape : kShapes)
         for (int detail : {0, 1}) {
@@ -302,11 +305,12 @@ void GlRenderer::Redraw(int w, int h) {
 }
 
 void GlRenderer::DrawPost() {
-    glUseProgram(postProgram_.Id());
+    const GlProgram& post = floor_ ? floorPostProgram_ : postProgram_;
+    glUseProgram(post.Id());
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, sceneColor_);
-    glUniform1i(postProgram_.Uniform("uScene"), 0);
-    glUniform2f(postProgram_.Uniform("uTexel"), 1.0f / static_cast<float>(sceneWidth_),
+    glUniform1i(post.Uniform("uScene"), 0);
+    glUniform2f(post.Uniform("uTexel"), 1.0f / static_cast<float>(sceneWidth_),
                 1.0f / static_cast<float>(sceneHeight_));
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
@@ -317,27 +321,28 @@ void GlRenderer::DrawSky() {
     const CameraView& cam = frame_.camera;
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
-    glUseProgram(skyProgram_.Id());
+    const GlProgram& sky = floor_ ? floorSkyProgram_ : skyProgram_;
+    glUseProgram(sky.Id());
     const Color t = cam.skyTop, b = cam.skyBottom, k = cam.backdropColor;
-    glUniform3f(skyProgram_.Uniform("uTop"), t.r, t.g, t.b);
-    glUniform3f(skyProgram_.Uniform("uBottom"), b.r, b.g, b.b);
-    glUniform3f(skyProgram_.Uniform("uBackdrop"), k.r, k.g, k.b);
+    glUniform3f(sky.Uniform("uTop"), t.r, t.g, t.b);
+    glUniform3f(sky.Uniform("uBottom"), b.r, b.g, b.b);
+    glUniform3f(sky.Uniform("uBackdrop"), k.r, k.g, k.b);
     const float hills = cam.backdrop == Backdrop::Hills ? 1.0f : 0.0f;
     const float forest = cam.backdrop == Backdrop::Forest ? 1.0f : 0.0f;
     const float castle = cam.backdrop == Backdrop::Castle ? 1.0f : 0.0f;
-    glUniform4f(skyProgram_.Uniform("uTheme"), hills, forest, castle, std::clamp(cam.clouds, 0.0f, 1.0f));
-    glUniform3f(skyProgram_.Uniform("uCamera"), cam.position.x, cam.position.y,
+    glUniform4f(sky.Uniform("uTheme"), hills, forest, castle, std::clamp(cam.clouds, 0.0f, 1.0f));
+    glUniform3f(sky.Uniform("uCamera"), cam.position.x, cam.position.y,
                 screen_.y > 0 ? screen_.x / screen_.y : 1.0f);
-    glUniform1f(skyProgram_.Uniform("uTime"), cam.time);
+    glUniform1f(sky.Uniform("uTime"), cam.time);
     // Where a level line far ahead meets the screen: the skyline stands on it.
     const Vec3 forward = cam.rotation * Vec3::Forward();
     const Vec3 level = Vec3{forward.x, 0, forward.z}.Normalized();
     const std::optional<Vec2> horizon = ProjectToScreen(cam, screen_, cam.position + level * 1000.0f);
-    glUniform1f(skyProgram_.Uniform("uHorizon"),
+    glUniform1f(sky.Uniform("uHorizon"),
                 horizon ? std::clamp(horizon->y / std::max(screen_.y, 1.0f), 0.0f, 1.0f) : 0.5f);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, noiseTexture_);
-    glUniform1i(skyProgram_.Uniform("uNoise"), 0);
+    glUniform1i(sky.Uniform("uNoise"), 0);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++drawCalls_;
@@ -441,6 +446,8 @@ void GlRenderer::DrawShadowMap(const std::vector<Batch>& batches, const float* l
 
 void GlRenderer::DrawMeshes(const std::vector<Batch>& batches, const float* vp, const float* shadowMatrix) {
     for (const GlProgram* p : {&meshProgram_, &texturedProgram_}) SetLights(*p, vp, shadowMatrix);
+    glUseProgram(floorProgram_.Id());
+    glUniformMatrix4fv(floorProgram_.Uniform("uViewProjection"), 1, GL_FALSE, vp);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, noiseTexture_);
     glActiveTexture(GL_TEXTURE2);
@@ -449,7 +456,7 @@ void GlRenderer::DrawMeshes(const std::vector<Batch>& batches, const float* vp, 
     for (const Batch& b : batches) {
         const GLuint tex = b.texture.empty() ? 0 : MaterialTexture(b.texture);
         // Two programs rather than a branch: software GL pays for a branch in every pixel.
-        glUseProgram(tex ? texturedProgram_.Id() : meshProgram_.Id());
+        glUseProgram(floor_ ? floorProgram_.Id() : tex ? texturedProgram_.Id() : meshProgram_.Id());
         glBindTexture(GL_TEXTURE_2D, tex ? tex : whiteTexture_);
         const Mesh& mesh = meshes_.at({b.shape, b.detail});
         glBindVertexArray(mesh.vao);

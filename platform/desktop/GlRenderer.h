@@ -29,6 +29,9 @@ class GlRenderer final : public RenderBackend {
   public:
     /// Development lines are for level designers (`--debug-lines`); players never see them.
     void SetShowDebugLines(bool show) { showDebugLines_ = show; }
+    /// The benchmarks' floor: the same passes, draw calls and triangles with shaders that only
+    /// place them and copy colours, so a frame's cost can be set against what GL itself costs.
+    void SetFloorShaders(bool floor) { floor_ = floor; }
     /// Compiles the shaders and makes the primitive meshes; throws qv::Error on a shader error.
     GlRenderer();
     ~GlRenderer() override;
@@ -88,6 +91,8 @@ class GlRenderer final : public RenderBackend {
     TextAtlas atlas_;
     GlProgram meshProgram_, texturedProgram_, skyProgram_, shadowProgram_, canvasProgram_, linesProgram_;
     GlProgram shadowMapProgram_, postProgram_;
+    GlProgram floorProgram_, floorSkyProgram_, floorPostProgram_;
+    bool floor_ = false;
     GLuint noiseTexture_ = 0;
     GLuint shadowMap_ = 0, shadowFbo_ = 0;
     GLuint sceneColor_ = 0, sceneDepth_ = 0, sceneFbo_ = 0;

@@ -1,29 +1,19 @@
 #version 330 core
-// Edge smoothing of the scene's picture (fast approximate anti-aliasing): where the luminance
-// of the four diagonal neighbours changes sharply, the pixel is blended along the edge.
+// Edge smoothing of the scene's picture, cheap enough for software GL (a full FXAA's nine taps
+// cost more than the scene there): two filtered taps on the diagonals each average four
+// pixels; where they and the pixel disagree (an edge), the pixel takes their blend, a small
+// tent filter, and elsewhere it stays sharp.
 in vec2 vUv;
 uniform sampler2D uScene;
 uniform vec2 uTexel;
 out vec4 fragColor;
 
-float Luma(vec3 c) {
-    return dot(c, vec3(0.299, 0.587, 0.114));
-}
-
 void main() {
-    vec3 m = texture(uScene, vUv).rgb;
-    vec3 nw = texture(uScene, vUv + vec2(-0.5, 0.5) * uTexel).rgb;
-    vec3 ne = texture(uScene, vUv + vec2(0.5, 0.5) * uTexel).rgb;
-    vec3 sw = texture(uScene, vUv + vec2(-0.5, -0.5) * uTexel).rgb;
-    vec3 se = texture(uScene, vUv + vec2(0.5, -0.5) * uTexel).rgb;
-    float lnw = Luma(nw), lne = Luma(ne), lsw = Luma(sw), lse = Luma(se), lm = Luma(m);
-    float lo = min(lm, min(min(lnw, lne), min(lsw, lse)));
-    float hi = max(lm, max(max(lnw, lne), max(lsw, lse)));
-    vec2 dir = vec2((lsw + lse) - (lnw + lne), (lnw + lsw) - (lne + lse));
-    float reduce = max((lnw + lne + lsw + lse) * 0.03125, 1.0 / 128.0);
-    dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), -4.0, 4.0) * uTexel;
-    vec3 a = 0.5 * (texture(uScene, vUv - dir * (1.0 / 6.0)).rgb + texture(uScene, vUv + dir * (1.0 / 6.0)).rgb);
-    vec3 b = 0.5 * a + 0.25 * (texture(uScene, vUv - dir * 0.5).rgb + texture(uScene, vUv + dir * 0.5).rgb);
-    float lb = Luma(b);
-    fragColor = vec4((lb < lo || lb > hi) ? a : b, 1.0);
+    vec3 m = texelFetch(uScene, ivec2(gl_FragCoord.xy), 0).rgb;
+    vec3 a = texture(uScene, vUv + 0.5 * uTexel).rgb;
+    vec3 b = texture(uScene, vUv - 0.5 * uTexel).rgb;
+    const vec3 k = vec3(0.299, 0.587, 0.114);
+    float la = dot(a, k), lb = dot(b, k), lm = dot(m, k);
+    float edge = smoothstep(0.03, 0.15, abs(la - lb) + abs(lm - 0.5 * (la + lb)));
+    fragColor = vec4(mix(m, 0.25 * m + 0.375 * (a + b), edge), 1.0);
 }
