@@ -16,6 +16,7 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "platform/ScreenCapture.h"
+#include "platform/desktop/Backdrop.h"
 #include "platform/desktop/BlobShadows.h"
 #include "platform/desktop/NoiseTexture.h"
 #include "platform/desktop/Primitives.h"
@@ -119,6 +120,7 @@ std::optional<Vec2> ProjectToScreen(const CameraView& camera, Vec2 screen, Vec3 
 GlRenderer::GlRenderer()
     : meshProgram_(kMesh_vert, kMesh_frag),
       texturedProgram_(kMesh_vert, kMesh_frag, "#define TEXTURED\n"),
+      farProgram_(kMesh_vert, kMesh_frag, "#define FAR\n"),
       skyProgram_(kSky_vert, kSky_frag),
       shadowProgram_(kShadow_vert, kShadow_frag),
       canvasProgram_(kCanvas_vert, kCanvas_frag),
@@ -186,10 +188,17 @@ GlRenderer::GlRenderer()
     whiteTexture_ = MakeTexture(1, 1, GL_RGBA, white);
     atlasTexture_ = MakeTexture(TextAtlas::kSize, TextAtlas::kSize, GL_RED, atlas_.Pixels().data());
     atlas_.ClearDirty();
-    const std::vector<uint8_t> noise = MakeNoiseTexels();
-    noiseTexture_ = MakeTexture(kNoiseSize, kNoiseSize, GL_RGBA, noise.data());
+    noiseTexels_ = MakeNoiseTexels();
+    noiseTexture_ = MakeTexture(kNoiseSize, kNoiseSize, GL_RGBA, noiseTexels_.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glGenTextures(1, &skylineTexture_);
+    glBindTexture(GL_TEXTURE_2D, skylineTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, kSkylineColumns, 1, 0, GL_RGBA, GL_FLOAT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glGenTextures(1, &shadowMap_);
     glBindTexture(GL_TEXTURE_2D, shadowMap_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0,
@@ -242,6 +251,7 @@ GlRenderer::~GlRenderer() {
     }
     glDeleteTextures(1, &whiteTexture_);
     glDeleteTextures(1, &noiseTexture_);
+    glDeleteTextures(1, &skylineTexture_);
     glDeleteTextures(1, &shadowMap_);
     glDeleteFramebuffers(1, &shadowFbo_);
     if (sceneFbo_) {
@@ -327,22 +337,18 @@ void GlRenderer::DrawSky() {
     glUniform3f(sky.Uniform("uTop"), t.r, t.g, t.b);
     glUniform3f(sky.Uniform("uBottom"), b.r, b.g, b.b);
     glUniform3f(sky.Uniform("uBackdrop"), k.r, k.g, k.b);
-    const float hills = cam.backdrop == Backdrop::Hills ? 1.0f : 0.0f;
-    const float forest = cam.backdrop == Backdrop::Forest ? 1.0f : 0.0f;
-    const float castle = cam.backdrop == Backdrop::Castle ? 1.0f : 0.0f;
-    glUniform4f(sky.Uniform("uTheme"), hills, forest, castle, std::clamp(cam.clouds, 0.0f, 1.0f));
-    glUniform3f(sky.Uniform("uCamera"), cam.position.x, cam.position.y,
-                screen_.y > 0 ? screen_.x / screen_.y : 1.0f);
-    glUniform1f(sky.Uniform("uTime"), cam.time);
+    const float aspect = screen_.y > 0 ? screen_.x / screen_.y : 1.0f;
     // Where a level line far ahead meets the screen: the skyline stands on it.
     const Vec3 forward = cam.rotation * Vec3::Forward();
     const Vec3 level = Vec3{forward.x, 0, forward.z}.Normalized();
-    const std::optional<Vec2> horizon = ProjectToScreen(cam, screen_, cam.position + level * 1000.0f);
-    glUniform1f(sky.Uniform("uHorizon"),
-                horizon ? std::clamp(horizon->y / std::max(screen_.y, 1.0f), 0.0f, 1.0f) : 0.5f);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, noiseTexture_);
-    glUniform1i(sky.Uniform("uNoise"), 0);
+    const std::optional<Vec2> seen = ProjectToScreen(cam, screen_, cam.position + level * 1000.0f);
+    const float horizon = seen ? std::clamp(seen->y / std::max(screen_.y, 1.0f), 0.0f, 1.0f) : 0.5f;
+    glUniform1f(sky.Uniform("uHorizon"), horizon);
+    const std::vector<float> skyline = MakeSkyline(cam, noiseTexels_, horizon, aspect);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, skylineTexture_);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kSkylineColumns, 1, GL_RGBA, GL_FLOAT, skyline.data());
+    glUniform1i(sky.Uniform("uSkyline"), 1);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++drawCalls_;
@@ -354,6 +360,7 @@ struct GlRenderer::Batch {
     PrimitiveShape shape;
     int detail;
     std::string texture;
+    bool far;  ///< wholly past the shadows' reach
     std::vector<Instance> instances;
     std::vector<Instance> casters;  ///< the ones that throw a shadow
 };
@@ -387,7 +394,7 @@ std::vector<GlRenderer::Batch> GlRenderer::MakeBatches() {
     std::stable_sort(order.begin(), order.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<Batch> batches;
-    std::map<std::tuple<PrimitiveShape, int, std::string>, size_t> slot;
+    std::map<std::tuple<PrimitiveShape, int, std::string, bool>, size_t> slot;
     // A shape under about 40 pixels across gets the coarse mesh: its facets are too small to see,
     // and software GL pays per vertex.
     const float pixelsPerUnitAtOne =
@@ -408,9 +415,12 @@ std::vector<GlRenderer::Batch> GlRenderer::MakeBatches() {
         const PrimitiveShape shape = m.shape == PrimitiveShape::Mesh ? PrimitiveShape::Box : m.shape;
         const Vec3 sx{m.world.m[0], m.world.m[1], m.world.m[2]}, sy{m.world.m[4], m.world.m[5], m.world.m[6]};
         const float across = std::max(sx.Length(), sy.Length()) * pixelsPerUnitAtOne / std::max(depth, 0.1f);
-        const auto key = std::make_tuple(shape, across < 40 ? 0 : 1, m.texture);
+        // Shapes whose nearest point lies past the shadows' reach skip the shadow lookup.
+        const float radius = 0.5f * (sx + sy + Vec3{m.world.m[8], m.world.m[9], m.world.m[10]}).Length();
+        const bool far = depth - radius > kShadowReach;
+        const auto key = std::make_tuple(shape, across < 40 ? 0 : 1, m.texture, far);
         auto [it, fresh] = slot.try_emplace(key, batches.size());
-        if (fresh) batches.push_back(Batch{shape, std::get<1>(key), m.texture, {}, {}});
+        if (fresh) batches.push_back(Batch{shape, std::get<1>(key), m.texture, far, {}, {}});
         batches[it->second].instances.push_back(in);
         if (CastsSunShadow(m)) batches[it->second].casters.push_back(in);
     }
@@ -445,7 +455,8 @@ void GlRenderer::DrawShadowMap(const std::vector<Batch>& batches, const float* l
 }
 
 void GlRenderer::DrawMeshes(const std::vector<Batch>& batches, const float* vp, const float* shadowMatrix) {
-    for (const GlProgram* p : {&meshProgram_, &texturedProgram_}) SetLights(*p, vp, shadowMatrix);
+    for (const GlProgram* p : {&meshProgram_, &texturedProgram_, &farProgram_})
+        SetLights(*p, vp, shadowMatrix);
     glUseProgram(floorProgram_.Id());
     glUniformMatrix4fv(floorProgram_.Uniform("uViewProjection"), 1, GL_FALSE, vp);
     glActiveTexture(GL_TEXTURE1);
@@ -456,7 +467,8 @@ void GlRenderer::DrawMeshes(const std::vector<Batch>& batches, const float* vp, 
     for (const Batch& b : batches) {
         const GLuint tex = b.texture.empty() ? 0 : MaterialTexture(b.texture);
         // Two programs rather than a branch: software GL pays for a branch in every pixel.
-        glUseProgram(floor_ ? floorProgram_.Id() : tex ? texturedProgram_.Id() : meshProgram_.Id());
+        const GlProgram& lit = tex ? texturedProgram_ : b.far ? farProgram_ : meshProgram_;
+        glUseProgram(floor_ ? floorProgram_.Id() : lit.Id());
         glBindTexture(GL_TEXTURE_2D, tex ? tex : whiteTexture_);
         const Mesh& mesh = meshes_.at({b.shape, b.detail});
         glBindVertexArray(mesh.vao);

@@ -89,11 +89,13 @@ class GlRenderer final : public RenderBackend {
     FrameDescription pending_;
     bool hasPending_ = false;
     TextAtlas atlas_;
-    GlProgram meshProgram_, texturedProgram_, skyProgram_, shadowProgram_, canvasProgram_, linesProgram_;
+    GlProgram meshProgram_, texturedProgram_, farProgram_, skyProgram_, shadowProgram_, canvasProgram_,
+        linesProgram_;
     GlProgram shadowMapProgram_, postProgram_;
     GlProgram floorProgram_, floorSkyProgram_, floorPostProgram_;
     bool floor_ = false;
-    GLuint noiseTexture_ = 0;
+    GLuint noiseTexture_ = 0, skylineTexture_ = 0;
+    std::vector<uint8_t> noiseTexels_;
     GLuint shadowMap_ = 0, shadowFbo_ = 0;
     GLuint sceneColor_ = 0, sceneDepth_ = 0, sceneFbo_ = 0;
     int sceneWidth_ = 0, sceneHeight_ = 0;

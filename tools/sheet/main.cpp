@@ -57,7 +57,8 @@ int main(int argc, char** argv) {
     }
     SDL_FillRect(sheet, nullptr, SDL_MapRGB(sheet->format, 24, 24, 28));
     for (int i = 0; i < count; ++i) {
-        SDL_Rect to{kGap + (i % columns) * (tileW + kGap), kGap + (i / columns) * (tileH + kGap), tileW, tileH};
+        SDL_Rect to{kGap + (i % columns) * (tileW + kGap), kGap + (i / columns) * (tileH + kGap), tileW,
+                    tileH};
         if (!pictures[static_cast<size_t>(i)]) {
             SDL_FillRect(sheet, &to, SDL_MapRGB(sheet->format, 200, 30, 30));
             continue;

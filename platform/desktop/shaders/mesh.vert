@@ -28,17 +28,15 @@ uniform int uPointCount;
 uniform vec4 uPointPosition[8];  // xyz, range
 uniform vec3 uPointColor[8];
 
+// Few interpolated values, and the per-instance ones flat: software GL pays per value per pixel.
 out vec2 vUv;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec3 vAmbient;  // everything but the sun, linear
-out vec3 vSun;      // the sun where it is not shadowed, linear
-out vec3 vAlbedo;
-out vec3 vEmission;
-out vec4 vSurface0;
-out vec4 vSurface1;
-out vec3 vShadow;
-out float vFog;
+out vec4 vWorld;     // xyz, and 1 on faces that look up or down (patterned from above)
+out vec3 vAmbient;   // albedo times everything but the sun, linear
+out vec3 vSun;       // albedo times the sun where it is not shadowed, linear
+out vec4 vShadow;    // the shadow map's coordinates, and the fog
+flat out vec3 vEmission;
+flat out vec4 vSurface0;
+flat out vec4 vSurface1;
 
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
@@ -65,16 +63,13 @@ void main() {
     vec3 h = normalize(v - uSunDirection);
     float shine = iSurface1.z * pow(max(dot(n, h), 0.0), 12.0);
     vUv = aUv;
-    vWorld = world.xyz;
-    vNormal = n;
-    vAmbient = light;
-    vSun = uSunColor * (max(dot(n, -uSunDirection), 0.0) + shine);
-    vAlbedo = iColor.rgb;
+    vWorld = vec4(world.xyz, step(0.7, abs(n.y)));
+    vAmbient = iColor.rgb * light;
+    vSun = iColor.rgb * uSunColor * (max(dot(n, -uSunDirection), 0.0) + shine);
     vEmission = iEmission.rgb;
     vSurface0 = iSurface0;
     vSurface1 = iSurface1;
-    vShadow = (uShadowMatrix * world).xyz;
     float far = max(eyeDistance - uFog.y, 0.0);
-    vFog = 1.0 - exp(-far * uFog.x);
+    vShadow = vec4((uShadowMatrix * world).xyz, 1.0 - exp(-far * uFog.x));
     gl_Position = uViewProjection * world;
 }
