@@ -111,6 +111,8 @@ struct FrameDescription {
     /// containing a point is the one the pointer hits).
     std::vector<CanvasItem> canvas;
     std::vector<DebugLine> lines;
+    /// Black laid over the whole picture, 0 to 1: a new scene fades in from it.
+    float fade = 0;
 };
 
 }  // namespace qv

@@ -89,6 +89,13 @@ Vec2 RenderSystem::Screen() const {
 }
 
 void RenderSystem::OnStage(Stage) {
+    // Scene changes are noted every frame, drawn or not, so a fade is timed by frames.
+    const Engine& e = Engine::Get();
+    if (!sceneSeen_ || e.LoadedLevel().name != scene_) {
+        if (sceneSeen_) fadeFrom_ = e.Time().frameCount;
+        sceneSeen_ = true;
+        scene_ = e.LoadedLevel().name;
+    }
     if (!presentFollows_ || !backend_->WantsFrames()) return;
     backend_->Submit(Gather(Screen()));
 }
@@ -123,6 +130,10 @@ FrameDescription RenderSystem::Gather(Vec2 screen) {
         out.lights.push_back(sun);
     }
     GatherCanvas(screen, out.canvas);
+    if (const RenderSystem* self = e.FindSubsystem<RenderSystem>(); self && self->fadeFrom_ > 0) {
+        const auto since = static_cast<float>(out.frame - std::min(out.frame, self->fadeFrom_));
+        out.fade = std::clamp(1.0f - since / kFadeFrames, 0.0f, 1.0f);
+    }
     if (const DebugDraw* d = e.FindSubsystem<DebugDraw>()) out.lines = d->Lines();
     return out;
 }

@@ -173,6 +173,8 @@ GlRenderer::GlRenderer()
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, cs, reinterpret_cast<void*>(4 * sizeof(float)));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, cs, reinterpret_cast<void*>(8 * sizeof(float)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, cs, reinterpret_cast<void*>(9 * sizeof(float)));
     glGenVertexArrays(1, &linesVao_);
     glBindVertexArray(linesVao_);
     glGenBuffers(1, &linesVbo_);

@@ -64,6 +64,7 @@ class GlRenderer final : public RenderBackend {
     };
     struct CanvasVertex {
         float x, y, u, v, r, g, b, a, mode;
+        float halfW = 0, halfH = 0, radius = 0, softness = 0;
     };
     struct Batch;
     void DrawSky();
@@ -78,6 +79,9 @@ class GlRenderer final : public RenderBackend {
     void DrawLines(const float* viewProjection, bool screenSpace);
     void DrawCanvas(const float* viewProjection);
     void Quad(ScreenRect r, Vec2 uvMin, Vec2 uvMax, Color c, float mode);
+    /// A rounded panel of `radius` corners with its soft shadow below it (Widget skin).
+    void RoundedPanel(ScreenRect r, Color c, float radius, bool raised);
+    void DrawFade();
     void FlushCanvas();
     void UseCanvasTexture(GLuint texture);
     void AddText(const std::string& text, float pixels, const ScreenRect& rect, TextAnchor anchor,
