@@ -5,6 +5,7 @@
 
 #include "engine/particles/ParticleSystem.h"
 #include "engine/render/CanvasGather.h"
+#include "engine/render/PartMotion.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/ui/DebugDraw.h"
 #include "engine/ui/TextLabels.h"
@@ -27,6 +28,11 @@ void AddMesh(const SceneObject& o, const MeshRenderer& r, FrameDescription& out)
     if (r.shape == PrimitiveShape::Plane) size.y = 1;
     if (r.shape == PrimitiveShape::Capsule) size.y *= 0.5f;
     m.world = Mat4::Trs(o.Position(), o.Rotation(), o.LossyScale()) * Mat4::Trs(r.center, Quat(), size);
+    // Drawn-only motion of the figure's parts, the innermost part's first.
+    for (const SceneObject* x = &o; x; x = x->Parent())
+        for (const auto& c : x->Components())
+            if (const auto* motion = ComponentCast<const PartMotion>(c.get()); Live(motion))
+                m.world = motion->WorldMotion() * m.world;
     m.color = r.material.color;
     m.emission = r.material.emission;
     m.texture = r.material.texture;
@@ -143,6 +149,7 @@ void RegisterRenderClasses(ClassRegistry& r) {
     r.Register<MeshRenderer>("MeshRenderer");
     r.Register<Camera>("Camera");
     r.Register<Light>("Light");
+    r.Register<PartMotion>("PartMotion");
 }
 
 }  // namespace qv

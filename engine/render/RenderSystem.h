@@ -61,7 +61,8 @@ class RenderSystem final : public Subsystem {
     uint64_t fadeFrom_ = 0;  ///< the frame the scene changed in; 0: no fade
 };
 
-/// Registers "MeshRenderer", "Camera" and "Light"; a second call on the same registry does nothing.
+/// Registers "MeshRenderer", "Camera", "Light" and "PartMotion"; a second call on the same registry does
+/// nothing.
 void RegisterRenderClasses(ClassRegistry& registry);
 
 }  // namespace qv
