@@ -197,6 +197,8 @@ void SdlFrontEnd::Open() {
     e.GetSubsystem<AudioSystem>().SetBackend(std::make_unique<ForwardAudio>(*audio_));
     SyncSizes();
     lastTick_ = SDL_GetPerformanceCounter();
+    // The first step is due at once: a player waits for nothing before the first picture.
+    banked_ = options_.stepSeconds;
 }
 
 PixelSize SdlFrontEnd::DrawableSize() const {

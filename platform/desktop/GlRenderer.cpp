@@ -126,10 +126,7 @@ GlRenderer::GlRenderer()
       canvasProgram_(kCanvas_vert, kCanvas_frag),
       linesProgram_(kLines_vert, kLines_frag),
       shadowMapProgram_(kShadow_map_vert, kShadow_map_frag),
-      postProgram_(kPost_vert, kPost_frag),
-      floorProgram_(kFloor_vert, kFloor_frag),
-      floorSkyProgram_(kSky_vert, kFloor_sky_frag),
-      floorPostProgram_(kPost_vert, kFloor_post_frag) {
+      postProgram_(kPost_vert, kPost_frag) {
     glGenBuffers(1, &instanceVbo_);
     for (PrimitiveShape shape : kShapes)
         for (int detail : {0, 1}) {
@@ -203,8 +200,9 @@ GlRenderer::GlRenderer()
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glGenTextures(1, &shadowMap_);
     glBindTexture(GL_TEXTURE_2D, shadowMap_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0,
-                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    // Sixteen bits: a millimetre's steps over the sun's 70-odd units of depth, half the memory.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, kShadowMapSize, kShadowMapSize, 0,
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
     // Compared on lookup, with linear filtering: four taps of soft edge for one fetch.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -219,6 +217,16 @@ GlRenderer::GlRenderer()
     glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlRenderer::SetFloorShaders(bool floor) {
+    // Made on first use: the game itself never draws with them.
+    if (floor && !floorProgram_.Id()) {
+        floorProgram_ = GlProgram(kFloor_vert, kFloor_frag);
+        floorSkyProgram_ = GlProgram(kSky_vert, kFloor_sky_frag);
+        floorPostProgram_ = GlProgram(kPost_vert, kFloor_post_frag);
+    }
+    floor_ = floor;
 }
 
 void GlRenderer::EnsureSceneTarget(int w, int h) {
@@ -459,8 +467,10 @@ void GlRenderer::DrawShadowMap(const std::vector<Batch>& batches, const float* l
 void GlRenderer::DrawMeshes(const std::vector<Batch>& batches, const float* vp, const float* shadowMatrix) {
     for (const GlProgram* p : {&meshProgram_, &texturedProgram_, &farProgram_})
         SetLights(*p, vp, shadowMatrix);
-    glUseProgram(floorProgram_.Id());
-    glUniformMatrix4fv(floorProgram_.Uniform("uViewProjection"), 1, GL_FALSE, vp);
+    if (floor_) {
+        glUseProgram(floorProgram_.Id());
+        glUniformMatrix4fv(floorProgram_.Uniform("uViewProjection"), 1, GL_FALSE, vp);
+    }
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, noiseTexture_);
     glActiveTexture(GL_TEXTURE2);

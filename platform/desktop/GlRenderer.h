@@ -31,7 +31,7 @@ class GlRenderer final : public RenderBackend {
     void SetShowDebugLines(bool show) { showDebugLines_ = show; }
     /// The benchmarks' floor: the same passes, draw calls and triangles with shaders that only
     /// place them and copy colours, so a frame's cost can be set against what GL itself costs.
-    void SetFloorShaders(bool floor) { floor_ = floor; }
+    void SetFloorShaders(bool floor);
     /// Compiles the shaders and makes the primitive meshes; throws qv::Error on a shader error.
     GlRenderer();
     ~GlRenderer() override;
