@@ -26,6 +26,13 @@ struct Mat4 {
 
 enum class PrimitiveShape { Box, Sphere, Capsule, Cylinder, Plane, Mesh };
 
+/// What a surface is made of: the renderer draws its pattern from world position and normal
+/// (no texture files). Embers glow and flicker; plain is the colour alone.
+enum class Surface { Plain, Grass, Earth, Stone, Wood, Metal, Bone, Cloth, Embers };
+
+/// The distant scenery painted behind the level, in layers that scroll slower than it.
+enum class Backdrop { None, Hills, Forest, Castle };
+
 struct MeshInstance {
     PrimitiveShape shape = PrimitiveShape::Box;
     std::string mesh;  ///< resource path when shape is Mesh
@@ -33,6 +40,7 @@ struct MeshInstance {
     Color color;       ///< sRGB, alpha 1 is opaque
     Color emission{0, 0, 0, 0};
     std::string texture;  ///< picture path under the resources folder; empty for none
+    Surface surface = Surface::Plain;
     bool castShadow = false;
     std::string object;  ///< the scene object's name, for tests and tools
 };
@@ -47,6 +55,11 @@ struct CameraView {
     bool skyGradient = false;
     Color skyTop = Color::FromBytes(90, 140, 210);
     Color skyBottom = Color::FromBytes(200, 220, 235);
+    Backdrop backdrop = Backdrop::None;
+    Color backdropColor = Color::FromBytes(70, 100, 90);  ///< sRGB, the nearest layer's
+    float clouds = 0.5f;                                  ///< 0 to 1
+    float fog = 0.012f;                                   ///< density per world unit
+    float time = 0;                                       ///< seconds of scaled time, for drifts
 };
 
 enum class LightKind { Directional, Point };
@@ -104,6 +117,8 @@ struct FrameDescription {
     /// containing a point is the one the pointer hits).
     std::vector<CanvasItem> canvas;
     std::vector<DebugLine> lines;
+    /// Black laid over the whole picture, 0 to 1: a new scene fades in from it.
+    float fade = 0;
 };
 
 }  // namespace qv

@@ -1,4 +1,5 @@
 #include "engine/ClassRegistry.h"
+#include "engine/render/PartMotion.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/RenderSystem.h"
 
@@ -9,6 +10,7 @@ void RegisterRenderClasses(ClassRegistry& r) {
     r.Register<MeshRenderer>("MeshRenderer");
     r.Register<Camera>("Camera");
     r.Register<Light>("Light");
+    r.Register<PartMotion>("PartMotion");
 }
 
 }  // namespace qv

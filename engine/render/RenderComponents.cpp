@@ -47,6 +47,11 @@ CameraView Camera::View() const {
     v.skyGradient = skyGradient;
     v.skyTop = skyTop;
     v.skyBottom = skyBottom;
+    v.backdrop = backdrop;
+    v.backdropColor = backdropColor;
+    v.clouds = clouds;
+    v.fog = fog;
+    v.time = static_cast<float>(GetEngine().Time().time);
     return v;
 }
 
@@ -58,6 +63,10 @@ void Camera::Describe(ClassInfo<Camera>& c) {
     c.Field("skyGradient", &Camera::skyGradient);
     c.Field("skyTop", &Camera::skyTop);
     c.Field("skyBottom", &Camera::skyBottom);
+    c.Field("backdrop", &Camera::backdrop);
+    c.Field("backdropColor", &Camera::backdropColor);
+    c.Field("clouds", &Camera::clouds);
+    c.Field("fog", &Camera::fog);
     c.Field("follow", &Camera::follow);
     c.Field("offset", &Camera::offset);
     c.Field("smoothing", &Camera::smoothing);

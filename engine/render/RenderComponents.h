@@ -24,6 +24,25 @@ struct EnumNames<PrimitiveShape> {
 };
 
 template <>
+struct EnumNames<Surface> {
+    static constexpr std::pair<const char*, Surface> values[] = {
+        {"plain", Surface::Plain}, {"grass", Surface::Grass}, {"earth", Surface::Earth},
+        {"stone", Surface::Stone}, {"wood", Surface::Wood},   {"metal", Surface::Metal},
+        {"bone", Surface::Bone},   {"cloth", Surface::Cloth}, {"embers", Surface::Embers},
+    };
+};
+
+template <>
+struct EnumNames<Backdrop> {
+    static constexpr std::pair<const char*, Backdrop> values[] = {
+        {"none", Backdrop::None},
+        {"hills", Backdrop::Hills},
+        {"forest", Backdrop::Forest},
+        {"castle", Backdrop::Castle},
+    };
+};
+
+template <>
 struct EnumNames<LightKind> {
     static constexpr std::pair<const char*, LightKind> values[] = {
         {"directional", LightKind::Directional},
@@ -35,6 +54,7 @@ struct Material {
     Color color{0.8f, 0.8f, 0.8f, 1};
     Color emission{0, 0, 0, 0};  ///< added after lighting, so it shines in the dark
     std::string texture;         ///< picture path under the resources folder, multiplied by color
+    Surface surface = Surface::Plain;
 };
 
 template <>
@@ -43,6 +63,7 @@ struct StructFields<Material> {
         s.Field("color", &Material::color);
         s.Field("emission", &Material::emission);
         s.Field("texture", &Material::texture);
+        s.Field("surface", &Material::surface);
     }
 };
 
@@ -73,6 +94,10 @@ class Camera : public Behaviour {
     bool skyGradient = false;
     Color skyTop = Color::FromBytes(90, 140, 210);
     Color skyBottom = Color::FromBytes(200, 220, 235);
+    Backdrop backdrop = Backdrop::None;
+    Color backdropColor = Color::FromBytes(70, 100, 90);
+    float clouds = 0.5f;
+    float fog = 0.012f;
     std::string follow;
     Vec3 offset{0, 1.5f, -10};
     float smoothing = 5;

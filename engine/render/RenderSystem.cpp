@@ -5,6 +5,7 @@
 
 #include "engine/particles/ParticleSystem.h"
 #include "engine/render/CanvasGather.h"
+#include "engine/render/PartMotion.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/ui/DebugDraw.h"
 #include "engine/ui/TextLabels.h"
@@ -27,9 +28,15 @@ void AddMesh(const SceneObject& o, const MeshRenderer& r, FrameDescription& out)
     if (r.shape == PrimitiveShape::Plane) size.y = 1;
     if (r.shape == PrimitiveShape::Capsule) size.y *= 0.5f;
     m.world = Mat4::Trs(o.Position(), o.Rotation(), o.LossyScale()) * Mat4::Trs(r.center, Quat(), size);
+    // Drawn-only motion of the figure's parts, the innermost part's first.
+    for (const SceneObject* x = &o; x; x = x->Parent())
+        for (const auto& c : x->Components())
+            if (const auto* motion = ComponentCast<const PartMotion>(c.get()); Live(motion))
+                m.world = motion->WorldMotion() * m.world;
     m.color = r.material.color;
     m.emission = r.material.emission;
     m.texture = r.material.texture;
+    m.surface = r.material.surface;
     m.castShadow = r.castShadow;
     m.object = o.Name();
     out.meshes.push_back(std::move(m));
@@ -88,6 +95,13 @@ Vec2 RenderSystem::Screen() const {
 }
 
 void RenderSystem::OnStage(Stage) {
+    // Scene changes are noted every frame, drawn or not, so a fade is timed by frames.
+    const Engine& e = Engine::Get();
+    if (!sceneSeen_ || e.LoadedLevel().name != scene_) {
+        if (sceneSeen_) fadeFrom_ = e.Time().frameCount;
+        sceneSeen_ = true;
+        scene_ = e.LoadedLevel().name;
+    }
     if (!presentFollows_ || !backend_->WantsFrames()) return;
     backend_->Submit(Gather(Screen()));
 }
@@ -122,6 +136,10 @@ FrameDescription RenderSystem::Gather(Vec2 screen) {
         out.lights.push_back(sun);
     }
     GatherCanvas(screen, out.canvas);
+    if (const RenderSystem* self = e.FindSubsystem<RenderSystem>(); self && self->fadeFrom_ > 0) {
+        const auto since = static_cast<float>(out.frame - std::min(out.frame, self->fadeFrom_));
+        out.fade = std::clamp(1.0f - since / kFadeFrames, 0.0f, 1.0f);
+    }
     if (const DebugDraw* d = e.FindSubsystem<DebugDraw>()) out.lines = d->Lines();
     return out;
 }

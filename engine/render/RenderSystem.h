@@ -4,6 +4,7 @@
 /// hands it to its RenderBackend. The null backend (headless runs) wants no frames, so headless
 /// runs skip the gathering; the desktop plugs in its GL renderer. Tests call Gather() directly.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/ClassRegistry.h"
@@ -49,12 +50,19 @@ class RenderSystem final : public Subsystem {
     /// The drawable size in pixels (the front end sets it with the event system's screen size).
     Vec2 Screen() const;
 
+    /// Frames a new scene takes to fade in from black (the first scene shows at once).
+    static constexpr int kFadeFrames = 18;
+
   private:
     std::unique_ptr<RenderBackend> backend_;
     bool presentFollows_ = true;
+    bool sceneSeen_ = false;
+    std::string scene_;
+    uint64_t fadeFrom_ = 0;  ///< the frame the scene changed in; 0: no fade
 };
 
-/// Registers "MeshRenderer", "Camera" and "Light"; a second call on the same registry does nothing.
+/// Registers "MeshRenderer", "Camera", "Light" and "PartMotion"; a second call on the same registry does
+/// nothing.
 void RegisterRenderClasses(ClassRegistry& registry);
 
 }  // namespace qv

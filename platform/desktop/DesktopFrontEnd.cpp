@@ -61,15 +61,6 @@ SDL_Surface* MakeIcon() {
     return s;
 }
 
-bool IsSoftwareGl() {
-    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    const std::string renderer = name ? name : "";
-    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "SwiftShader"}) {
-        if (renderer.find(soft) != std::string::npos) return true;
-    }
-    return false;
-}
-
 std::function<void(long long)>& PollHook() {
     static std::function<void(long long)> hook;
     return hook;
@@ -182,27 +173,18 @@ void SdlFrontEnd::Open() {
         Log(std::string("No game controllers: ") + SDL_GetError());
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options_.fullscreen || settings_->Fullscreen()) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    for (int samples : {4, 0}) {
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
-        window_ = SDL_CreateWindow("Quorvel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
-                                   options_.height, flags);
-        if (window_) context_ = SDL_GL_CreateContext(window_);
-        if (context_ && samples > 0 && IsSoftwareGl()) {
-            // Multisampling on a software rasteriser costs more than twice the frame; its edges
-            // are not worth a game that stutters.
-            SDL_GL_DeleteContext(context_);
-            context_ = nullptr;
-        }
-        if (context_) break;
-        if (window_) SDL_DestroyWindow(window_);
-        window_ = nullptr;
-    }
+    // No multisampled framebuffer: the renderer smooths edges in its own post pass, which costs
+    // the same on every GL, where multisampling on software GL costs more than the frame.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the scene has its own off-screen depth
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+    window_ = SDL_CreateWindow("Quorvel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
+                               options_.height, flags);
+    if (window_) context_ = SDL_GL_CreateContext(window_);
     if (!window_ || !context_) throw Error(std::string("the game window does not open: ") + SDL_GetError());
     if (epoxy_gl_version() < 33) throw Error("OpenGL 3.3 is not available on this display");
     // Below this the interface's smallest buttons and labels stop being readable; a window asked
@@ -214,7 +196,6 @@ void SdlFrontEnd::Open() {
     }
     if (options_.vsync && SDL_GL_SetSwapInterval(1) != 0) Log("No vsync on this display");
     if (!options_.vsync) SDL_GL_SetSwapInterval(0);
-    glEnable(GL_MULTISAMPLE);
     renderer_ = std::make_unique<GlRenderer>();
     renderer_->SetShowDebugLines(options_.debugLines);
     audio_ = std::make_unique<MixerAudio>();
@@ -228,6 +209,8 @@ void SdlFrontEnd::Open() {
     e.GetSubsystem<AudioSystem>().SetBackend(std::make_unique<ForwardAudio>(*audio_));
     SyncSizes();
     lastTick_ = SDL_GetPerformanceCounter();
+    // The first step is due at once: a player waits for nothing before the first picture.
+    banked_ = options_.stepSeconds;
 }
 
 PixelSize SdlFrontEnd::DrawableSize() const {

@@ -1,5 +1,6 @@
 // The interface part of GlRenderer: canvas images and texts, legacy screen texts and 3D text
 // labels, batched into as few draws as their textures allow, in the description's order.
+#include <algorithm>
 #include <glm/glm.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -29,6 +30,40 @@ void GlRenderer::Quad(ScreenRect r, Vec2 t0, Vec2 t1, Color c, float mode) {
     const CanvasVertex d{r.max.x, r.max.y, t1.x, t1.y, c.r, c.g, c.b, c.a, mode};
     const CanvasVertex e{r.min.x, r.max.y, t0.x, t1.y, c.r, c.g, c.b, c.a, mode};
     canvasVertices_.insert(canvasVertices_.end(), {a, b, d, a, d, e});
+}
+
+void GlRenderer::RoundedPanel(ScreenRect r, Color c, float radius, bool raised) {
+    const Vec2 half = (r.max - r.min) * 0.5f;
+    radius = std::min({radius, half.x, half.y});
+    auto shape = [&](ScreenRect at, Vec2 h, Color colour, float mode, float softness) {
+        const Vec2 c0 = (at.min + at.max) * 0.5f;
+        const Vec2 lo = at.min - c0, hi = at.max - c0;
+        CanvasVertex v[4] = {{at.min.x, at.min.y, lo.x, lo.y, colour.r, colour.g, colour.b, colour.a, mode},
+                             {at.max.x, at.min.y, hi.x, lo.y, colour.r, colour.g, colour.b, colour.a, mode},
+                             {at.max.x, at.max.y, hi.x, hi.y, colour.r, colour.g, colour.b, colour.a, mode},
+                             {at.min.x, at.max.y, lo.x, hi.y, colour.r, colour.g, colour.b, colour.a, mode}};
+        for (CanvasVertex& x : v) {
+            x.halfW = h.x;
+            x.halfH = h.y;
+            x.radius = radius;
+            x.softness = softness;
+        }
+        canvasVertices_.insert(canvasVertices_.end(), {v[0], v[1], v[2], v[0], v[2], v[3]});
+    };
+    // The shadow falls a little below, as from a light above the screen; a raised button's
+    // shadow is deeper than a panel's.
+    const float soft = std::max(3.0f, radius * (raised ? 0.7f : 0.9f));
+    const Vec2 drop{0, -std::max(2.0f, half.y * (raised ? 0.12f : 0.05f))};
+    const Vec2 grow{soft * 2, soft * 2};
+    shape({r.min + drop - grow, r.max + drop + grow}, half, Color{0, 0, 0, c.a * (raised ? 0.4f : 0.3f)}, 3,
+          soft);
+    shape(r, half, c, 2, 0);
+}
+
+void GlRenderer::DrawFade() {
+    if (frame_.fade <= 0) return;
+    UseCanvasTexture(whiteTexture_);
+    Quad({{0, 0}, screen_}, {0, 0}, {1, 1}, Color{0, 0, 0, std::min(frame_.fade, 1.0f)}, 0);
 }
 
 void GlRenderer::AddText(const std::string& text, float pixels, const ScreenRect& rect, TextAnchor anchor,
@@ -84,6 +119,17 @@ void GlRenderer::DrawCanvas(const float* vp) {
         if (item.kind == CanvasItem::Kind::Image) {
             GLuint tex = item.picture.empty() ? 0 : PictureTexture(item.picture);
             UseCanvasTexture(tex ? tex : whiteTexture_);
+            // The skin: a plain rectangle smaller than the screen is a rounded panel with a
+            // shadow, a button (it takes the pointer) raised above it; a full-screen one is a
+            // dimming layer and stays square.
+            const Vec2 size = item.rect.max - item.rect.min;
+            const bool fullScreen = size.x >= screen_.x * 0.98f && size.y >= screen_.y * 0.98f;
+            if (!tex && !fullScreen && !item.outline && size.x >= 8 && size.y >= 8) {
+                const float scale = std::max(screen_.y / 720.0f, 0.25f);
+                RoundedPanel(item.rect, item.color, (item.raycastTarget ? 12.0f : 16.0f) * scale,
+                             item.raycastTarget);
+                continue;
+            }
             if (item.outline) {
                 for (const Vec2& d : kOutlineDirs) {
                     const Vec2 o{item.outlineOffset.x * d.x, item.outlineOffset.y * d.y};
@@ -99,9 +145,16 @@ void GlRenderer::DrawCanvas(const float* vp) {
                             item.alignment, item.outlineColor);
                 }
             }
+            // Display lettering (titles, headings) stands on a soft drop shadow.
+            if (item.fontPixels >= 40 && !item.outline) {
+                const Vec2 o{item.fontPixels * 0.04f, -item.fontPixels * 0.06f};
+                AddText(item.text, item.fontPixels, {item.rect.min + o, item.rect.max + o}, item.alignment,
+                        Color{0.05f, 0.04f, 0.1f, item.color.a * 0.55f});
+            }
             AddText(item.text, item.fontPixels, item.rect, item.alignment, item.color);
         }
     }
+    DrawFade();
     FlushCanvas();
     glDisable(GL_BLEND);
 }

@@ -18,9 +18,15 @@ std::string InfoLog(GLuint object, bool program) {
 
 }  // namespace
 
-GLuint CompileShader(GLenum kind, const ShaderSource& source) {
+GLuint CompileShader(GLenum kind, const ShaderSource& source, const char* defines) {
     const GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source.text, nullptr);
+    const std::string text = source.text;
+    const size_t firstLine = text.find('\n') + 1;
+    const std::string version = text.substr(0, firstLine);
+    const std::string body = text.substr(firstLine);
+    const std::string middle = std::string(defines) + "#line 2\n";
+    const char* parts[] = {version.c_str(), middle.c_str(), body.c_str()};
+    glShaderSource(shader, 3, parts, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -32,11 +38,11 @@ GLuint CompileShader(GLenum kind, const ShaderSource& source) {
     return shader;
 }
 
-GlProgram::GlProgram(const ShaderSource& vertex, const ShaderSource& fragment) {
-    const GLuint vs = CompileShader(GL_VERTEX_SHADER, vertex);
+GlProgram::GlProgram(const ShaderSource& vertex, const ShaderSource& fragment, const char* defines) {
+    const GLuint vs = CompileShader(GL_VERTEX_SHADER, vertex, defines);
     GLuint fs = 0;
     try {
-        fs = CompileShader(GL_FRAGMENT_SHADER, fragment);
+        fs = CompileShader(GL_FRAGMENT_SHADER, fragment, defines);
     } catch (...) {
         glDeleteShader(vs);
         throw;

@@ -16,7 +16,9 @@ struct ShaderSource {
 class GlProgram {
   public:
     GlProgram() = default;
-    GlProgram(const ShaderSource& vertex, const ShaderSource& fragment);
+    /// `defines` ("#define NAME\n" lines) go in after each shader's first line, the version
+    /// line, so one file makes several variants; line numbers in errors stay the file's.
+    GlProgram(const ShaderSource& vertex, const ShaderSource& fragment, const char* defines = "");
     ~GlProgram();
     GlProgram(GlProgram&& o) noexcept : id_(o.id_) { o.id_ = 0; }
     GlProgram& operator=(GlProgram&& o) noexcept;
@@ -31,6 +33,6 @@ class GlProgram {
 };
 
 /// Compiles one shader; throws qv::Error "shader NAME does not compile: LOG".
-GLuint CompileShader(GLenum kind, const ShaderSource& source);
+GLuint CompileShader(GLenum kind, const ShaderSource& source, const char* defines = "");
 
 }  // namespace qv::desktop

@@ -12,12 +12,16 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <tuple>
 
+#include "engine/Error.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "platform/ScreenCapture.h"
+#include "platform/desktop/Backdrop.h"
 #include "platform/desktop/BlobShadows.h"
+#include "platform/desktop/NoiseTexture.h"
 #include "platform/desktop/Primitives.h"
 #include "platform/desktop/ShaderSources.h"
+#include "platform/desktop/Surfaces.h"
 
 namespace qv::desktop {
 namespace {
@@ -25,10 +29,16 @@ namespace {
 constexpr PrimitiveShape kShapes[] = {PrimitiveShape::Box, PrimitiveShape::Sphere, PrimitiveShape::Capsule,
                                       PrimitiveShape::Cylinder, PrimitiveShape::Plane};
 
+constexpr int kShadowMapSize = 1024;
+/// How far from the camera the sun's shadows reach: past the plane the level is played in.
+constexpr float kShadowReach = 22;
+
 struct Instance {
     float model[16];
     float color[4];
     float extra[4];  ///< emission, or the shadow strength in alpha
+    float pattern[4];
+    float finish[4];
 };
 
 float Linear(float srgb) {
@@ -49,13 +59,40 @@ glm::mat4 ViewProjection(const CameraView& cam, Vec2 screen) {
 }
 
 void SetInstanceAttributes() {
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 8; ++i) {
         const GLuint loc = static_cast<GLuint>(3 + i);
         glEnableVertexAttribArray(loc);
         glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                               reinterpret_cast<void*>(static_cast<uintptr_t>(i * 16)));
         glVertexAttribDivisor(loc, 1);
     }
+}
+
+glm::mat4 CameraWorld(const CameraView& cam) {
+    const glm::quat q(cam.rotation.w, cam.rotation.x, cam.rotation.y, cam.rotation.z);
+    return glm::translate(glm::mat4(1), V(cam.position)) * glm::mat4_cast(q);
+}
+
+/// The sun's view of a sphere around the part of the camera's view near enough for shadows.
+/// The sphere's size never changes and its centre is snapped to whole shadow-map texels, so
+/// shadow edges stand still while the camera moves instead of crawling.
+glm::mat4 SunViewProjection(const CameraView& cam, Vec2 screen, Vec3 sunDirection) {
+    const glm::mat4 world = CameraWorld(cam);
+    const glm::vec3 eye = glm::vec3(world[3]), forward = glm::normalize(glm::vec3(world[2]));
+    const float aspect = screen.y > 0 ? screen.x / screen.y : 1.0f;
+    const float halfH = kShadowReach * std::tan(glm::radians(cam.fieldOfView) * 0.5f);
+    const float radius =
+        std::sqrt(halfH * halfH * (1 + aspect * aspect) + kShadowReach * kShadowReach * 0.25f);
+    const glm::vec3 centre = eye + forward * (kShadowReach * 0.5f);
+    glm::vec3 dir = glm::normalize(V(sunDirection));
+    const glm::vec3 up = std::fabs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    const glm::mat4 view = glm::lookAt(centre - dir * radius * 2.0f, centre, up);
+    glm::mat4 proj = glm::ortho(-radius, radius, -radius, radius, 0.0f, radius * 4.0f);
+    glm::vec4 origin = proj * view * glm::vec4(0, 0, 0, 1) * (kShadowMapSize * 0.5f);
+    const glm::vec2 snap = (glm::round(glm::vec2(origin)) - glm::vec2(origin)) * (2.0f / kShadowMapSize);
+    proj[3][0] += snap.x;
+    proj[3][1] += snap.y;
+    return proj * view;
 }
 
 GLuint MakeTexture(int w, int h, GLenum format, const void* pixels) {
@@ -82,11 +119,14 @@ std::optional<Vec2> ProjectToScreen(const CameraView& camera, Vec2 screen, Vec3 
 
 GlRenderer::GlRenderer()
     : meshProgram_(kMesh_vert, kMesh_frag),
-      texturedProgram_(kMesh_vert, kMesh_textured_frag),
+      texturedProgram_(kMesh_vert, kMesh_frag, "#define TEXTURED\n"),
+      farProgram_(kMesh_vert, kMesh_frag, "#define FAR\n"),
       skyProgram_(kSky_vert, kSky_frag),
       shadowProgram_(kShadow_vert, kShadow_frag),
       canvasProgram_(kCanvas_vert, kCanvas_frag),
-      linesProgram_(kLines_vert, kLines_frag) {
+      linesProgram_(kLines_vert, kLines_frag),
+      shadowMapProgram_(kShadow_map_vert, kShadow_map_frag),
+      postProgram_(kPost_vert, kPost_frag) {
     glGenBuffers(1, &instanceVbo_);
     for (PrimitiveShape shape : kShapes)
         for (int detail : {0, 1}) {
@@ -130,6 +170,8 @@ GlRenderer::GlRenderer()
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, cs, reinterpret_cast<void*>(4 * sizeof(float)));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, cs, reinterpret_cast<void*>(8 * sizeof(float)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, cs, reinterpret_cast<void*>(9 * sizeof(float)));
     glGenVertexArrays(1, &linesVao_);
     glBindVertexArray(linesVao_);
     glGenBuffers(1, &linesVbo_);
@@ -145,6 +187,67 @@ GlRenderer::GlRenderer()
     whiteTexture_ = MakeTexture(1, 1, GL_RGBA, white);
     atlasTexture_ = MakeTexture(TextAtlas::kSize, TextAtlas::kSize, GL_RED, atlas_.Pixels().data());
     atlas_.ClearDirty();
+    noiseTexels_ = MakeNoiseTexels();
+    noiseTexture_ = MakeTexture(kNoiseSize, kNoiseSize, GL_RGBA, noiseTexels_.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glGenTextures(1, &skylineTexture_);
+    glBindTexture(GL_TEXTURE_2D, skylineTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, kSkylineColumns, 1, 0, GL_RGBA, GL_FLOAT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenTextures(1, &shadowMap_);
+    glBindTexture(GL_TEXTURE_2D, shadowMap_);
+    // Sixteen bits: a millimetre's steps over the sun's 70-odd units of depth, half the memory.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, kShadowMapSize, kShadowMapSize, 0,
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
+    // Compared on lookup, with linear filtering: four taps of soft edge for one fetch.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlRenderer::SetFloorShaders(bool floor) {
+    // Made on first use: the game itself never draws with them.
+    if (floor && !floorProgram_.Id()) {
+        floorProgram_ = GlProgram(kFloor_vert, kFloor_frag);
+        floorSkyProgram_ = GlProgram(kSky_vert, kFloor_sky_frag);
+        floorPostProgram_ = GlProgram(kPost_vert, kFloor_post_frag);
+    }
+    floor_ = floor;
+}
+
+void GlRenderer::EnsureSceneTarget(int w, int h) {
+    if (sceneFbo_ && w == sceneWidth_ && h == sceneHeight_) return;
+    if (sceneFbo_) {
+        glDeleteFramebuffers(1, &sceneFbo_);
+        glDeleteTextures(1, &sceneColor_);
+        glDeleteRenderbuffers(1, &sceneDepth_);
+    }
+    sceneWidth_ = w;
+    sceneHeight_ = h;
+    sceneColor_ = MakeTexture(w, h, GL_RGBA, nullptr);
+    glGenRenderbuffers(1, &sceneDepth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glGenFramebuffers(1, &sceneFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor_, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        throw Error("the scene's off-screen picture cannot be made on this GL");
 }
 
 GlRenderer::~GlRenderer() {
@@ -157,6 +260,15 @@ GlRenderer::~GlRenderer() {
         if (t) glDeleteTextures(1, &t);
     }
     glDeleteTextures(1, &whiteTexture_);
+    glDeleteTextures(1, &noiseTexture_);
+    glDeleteTextures(1, &skylineTexture_);
+    glDeleteTextures(1, &shadowMap_);
+    glDeleteFramebuffers(1, &shadowFbo_);
+    if (sceneFbo_) {
+        glDeleteFramebuffers(1, &sceneFbo_);
+        glDeleteTextures(1, &sceneColor_);
+        glDeleteRenderbuffers(1, &sceneDepth_);
+    }
     glDeleteTextures(1, &atlasTexture_);
     glDeleteBuffers(1, &instanceVbo_);
     glDeleteBuffers(1, &canvasVbo_);
@@ -177,30 +289,76 @@ void GlRenderer::Draw(int w, int h) {
 void GlRenderer::Redraw(int w, int h) {
     drawCalls_ = 0;
     screen_ = {static_cast<float>(w), static_cast<float>(h)};
+    EnsureSceneTarget(w, h);
+    const glm::mat4 vp = ViewProjection(frame_.camera, screen_);
+    Vec3 sunDirection{0.4f, -0.8f, 0.45f};
+    for (const LightDesc& l : frame_.lights)
+        if (l.kind == LightKind::Directional) {
+            sunDirection = l.direction;
+            break;
+        }
+    const glm::mat4 sun = SunViewProjection(frame_.camera, screen_, sunDirection);
+    // From the sun's clip space to the shadow map's [0, 1] texels and depths.
+    const glm::mat4 toMap =
+        glm::translate(glm::mat4(1), glm::vec3(0.5f)) * glm::scale(glm::mat4(1), glm::vec3(0.5f));
+    const glm::mat4 shadowMatrix = toMap * sun;
+    const std::vector<Batch> batches = MakeBatches();
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    DrawShadowMap(batches, glm::value_ptr(sun));
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
     glViewport(0, 0, w, h);
     const Color clear = frame_.camera.clearColor;
     glClearColor(clear.r, clear.g, clear.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    const glm::mat4 vp = ViewProjection(frame_.camera, screen_);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    DrawMeshes(glm::value_ptr(vp));
+    DrawMeshes(batches, glm::value_ptr(vp), glm::value_ptr(shadowMatrix));
     // The sky last, on the far plane: only the pixels no mesh covered are shaded.
     if (frame_.camera.skyGradient) DrawSky();
     DrawShadows(glm::value_ptr(vp));
     DrawLines(glm::value_ptr(vp), false);
     glDisable(GL_DEPTH_TEST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, w, h);
+    DrawPost();
     DrawCanvas(glm::value_ptr(vp));
     DrawLines(glm::value_ptr(vp), true);
 }
 
+void GlRenderer::DrawPost() {
+    const GlProgram& post = floor_ ? floorPostProgram_ : postProgram_;
+    glUseProgram(post.Id());
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, sceneColor_);
+    glUniform1i(post.Uniform("uScene"), 0);
+    glUniform2f(post.Uniform("uTexel"), 1.0f / static_cast<float>(sceneWidth_),
+                1.0f / static_cast<float>(sceneHeight_));
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++drawCalls_;
+}
+
 void GlRenderer::DrawSky() {
+    const CameraView& cam = frame_.camera;
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
-    glUseProgram(skyProgram_.Id());
-    const Color t = frame_.camera.skyTop, b = frame_.camera.skyBottom;
-    glUniform3f(skyProgram_.Uniform("uTop"), t.r, t.g, t.b);
-    glUniform3f(skyProgram_.Uniform("uBottom"), b.r, b.g, b.b);
+    const GlProgram& sky = floor_ ? floorSkyProgram_ : skyProgram_;
+    glUseProgram(sky.Id());
+    const Color t = cam.skyTop, b = cam.skyBottom, k = cam.backdropColor;
+    glUniform3f(sky.Uniform("uTop"), t.r, t.g, t.b);
+    glUniform3f(sky.Uniform("uBottom"), b.r, b.g, b.b);
+    glUniform3f(sky.Uniform("uBackdrop"), k.r, k.g, k.b);
+    const float aspect = screen_.y > 0 ? screen_.x / screen_.y : 1.0f;
+    // Where a level line far ahead meets the screen: the skyline stands on it.
+    const Vec3 forward = cam.rotation * Vec3::Forward();
+    const Vec3 level = Vec3{forward.x, 0, forward.z}.Normalized();
+    const std::optional<Vec2> seen = ProjectToScreen(cam, screen_, cam.position + level * 1000.0f);
+    const float horizon = seen ? std::clamp(seen->y / std::max(screen_.y, 1.0f), 0.0f, 1.0f) : 0.5f;
+    glUniform1f(sky.Uniform("uHorizon"), horizon);
+    const std::vector<float> skyline = MakeSkyline(cam, noiseTexels_, horizon, aspect);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, skylineTexture_);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kSkylineColumns, 1, GL_RGBA, GL_FLOAT, skyline.data());
+    glUniform1i(sky.Uniform("uSkyline"), 1);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++drawCalls_;
@@ -208,7 +366,32 @@ void GlRenderer::DrawSky() {
     glDepthFunc(GL_LESS);
 }
 
-void GlRenderer::DrawMeshes(const float* vp) {
+struct GlRenderer::Batch {
+    PrimitiveShape shape;
+    int detail;
+    std::string texture;
+    bool far;  ///< wholly past the shadows' reach
+    std::vector<Instance> instances;
+    std::vector<Instance> casters;  ///< the ones that throw a shadow
+};
+
+namespace {
+
+/// Figures, props and anything that stands in the level throw the sun's shadow; the ground,
+/// the sky's stand-ins (very large shapes), planes and glowing things do not.
+bool CastsSunShadow(const MeshInstance& m) {
+    if (m.castShadow) return true;
+    if (m.shape == PrimitiveShape::Plane ||
+        m.emission.a * (m.emission.r + m.emission.g + m.emission.b) > 0.05f)
+        return false;
+    const float sx = Vec3{m.world.m[0], m.world.m[1], m.world.m[2]}.Length();
+    const float sy = Vec3{m.world.m[4], m.world.m[5], m.world.m[6]}.Length();
+    return std::max(sx, sy) < 8;
+}
+
+}  // namespace
+
+std::vector<GlRenderer::Batch> GlRenderer::MakeBatches() {
     // One instanced draw per shape and texture: a level of thousands of objects is a handful.
     // Nearest first, within each draw and across them, so the depth test spares the shading
     // of what lies behind (software GL pays for every shaded pixel).
@@ -220,16 +403,8 @@ void GlRenderer::DrawMeshes(const float* vp) {
         order.emplace_back(Dot(m.world.Translation() - eye, forward), &m);
     std::stable_sort(order.begin(), order.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    struct Key {
-        PrimitiveShape shape;
-        int detail;
-        std::string texture;
-        bool operator<(const Key& o) const {
-            return std::tie(shape, detail, texture) < std::tie(o.shape, o.detail, o.texture);
-        }
-    };
-    std::vector<std::pair<Key, std::vector<Instance>>> batches;
-    std::map<Key, size_t> slot;
+    std::vector<Batch> batches;
+    std::map<std::tuple<PrimitiveShape, int, std::string, bool>, size_t> slot;
     // A shape under about 40 pixels across gets the coarse mesh: its facets are too small to see,
     // and software GL pays per vertex.
     const float pixelsPerUnitAtOne =
@@ -244,36 +419,93 @@ void GlRenderer::DrawMeshes(const float* vp) {
                             Linear(m.emission.b) * m.emission.a, 1};
         std::copy(c, c + 4, in.color);
         std::copy(e, e + 4, in.extra);
+        const SurfaceLook look = LookOf(m.surface);
+        std::copy(look.pattern, look.pattern + 4, in.pattern);
+        std::copy(look.finish, look.finish + 4, in.finish);
         const PrimitiveShape shape = m.shape == PrimitiveShape::Mesh ? PrimitiveShape::Box : m.shape;
         const Vec3 sx{m.world.m[0], m.world.m[1], m.world.m[2]}, sy{m.world.m[4], m.world.m[5], m.world.m[6]};
         const float across = std::max(sx.Length(), sy.Length()) * pixelsPerUnitAtOne / std::max(depth, 0.1f);
-        const Key key{shape, across < 40 ? 0 : 1, m.texture};
+        // Shapes whose nearest point lies past the shadows' reach skip the shadow lookup.
+        const float radius = 0.5f * (sx + sy + Vec3{m.world.m[8], m.world.m[9], m.world.m[10]}).Length();
+        const bool far = depth - radius > kShadowReach;
+        const auto key = std::make_tuple(shape, across < 40 ? 0 : 1, m.texture, far);
         auto [it, fresh] = slot.try_emplace(key, batches.size());
-        if (fresh) batches.emplace_back(key, std::vector<Instance>());
-        batches[it->second].second.push_back(in);
+        if (fresh) batches.push_back(Batch{shape, std::get<1>(key), m.texture, far, {}, {}});
+        batches[it->second].instances.push_back(in);
+        if (CastsSunShadow(m)) batches[it->second].casters.push_back(in);
     }
-    for (const GlProgram* p : {&meshProgram_, &texturedProgram_}) SetLights(*p, vp);
-    glActiveTexture(GL_TEXTURE0);
-    for (const auto& [key, instances] : batches) {
-        const GLuint tex = key.texture.empty() ? 0 : MaterialTexture(key.texture);
-        // Two programs rather than a branch: software GL pays for a branch in every pixel.
-        glUseProgram(tex ? texturedProgram_.Id() : meshProgram_.Id());
-        glBindTexture(GL_TEXTURE_2D, tex ? tex : whiteTexture_);
-        const Mesh& mesh = meshes_.at({key.shape, key.detail});
+    return batches;
+}
+
+void GlRenderer::DrawShadowMap(const std::vector<Batch>& batches, const float* lightVp) {
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    // A border of cleared texels: lookups past the map's edge read "lit" (ES 3.0 has no border
+    // colour).
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(1, 1, kShadowMapSize - 2, kShadowMapSize - 2);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    glUseProgram(shadowMapProgram_.Id());
+    glUniformMatrix4fv(shadowMapProgram_.Uniform("uLightViewProjection"), 1, GL_FALSE, lightVp);
+    for (const Batch& b : batches) {
+        if (b.casters.empty()) continue;
+        const Mesh& mesh = meshes_.at({b.shape, 0});
         glBindVertexArray(mesh.vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
-                     instances.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.casters.size() * sizeof(Instance)),
+                     b.casters.data(), GL_STREAM_DRAW);
         glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr,
-                                static_cast<GLsizei>(instances.size()));
+                                static_cast<GLsizei>(b.casters.size()));
+        ++drawCalls_;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void GlRenderer::DrawMeshes(const std::vector<Batch>& batches, const float* vp, const float* shadowMatrix) {
+    for (const GlProgram* p : {&meshProgram_, &texturedProgram_, &farProgram_})
+        SetLights(*p, vp, shadowMatrix);
+    if (floor_) {
+        glUseProgram(floorProgram_.Id());
+        glUniformMatrix4fv(floorProgram_.Uniform("uViewProjection"), 1, GL_FALSE, vp);
+    }
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, noiseTexture_);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, shadowMap_);
+    glActiveTexture(GL_TEXTURE0);
+    for (const Batch& b : batches) {
+        const GLuint tex = b.texture.empty() ? 0 : MaterialTexture(b.texture);
+        // Two programs rather than a branch: software GL pays for a branch in every pixel.
+        const GlProgram& lit = tex ? texturedProgram_ : b.far ? farProgram_ : meshProgram_;
+        glUseProgram(floor_ ? floorProgram_.Id() : lit.Id());
+        glBindTexture(GL_TEXTURE_2D, tex ? tex : whiteTexture_);
+        const Mesh& mesh = meshes_.at({b.shape, b.detail});
+        glBindVertexArray(mesh.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.instances.size() * sizeof(Instance)),
+                     b.instances.data(), GL_STREAM_DRAW);
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                                static_cast<GLsizei>(b.instances.size()));
         ++drawCalls_;
     }
 }
 
-void GlRenderer::SetLights(const GlProgram& program, const float* vp) {
+void GlRenderer::SetLights(const GlProgram& program, const float* vp, const float* shadowMatrix) {
     glUseProgram(program.Id());
     glUniformMatrix4fv(program.Uniform("uViewProjection"), 1, GL_FALSE, vp);
+    glUniformMatrix4fv(program.Uniform("uShadowMatrix"), 1, GL_FALSE, shadowMatrix);
     glUniform1i(program.Uniform("uTexture"), 0);
+    glUniform1i(program.Uniform("uNoise"), 1);
+    glUniform1i(program.Uniform("uShadowMap"), 2);
+    const CameraView& cam = frame_.camera;
+    glUniform3f(program.Uniform("uEye"), cam.position.x, cam.position.y, cam.position.z);
+    const Color fog = cam.skyGradient ? cam.skyBottom : cam.clearColor;
+    glUniform3f(program.Uniform("uFogColor"), fog.r, fog.g, fog.b);
+    glUniform2f(program.Uniform("uFog"), std::max(cam.fog, 0.0f), 8.0f);
+    glUniform1f(program.Uniform("uTime"), cam.time);
     // The first directional light is the sun; point lights up to the shader's eight.
     bool sun = false;
     std::vector<float> pointPos, pointColor;
@@ -283,8 +515,16 @@ void GlRenderer::SetLights(const GlProgram& program, const float* vp) {
             sun = true;
             glUniform3f(program.Uniform("uSunDirection"), l.direction.x, l.direction.y, l.direction.z);
             glUniform3f(program.Uniform("uSunColor"), lin(l.color.r), lin(l.color.g), lin(l.color.b));
-            glUniform3f(program.Uniform("uAmbient"), std::pow(l.ambient.r, 2.2f), std::pow(l.ambient.g, 2.2f),
-                        std::pow(l.ambient.b, 2.2f));
+            // Hemisphere ambient: the light's ambient, bluer from the sky and warmer and darker
+            // from the ground; the rim takes the sky's colour.
+            const float a[3] = {std::pow(l.ambient.r, 2.2f), std::pow(l.ambient.g, 2.2f),
+                                std::pow(l.ambient.b, 2.2f)};
+            const Color top = cam.skyGradient ? cam.skyTop : cam.clearColor;
+            glUniform3f(program.Uniform("uSkyAmbient"), a[0] * (0.7f + 0.5f * top.r),
+                        a[1] * (0.7f + 0.5f * top.g), a[2] * (0.7f + 0.5f * top.b));
+            glUniform3f(program.Uniform("uGroundAmbient"), a[0] * 0.55f, a[1] * 0.45f, a[2] * 0.35f);
+            glUniform3f(program.Uniform("uRimColor"), 0.25f * Linear(fog.r) + 0.1f,
+                        0.25f * Linear(fog.g) + 0.1f, 0.25f * Linear(fog.b) + 0.1f);
         } else if (l.kind == LightKind::Point && pointPos.size() < 8 * 4) {
             pointPos.insert(pointPos.end(),
                             {l.position.x, l.position.y, l.position.z, std::max(l.range, 0.01f)});
@@ -293,7 +533,9 @@ void GlRenderer::SetLights(const GlProgram& program, const float* vp) {
     }
     if (!sun) {
         glUniform3f(program.Uniform("uSunColor"), 0, 0, 0);
-        glUniform3f(program.Uniform("uAmbient"), 0.12f, 0.12f, 0.14f);
+        glUniform3f(program.Uniform("uSkyAmbient"), 0.12f, 0.12f, 0.14f);
+        glUniform3f(program.Uniform("uGroundAmbient"), 0.08f, 0.08f, 0.09f);
+        glUniform3f(program.Uniform("uRimColor"), 0.05f, 0.05f, 0.06f);
     }
     const auto points = static_cast<GLsizei>(pointColor.size() / 3);
     glUniform1i(program.Uniform("uPointCount"), points);

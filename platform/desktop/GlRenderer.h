@@ -1,7 +1,10 @@
 #pragma once
-/// The desktop's render backend: draws the latest frame description with OpenGL 3.3 core. One
-/// forward pass: the sky, the meshes instanced by shape and texture, blob shadows, debug lines,
-/// then the interface canvas and 3D text labels over it. Needs a current GL context.
+/// The desktop's render backend: draws the latest frame description with OpenGL 3.3 core, kept
+/// to what OpenGL ES 3.0 also has. Passes: the sun's shadow map (the casters' depth), the scene
+/// into an off-screen picture (meshes instanced by shape and texture with their procedural
+/// surfaces, the sky and its scenery, contact shadows, debug lines), edge smoothing of that
+/// picture onto the window, then the interface canvas and 3D text labels over it. Needs a
+/// current GL context.
 #include <epoxy/gl.h>
 
 #include <map>
@@ -26,6 +29,9 @@ class GlRenderer final : public RenderBackend {
   public:
     /// Development lines are for level designers (`--debug-lines`); players never see them.
     void SetShowDebugLines(bool show) { showDebugLines_ = show; }
+    /// The benchmarks' floor: the same passes, draw calls and triangles with shaders that only
+    /// place them and copy colours, so a frame's cost can be set against what GL itself costs.
+    void SetFloorShaders(bool floor);
     /// Compiles the shaders and makes the primitive meshes; throws qv::Error on a shader error.
     GlRenderer();
     ~GlRenderer() override;
@@ -58,14 +64,24 @@ class GlRenderer final : public RenderBackend {
     };
     struct CanvasVertex {
         float x, y, u, v, r, g, b, a, mode;
+        float halfW = 0, halfH = 0, radius = 0, softness = 0;
     };
+    struct Batch;
     void DrawSky();
-    void DrawMeshes(const float* viewProjection);
-    void SetLights(const GlProgram& program, const float* viewProjection);
+    std::vector<Batch> MakeBatches();
+    void DrawShadowMap(const std::vector<Batch>& batches, const float* lightViewProjection);
+    void DrawMeshes(const std::vector<Batch>& batches, const float* viewProjection,
+                    const float* shadowMatrix);
+    void SetLights(const GlProgram& program, const float* viewProjection, const float* shadowMatrix);
+    void EnsureSceneTarget(int w, int h);
+    void DrawPost();
     void DrawShadows(const float* viewProjection);
     void DrawLines(const float* viewProjection, bool screenSpace);
     void DrawCanvas(const float* viewProjection);
     void Quad(ScreenRect r, Vec2 uvMin, Vec2 uvMax, Color c, float mode);
+    /// A rounded panel of `radius` corners with its soft shadow below it (Widget skin).
+    void RoundedPanel(ScreenRect r, Color c, float radius, bool raised);
+    void DrawFade();
     void FlushCanvas();
     void UseCanvasTexture(GLuint texture);
     void AddText(const std::string& text, float pixels, const ScreenRect& rect, TextAnchor anchor,
@@ -77,7 +93,16 @@ class GlRenderer final : public RenderBackend {
     FrameDescription pending_;
     bool hasPending_ = false;
     TextAtlas atlas_;
-    GlProgram meshProgram_, texturedProgram_, skyProgram_, shadowProgram_, canvasProgram_, linesProgram_;
+    GlProgram meshProgram_, texturedProgram_, farProgram_, skyProgram_, shadowProgram_, canvasProgram_,
+        linesProgram_;
+    GlProgram shadowMapProgram_, postProgram_;
+    GlProgram floorProgram_, floorSkyProgram_, floorPostProgram_;
+    bool floor_ = false;
+    GLuint noiseTexture_ = 0, skylineTexture_ = 0;
+    std::vector<uint8_t> noiseTexels_;
+    GLuint shadowMap_ = 0, shadowFbo_ = 0;
+    GLuint sceneColor_ = 0, sceneDepth_ = 0, sceneFbo_ = 0;
+    int sceneWidth_ = 0, sceneHeight_ = 0;
     std::map<std::pair<PrimitiveShape, int>, Mesh> meshes_;  ///< by shape and detail
     GLuint instanceVbo_ = 0;
     GLuint canvasVao_ = 0, canvasVbo_ = 0;

@@ -142,6 +142,58 @@ void BM_RenderLevel1(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderLevel1)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+/// A picture of each shipped level at 1280x720, 120 steps in (the knight held running), and
+/// the same frame drawn by the floor shaders in the same run: the same passes, draw calls and
+/// triangles with nothing worked out per pixel. `floor_ratio` is the level's median over the
+/// floor's (goal: at most 2); `median_ms` the level's (goal: at most 8 ms on llvmpipe with two
+/// threads on a quiet machine). The two alternate frame by frame, so the machine's load
+/// weighs on both alike.
+void BM_RenderLevelAgainstFloor(benchmark::State& state) {
+    Prepare();
+    auto fe = OpenWindow();
+    const std::string level = "level" + std::to_string(state.range(0));
+    state.SetLabel(level);
+    Engine::Get().LoadNow({-1, level});
+    Engine::Get().PendingInput().SetHeldForever(true);
+    for (int i = 0; i < 120; ++i) Engine::Get().Step();
+    desktop::GlRenderer& r = fe->Renderer();
+    const PixelSize size = fe->DrawableSize();
+    const FrameDescription frame =
+        RenderSystem::Gather({static_cast<float>(size.width), static_cast<float>(size.height)});
+    std::vector<double> lit, floor;
+    int litCalls = 0, floorCalls = 0;
+    for (auto _ : state) {
+        for (const bool useFloor : {false, true}) {
+            r.SetFloorShaders(useFloor);
+            const auto start = Clock::now();
+            r.Submit(frame);
+            r.Draw(size.width, size.height);
+            glFinish();
+            const double ms = std::chrono::duration<double>(Clock::now() - start).count() * 1000;
+            (useFloor ? floor : lit).push_back(ms);
+            (useFloor ? floorCalls : litCalls) = r.DrawCalls();
+            if (!useFloor) state.SetIterationTime(ms / 1000);
+            SDL_GL_SwapWindow(fe->Window());
+        }
+    }
+    r.SetFloorShaders(false);
+    std::sort(lit.begin(), lit.end());
+    std::sort(floor.begin(), floor.end());
+    const double litMedian = lit[lit.size() / 2], floorMedian = floor[floor.size() / 2];
+    state.counters["median_ms"] = litMedian;
+    state.counters["floor_ms"] = floorMedian;
+    state.counters["floor_ratio"] = litMedian / floorMedian;
+    state.counters["draw_calls"] = litCalls;
+    state.counters["floor_calls"] = floorCalls;
+    state.counters["meshes"] = static_cast<double>(frame.meshes.size());
+    Engine::Get().Shutdown();
+}
+BENCHMARK(BM_RenderLevelAgainstFloor)
+    ->DenseRange(1, 10)
+    ->Iterations(200)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 /// The fixed cost of a picture: no scene at all (a clear, nothing drawn).
 void BM_RenderEmpty(benchmark::State& state) {
     Prepare();
