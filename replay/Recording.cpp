@@ -5,6 +5,8 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/Engine.h"
+#include "engine/Log.h"
 #include "engine/OutsideText.h"
 #include "replay/LineReader.h"
 #include "replay/RecordingText.h"
@@ -77,7 +79,8 @@ void ReadTimeScale(const CommentLine& l, Recording& r) {
     if (l.Args() != 2) l.Fail("timescale takes a frame and a scale");
     const long long frame = l.Frame();
     double scale = 0;
-    if (!ParseNumber(l.w[2], scale) || scale < 0) l.Fail("timescale takes a scale from 0");
+    if (!ParseNumber(l.w[2], scale) || scale < 0 || scale > Engine::kMaxTimeScale)
+        l.Fail("timescale takes a scale from 0 to " + std::to_string(static_cast<int>(Engine::kMaxTimeScale)));
     r.timeScales.push_back({frame, scale});
 }
 
@@ -133,6 +136,13 @@ void ReadStates(const CommentLine& l, Recording& r) {
 void ReadEnd(const CommentLine& l, Recording& r) {
     if (l.Args() != 1) l.Fail("end takes the number of frames");
     r.frames = l.Frame();
+    // Every frame of a recorded run has its digest, written before the end: an end past the last
+    // one claims frames the file does not hold (and would have a replay run for them).
+    long long last = 0;
+    for (const Recording::State& s : r.states) last = std::max(last, s.frame);
+    if (*r.frames > last)
+        l.Fail("end " + std::to_string(*r.frames) + " lies past the last recorded state (frame " +
+               std::to_string(last) + ")");
 }
 
 using KeywordReader = void (*)(const CommentLine&, Recording&);
@@ -197,7 +207,13 @@ long long Recording::LastFrame() const {
 }
 
 InputFile LoadInputFile(const std::filesystem::path& file) {
-    const std::string text = ReadWholeFile(file, InputScript::kMaxFileBytes, "an input script");
+    std::string text = ReadWholeFile(file, InputScript::kMaxFileBytes, "an input script");
+    // A recording is written in whole lines; one that ends inside a line was cut (a full disk, a
+    // killed run) and replays up to its last whole line, so up to its last whole digest.
+    if (text.rfind(kRecordingFormatLine, 0) == 0 && !text.empty() && text.back() != '\n') {
+        Log(Printable(file.string()) + " ends inside a line (a cut recording): replaying up to its last whole line");
+        text.erase(text.rfind('\n') + 1);
+    }
     InputFile in{InputScript::Parse(text, file.string()), Recording::Parse(text, file.string())};
     return in;
 }
