@@ -75,7 +75,8 @@ fs::path OpenDataFolder(const Options& o, const RunInput& in, RunTeardown& teard
     if (in.Replaying()) {
         Prefs::OpenMemory();  // the store the recording began with: the player's own stays as it is
     } else if (folder.empty()) {
-        Log("No data folder (HOME is not set): preferences live in memory for this run");
+        Log("No data folder (HOME is not set or not an absolute path): preferences live in memory for this "
+            "run");
         Prefs::OpenMemory();
     } else {
         teardown.CheckLock();

@@ -14,7 +14,8 @@ std::filesystem::path DefaultDataFolder() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') {
         return std::filesystem::path(xdg) / "quorvel";
     }
-    if (const char* home = std::getenv("HOME"); home && home[0] != '\0') {
+    // A relative HOME would put the player's store wherever the game was started from.
+    if (const char* home = std::getenv("HOME"); home && home[0] == '/') {
         return std::filesystem::path(home) / ".local" / "share" / "quorvel";
     }
     return {};

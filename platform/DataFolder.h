@@ -5,8 +5,8 @@
 
 namespace qv {
 
-/// The default data folder; empty when neither XDG_DATA_HOME nor HOME is set (an XDG_DATA_HOME
-/// that is not an absolute path is ignored, as the XDG rules ask).
+/// The default data folder; empty when neither XDG_DATA_HOME nor HOME is set (either one that is
+/// not an absolute path is ignored, as the XDG rules ask).
 std::filesystem::path DefaultDataFolder();
 
 /// The persistent data folder of this run: the one set by SetPersistentDataFolder (the
