@@ -124,7 +124,12 @@ void ReadUnpref(const CommentLine& l, Recording& r) {
 void ReadStates(const CommentLine& l, Recording& r) {
     if (l.Args() < 2) l.Fail("state takes a frame and its digest (16 hex digits), maybe more");
     const long long frame = l.Frame();
-    if (frame < 1) l.Fail("state frames start at 1");
+    // A recorded run has a digest for every frame from the first, in order: a line that skips
+    // ahead would claim frames the file does not hold.
+    const long long next = r.states.empty() ? 1 : r.states.back().frame + 1;
+    if (frame != next)
+        l.Fail("state frames follow on from the previous line's: expected frame " + std::to_string(next) +
+               ", got " + std::to_string(frame));
     for (size_t i = 2; i < l.w.size(); ++i) {
         uint64_t digest = 0;
         if (l.w[i].size() != 16 || !ParseNumber(l.w[i], digest, 16))
@@ -138,8 +143,7 @@ void ReadEnd(const CommentLine& l, Recording& r) {
     r.frames = l.Frame();
     // Every frame of a recorded run has its digest, written before the end: an end past the last
     // one claims frames the file does not hold (and would have a replay run for them).
-    long long last = 0;
-    for (const Recording::State& s : r.states) last = std::max(last, s.frame);
+    const long long last = r.states.empty() ? 0 : r.states.back().frame;
     if (*r.frames > last)
         l.Fail("end " + std::to_string(*r.frames) + " lies past the last recorded state (frame " +
                std::to_string(last) + ")");

@@ -2,6 +2,7 @@
 // header is checked before anything runs. (A window session and its replay: desktop_window_tests.)
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -132,6 +133,25 @@ TEST_F(Recording, ARunKilledMidwayLeavesItsPartWhichReplaysUpToItsLastFlush) {
     EXPECT_EQ(frames % 60, 0);
 }
 
+// A target that is not a regular file (a FIFO, a device, a link) is refused before the run, and
+// stays as it was: no part file is renamed over it.
+TEST_F(Recording, ARecordingIsNeverMovedOverWhatIsNotARegularFile) {
+    const fs::path fifo = dir_ / "fifo.txt", link = dir_ / "link.txt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    Write("elsewhere.txt", "kept\n");
+    fs::create_symlink(dir_ / "elsewhere.txt", link);
+    for (const fs::path& target : {fifo, link, fs::path("/dev/null")}) {
+        EXPECT_EQ(Run({"--headless", "--frames", "5", "--record", target.string(), "--data-dir", DataDir()}),
+                  1);
+        EXPECT_NE(err_.str().find("recording " + target.string() + ": what is there is "), std::string::npos)
+            << err_.str();
+        EXPECT_FALSE(fs::exists(target.string() + ".part"));
+    }
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_EQ(Read(dir_ / "elsewhere.txt"), "kept\n");
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
 // The program's own process, given `args`, with its output and error in one text (last 4 KiB);
 // `timeout` ends a run that would hang, so a spin fails the test instead of holding it.
 std::string RunSeparately(const std::string& args, int& status) {
@@ -160,6 +180,7 @@ TEST_F(Recording, HostileOrCutRecordingsEndAndCheckWhatTheyHold) {
     const Case cases[] = {
         {body + "# timescale 10 1e18\n# end 300\n", "hostile.txt:"},
         {body + "# end 1000000000000\n", "lies past the last recorded state (frame 300)"},
+        {body + "# state 999999999999 0123456789abcdef\n# end 999999999999\n", "expected frame 301"},
     };
     for (const Case& c : cases) {
         int status = 0;
