@@ -44,8 +44,8 @@ DataFolderLock::DataFolderLock(const std::filesystem::path& folder) {
 
 void DataFolderLock::CheckAgain() {
     if (fd_ < 0) return;
-    struct stat held {
-    }, named{};
+    struct stat held {};
+    struct stat named {};
     const std::filesystem::path file = folder_ / kFileName;
     if (::fstat(fd_, &held) == 0 && ::lstat(file.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
         held.st_ino == named.st_ino)
