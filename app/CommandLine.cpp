@@ -1,8 +1,11 @@
 #include "app/CommandLine.h"
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/PlatformServices.h"
 #include "engine/Log.h"
@@ -134,7 +137,7 @@ void Describe(CLI::App& app, Options& o) {
     app.add_flag("--ad-stand-ins", o.adStandIns,
                  "Show the advert stand-ins (also the preference desktop.adStandIns 1); off by default");
     app.add_option("--seed", o.seed, "Seed of the game's random draws (headless default 0)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(CLI::Validator(CheckSeed, "0.." + std::to_string(LLONG_MAX)));
     CLI::App* check =
         app.add_subcommand("check", "Load every scene and template of an assets folder and check the wiring");
     check->add_option("DIR", o.checkDir, "Assets folder (default: the game's)")
@@ -144,6 +147,16 @@ void Describe(CLI::App& app, Options& o) {
 }
 
 }  // namespace
+
+std::string CheckSeed(const std::string& text) {
+    // Checked before the conversion, which would take a number too long for it as the largest.
+    errno = 0;
+    char* end = nullptr;
+    const long long seed = std::strtoll(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || errno == ERANGE || seed < 0 || text[0] == '+' || text[0] == ' ')
+        return "must be a whole number from 0 to " + std::to_string(LLONG_MAX);
+    return "";
+}
 
 bool ParseWindowSize(const std::string& text, int& width, int& height) {
     const size_t x = text.find_first_of("xX");

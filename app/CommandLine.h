@@ -49,6 +49,8 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
 
 /// "WxH", each from 64 to 16384.
 bool ParseWindowSize(const std::string& text, int& width, int& height);
+/// Empty when `text` is a seed --seed takes (0 to the largest long long), else why not.
+std::string CheckSeed(const std::string& text);
 
 /// The locale `--language` stands for.
 std::string LocaleForOption(const std::string& language);

@@ -88,6 +88,7 @@ fs::path OpenDataFolder(const Options& o, const RunInput& in, RunTeardown& teard
             "run");
         Prefs::OpenMemory();
     } else {
+        teardown.CheckLock();
         Prefs::OpenFile(folder / "prefs.db");
     }
     return folder;
@@ -173,8 +174,7 @@ int FinishRun(const Options& o, const RunInput& in, RunFrontEnd& frontEnd, const
     }
     // The writer names the file in its errors.
     if (!o.capture.empty()) attempt("capture ", [&] { frontEnd.SaveCapture(o.capture); });
-    if (!o.frameTimes.empty())
-        attempt("frame times " + o.frameTimes + ": ", [&] { frontEnd.WriteFrameTimes(o.frameTimes); });
+    if (!o.frameTimes.empty()) attempt("frame times ", [&] { frontEnd.WriteFrameTimes(o.frameTimes); });
     return code;
 }
 

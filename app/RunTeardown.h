@@ -26,6 +26,10 @@ class RunTeardown {
 
     /// The data folder's lock, released last.
     void HoldLock(const std::filesystem::path& folder) { lock_.emplace(folder); }
+    /// Before the store opens: the lock file is still the one held (DataFolderLock::CheckAgain).
+    void CheckLock() {
+        if (lock_) lock_->CheckAgain();
+    }
     /// The run opened the preferences store: the end closes it.
     void StoreOpened() { storeOpen_ = true; }
     /// Runs the steps above once; `whileStoreOpen` (when given) is step 4. Every step runs even

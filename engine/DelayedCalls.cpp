@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 
 #include "engine/ClassRegistry.h"
 #include "engine/Engine.h"
@@ -103,6 +104,18 @@ bool DelayedCalls::IsPending(const Behaviour& target, const std::string& method)
     return false;
 }
 
+double DelayedCalls::NextDue(Call& call, double due, double now) {
+    // Once time is huge a period can be below the spacing of doubles, and `due + period` would
+    // be `due` again: the next due is at least the next instant there is.
+    double next = due + call.period;
+    if (!(next > due)) next = std::nextafter(due, INFINITY);
+    // A call that falls behind catches up, but only so far in one pass: a tiny period must not
+    // hold the frame for ever.
+    if (call.pass != now) call.pass = now, call.runsThisPass = 0;
+    if (++call.runsThisPass >= kMaxRunsPerPass && next <= now) next = std::nextafter(now, INFINITY);
+    return next;
+}
+
 void DelayedCalls::RunDue(double now) {
     while (!heap_.empty()) {
         const Key key = heap_.front();
@@ -119,7 +132,7 @@ void DelayedCalls::RunDue(double now) {
         const MethodDesc* method = call.method;
         if (call.period > 0) {
             // Re-queued before the call so that the call itself can cancel its own repetition.
-            Push(key.Due() + call.period, slot);
+            Push(NextDue(call, key.Due(), now), slot);
         } else {
             Unlink(slot);
             Release(slot);

@@ -46,11 +46,16 @@ class DelayedCalls {
         uint32_t prev = kNone;
         uint32_t next = kNone;
         bool cancelled = false;
+        double pass = -1;  // the `now` of the pass that last ran it, and how often it ran there
+        uint32_t runsThisPass = 0;
     };
+    /// Runs of one repeating call in one pass before the rest of its backlog waits for the next.
+    static constexpr uint32_t kMaxRunsPerPass = 10000;
     struct Later {  // a function object, so the heap algorithms inline the comparison
         bool operator()(const Key& a, const Key& b) const { return a.bits > b.bits; }
     };
     void Push(double due, uint32_t slot);
+    static double NextDue(Call& call, double due, double now);
     void Link(uint32_t slot);
     void Unlink(uint32_t slot);
     void Release(uint32_t slot);

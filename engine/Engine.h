@@ -139,7 +139,12 @@ class Engine {
 
     // ---- Time and input
     const TimeState& Time() const { return time_; }
-    void SetTimeScale(double scale) { time_.timeScale = scale < 0 ? 0 : scale; }
+    /// The fastest scaled time may run: beyond it a frame's step outruns what physics and the
+    /// delayed calls can serve in one frame.
+    static constexpr double kMaxTimeScale = 100;
+    void SetTimeScale(double scale) {
+        time_.timeScale = !(scale > 0) ? 0 : scale > kMaxTimeScale ? kMaxTimeScale : scale;
+    }
     void SetClock(std::unique_ptr<Clock> clock) { clock_ = std::move(clock); }
     const InputState& Input() const { return input_; }
     InputQueue& PendingInput() { return pendingInput_; }

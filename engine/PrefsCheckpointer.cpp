@@ -1,23 +1,31 @@
 #include "engine/PrefsCheckpointer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <utility>
 
 namespace qv {
 namespace {
 
-// WAL size (pages) that wakes the checkpoint thread; SQLite's own default threshold.
-constexpr int kCheckpointPages = 1000;
-// Writes back to back can outrun the thread, and the WAL only restarts once fully folded in; past
-// this size the writer folds it in itself. Real play never gets here, a write loop would.
-constexpr int kWriterCheckpointPages = 2 * kCheckpointPages;
 // How long the writer must have been idle before the thread folds the WAL: longer than a frame,
 // so a write every frame counts as one stream.
 constexpr int kQuietMs = 50;
 
 }  // namespace
 
-PrefsCheckpointer::PrefsCheckpointer(DbPtr db) : db_(std::move(db)), thread_([this] { Run(); }) {}
+int PrefsCheckpointer::WalPagesFor(const std::filesystem::path& folder, int pageBytes) {
+    // SQLite's own threshold, unless the disk is small: the log (up to twice the threshold,
+    // see OnCommit) then keeps to an eighth of the free space, so folding it always finds the
+    // room the main file needs to grow.
+    std::error_code ec;
+    const std::filesystem::space_info space = std::filesystem::space(folder, ec);
+    if (ec || pageBytes <= 0) return kDefaultPages;
+    const std::uintmax_t pages = space.available / 16 / static_cast<std::uintmax_t>(pageBytes);
+    return static_cast<int>(std::clamp<std::uintmax_t>(pages, kMinPages, kDefaultPages));
+}
+
+PrefsCheckpointer::PrefsCheckpointer(DbPtr db, int pages)
+    : db_(std::move(db)), pages_(pages), thread_([this] { Run(); }) {}
 
 PrefsCheckpointer::~PrefsCheckpointer() {
     {
@@ -31,9 +39,12 @@ PrefsCheckpointer::~PrefsCheckpointer() {
 int PrefsCheckpointer::OnCommit(void* self, sqlite3* writer, const char*, int walPages) {
     auto* me = static_cast<PrefsCheckpointer*>(self);
     me->commits_.fetch_add(1, std::memory_order_relaxed);
-    if (walPages >= kWriterCheckpointPages) {
+    // Writes back to back can outrun the thread, and the WAL only restarts once fully folded in;
+    // past twice the threshold the writer folds it in itself. Real play never gets here, a write
+    // loop would.
+    if (walPages >= 2 * me->pages_) {
         sqlite3_wal_checkpoint_v2(writer, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-    } else if (walPages >= kCheckpointPages) {
+    } else if (walPages >= me->pages_) {
         me->Request();
     }
     return SQLITE_OK;

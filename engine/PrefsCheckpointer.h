@@ -14,6 +14,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 
@@ -23,8 +24,15 @@ namespace qv {
 
 class PrefsCheckpointer {
   public:
-    /// Takes `db`, a second connection to the writer's file that has read it once.
-    explicit PrefsCheckpointer(DbPtr db);
+    /// WAL size (pages) that wakes the thread: SQLite's own default threshold.
+    static constexpr int kDefaultPages = 1000;
+    static constexpr int kMinPages = 16;
+    /// The threshold for a store in `folder`: the default, less on a disk with little room.
+    static int WalPagesFor(const std::filesystem::path& folder, int pageBytes);
+
+    /// Takes `db`, a second connection to the writer's file that has read it once; folds the
+    /// WAL once it holds `pages`.
+    PrefsCheckpointer(DbPtr db, int pages);
     ~PrefsCheckpointer();
     PrefsCheckpointer(const PrefsCheckpointer&) = delete;
     PrefsCheckpointer& operator=(const PrefsCheckpointer&) = delete;
@@ -37,6 +45,7 @@ class PrefsCheckpointer {
     void Run();
 
     DbPtr db_;  // only touched by thread_
+    int pages_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::atomic<bool> requested_{false};  // set under mutex_, so the thread never misses a wake-up

@@ -74,8 +74,11 @@ std::string UnusableLocation(const fs::path& file) {
     // SQLite's NOFOLLOW covers the store itself; its companions are written just as blindly.
     for (const char* suffix : {"", "-wal", "-shm"}) {
         const fs::path p = WithSuffix(file, suffix);
-        if (fs::is_symlink(fs::symlink_status(p, ec)))
+        const fs::file_status status = fs::symlink_status(p, ec);
+        if (fs::is_symlink(status))
             return p.string() + " is a symbolic link, which the store does not follow";
+        // A FIFO or a device would hold the first read for ever, or take writes meant for a file.
+        if (fs::exists(status) && !fs::is_regular_file(status)) return p.string() + " is not a regular file";
     }
     return {};
 }
@@ -84,9 +87,17 @@ std::string UnusableLocation(const fs::path& file) {
 
 std::unique_ptr<PrefsStore> PrefsStore::Open(const fs::path& file, PrefsMirror& mirror) {
     auto unavailable = [&](const std::string& reason) {
+        mirror = PrefsMirror();  // as new, like the one Prefs hands over
+        // A store that cannot be written (a full disk, a write-protected file) still holds the
+        // player's values: they are read, and only saving is off.
+        if (std::error_code ec; fs::is_regular_file(fs::symlink_status(file, ec)) && ReadOnly(file, mirror)) {
+            Log("Preferences store " + file.string() + " cannot be written (" + reason + "); its " +
+                std::to_string(mirror.size()) + " values are read into an in-memory store, saving is off");
+            return std::unique_ptr<PrefsStore>();
+        }
         Log("Preferences store " + file.string() + " cannot be used (" + reason +
             "); using an in-memory store, nothing will be saved");
-        mirror = PrefsMirror();  // as new, like the one Prefs hands over
+        mirror = PrefsMirror();
         return std::unique_ptr<PrefsStore>();
     };
     if (const std::string reason = UnusableLocation(file); !reason.empty()) return unavailable(reason);
@@ -119,6 +130,40 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const fs::path& file, PrefsMirror& 
                      : " with the " + std::to_string(salvaged.size()) + " values that read well"));
         }
     }
+}
+
+bool PrefsStore::ReadOnly(const fs::path& file, PrefsMirror& into) {
+    // Read-only first, so a log the last run left is read too; where even that needs room (the
+    // shared-memory file), the main file as it stands.
+    std::string uri = "file:";
+    for (const char c : file.native()) {
+        if (c == '%' || c == '?' || c == '#') {
+            static const char* const hex = "0123456789ABCDEF";
+            uri += '%';
+            uri += hex[static_cast<unsigned char>(c) >> 4];
+            uri += hex[c & 15];
+        } else {
+            uri += c;
+        }
+    }
+    for (const std::string& name : {uri + "?mode=ro", uri + "?immutable=1"}) {
+        sqlite3* raw = nullptr;
+        const int rc = sqlite3_open_v2(
+            name.c_str(), &raw,
+            SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr);
+        PrefsMirror read;
+        PrefsStore reader(read);
+        reader.db_.reset(raw);
+        if (rc != SQLITE_OK) continue;
+        try {
+            reader.Load(read);
+        } catch (const StoreFailure&) {
+            continue;
+        }
+        into = std::move(read);
+        return true;
+    }
+    return false;
 }
 
 void PrefsStore::Salvage(PrefsMirror values) {

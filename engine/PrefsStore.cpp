@@ -1,5 +1,6 @@
 #include "engine/PrefsStore.h"
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cmath>
@@ -119,8 +120,14 @@ void PrefsStore::Connect(const fs::path& file, PrefsMirror& into) {
     // game and costs microseconds; only a power loss can drop the last commits, never corrupt.
     QueryText("PRAGMA journal_mode=WAL", "journal mode");
     Exec("PRAGMA synchronous=NORMAL", "synchronous");
-    // A burst of writes may have grown the WAL; give the space back once it restarts.
-    Exec("PRAGMA journal_size_limit=8388608", "journal size limit");
+    // The log never takes the disk the store needs (PrefsCheckpointer::WalPagesFor), and a burst
+    // of writes that grew it gives the space back once it restarts.
+    const int pageBytes = std::atoi(QueryText("PRAGMA page_size", "page size").c_str());
+    walPages_ = PrefsCheckpointer::WalPagesFor(file.has_parent_path() ? file.parent_path() : fs::path("."),
+                                               pageBytes);
+    const long long logBytes = 2LL * walPages_ * (pageBytes > 0 ? pageBytes : 4096);
+    const std::string limit = "PRAGMA journal_size_limit=" + std::to_string(std::min(8388608LL, logBytes));
+    Exec(limit.c_str(), "journal size limit");
     const std::string check = QueryText("PRAGMA quick_check", "quick check");
     if (check != "ok") throw StoreFailure{"quick check: " + check, true};
     CheckSchema();
@@ -144,13 +151,14 @@ void PrefsStore::StartCheckpointer(const fs::path& file) {
         file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr);
     DbPtr db(raw);
     // Without a second connection SQLite's own checkpoints still keep the WAL bounded: slower, not wrong.
+    sqlite3_wal_autocheckpoint(db_.get(), walPages_);
     if (rc != SQLITE_OK) return;
     sqlite3_busy_timeout(db.get(), kPrefsBusyTimeoutMs);
     // A connection learns that the file is in WAL mode only when it first reads it; until then its
     // checkpoints do nothing.
     if (sqlite3_exec(db.get(), "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) != SQLITE_OK)
         return;
-    checkpointer_ = std::make_unique<PrefsCheckpointer>(std::move(db));
+    checkpointer_ = std::make_unique<PrefsCheckpointer>(std::move(db), walPages_);
     sqlite3_wal_hook(db_.get(), &PrefsCheckpointer::OnCommit, checkpointer_.get());
 }
 

@@ -72,6 +72,8 @@ class PrefsStore {
     // The fresh store after a damaged one: takes the rows that read well and saves them.
     void Salvage(PrefsMirror values);
     void Recover(const std::string& reason);
+    // Reads `file` without writing anything (a full disk): false when it cannot be read.
+    static bool ReadOnly(const std::filesystem::path& file, PrefsMirror& into);
 
     PrefsMirror& mirror_;
     std::filesystem::path file_;  // empty once fallen back to memory
@@ -84,6 +86,7 @@ class PrefsStore {
     // A write failed for a passing reason (disk full, locked): the file lags the mirror, so the
     // next write saves the whole mirror instead of one row. Also keeps the log to one line.
     bool unsaved_ = false;
+    int walPages_ = 1000;                // the WAL size that has it folded
     std::set<std::string> unsavedKeys_;  // changed while unsaved_, for the closing line
 };
 

@@ -11,9 +11,9 @@
 #include "engine/Trace.h"
 #include "engine/anim/Animation.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/particles/ParticleSystem.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/ui/Graphics.h"
+#include "gameplay/EffectEnd.h"
 #include "gameplay/EnemyDeath.h"
 #include "gameplay/MovingPlatform.h"
 #include "gameplay/Persistency.h"
@@ -123,9 +123,7 @@ void CharacterMover::Attack() {
 void CharacterMover::Kill() {
     if (victory) return;
     Invoke("OnDeath", kDeathDelay);
-    qv::SceneObject* effect =
-        qv::Instantiate(qv::LoadTemplate("Particles"), Owner().Position(), qv::Quat::Identity());
-    if (auto* particles = effect->GetComponent<qv::ParticleSystem>()) particles->Play();
+    qv::SceneObject* effect = EffectEnd::Play("Particles", Owner().Position());
     if (auto* audio = effect->GetComponent<qv::AudioSource>()) audio->PlayOneShot(death);
     for (qv::SceneObject* o : GetEngine().FindAllWithTag("skeletton")) {
         if (auto* skeleton = o->GetComponent<Skeletton>()) skeleton->resetFlag = true;

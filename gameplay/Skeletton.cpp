@@ -5,8 +5,8 @@
 #include "engine/Template.h"
 #include "engine/anim/Animation.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/particles/ParticleSystem.h"
 #include "engine/physics/CharacterController.h"
+#include "gameplay/EffectEnd.h"
 
 void Skeletton::Start() {
     anim = &Owner().Require<qv::Animation>();
@@ -81,8 +81,7 @@ void Skeletton::Kill() {
     // Destroyed first (at the end of the frame): a broken effect template must not leave the
     // skeleton standing after the sword met it.
     GetEngine().Destroy(&Owner());
-    qv::SceneObject* bones = qv::Instantiate(qv::LoadTemplate("BoneParticles"), at, qv::Quat::Identity());
-    if (auto* particles = bones->GetComponent<qv::ParticleSystem>()) particles->Play();
+    qv::SceneObject* bones = EffectEnd::Play("BoneParticles", at);
     bones->Require<qv::AudioSource>().Play();
 }
 

@@ -2,13 +2,16 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "engine/Error.h"
 #include "engine/Log.h"
+#include "platform/RegularFile.h"
 
 namespace qv {
 
@@ -16,11 +19,13 @@ DataFolderLock::DataFolderLock(const std::filesystem::path& folder) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     const std::filesystem::path file = folder / kFileName;
-    // NOFOLLOW: a planted link must not make us create or truncate a file elsewhere.
-    fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    folder_ = folder;
+    // A planted link must not make us create a file elsewhere, nor a FIFO hold the start.
+    std::string why;
+    fd_ = OpenRegularFile(file, O_RDWR | O_CREAT, why);
     if (fd_ < 0) {
-        Log("Data folder " + folder.string() + ": cannot make the lock file " + file.string() + " (" +
-            std::strerror(errno) + "); running without the one-copy check");
+        Log("Data folder " + folder.string() + ": cannot make the lock file " + file.string() + " (" + why +
+            "); running without the one-copy check");
         return;
     }
     int rc;
@@ -35,6 +40,23 @@ DataFolderLock::DataFolderLock(const std::filesystem::path& folder) {
         throw Error("the game is already running with the data folder " + folder.string());
     Log("Data folder " + folder.string() + ": cannot lock " + file.string() + " (" + std::strerror(error) +
         "); running without the one-copy check");
+}
+
+void DataFolderLock::CheckAgain() {
+    if (fd_ < 0) return;
+    struct stat held {};
+    struct stat named {};
+    const std::filesystem::path file = folder_ / kFileName;
+    if (::fstat(fd_, &held) == 0 && ::lstat(file.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+        held.st_ino == named.st_ino)
+        return;
+    // The file was removed or replaced: a second copy could lock a new one. Lock the one that
+    // is there now, as a fresh start would.
+    Log("Data folder " + folder_.string() + ": the lock file was removed or replaced; taking it again");
+    ::close(fd_);
+    fd_ = -1;
+    DataFolderLock again(folder_);
+    std::swap(fd_, again.fd_);
 }
 
 DataFolderLock::~DataFolderLock() {

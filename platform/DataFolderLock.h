@@ -18,6 +18,11 @@ class DataFolderLock {
     DataFolderLock(const DataFolderLock&) = delete;
     DataFolderLock& operator=(const DataFolderLock&) = delete;
 
+    /// Makes sure the lock file still is the one locked (the store opening calls it): one that
+    /// was removed or replaced is locked again, and another copy holding it by now throws as at
+    /// start.
+    void CheckAgain();
+
     /// Whether the lock is held (false for a folder that could take no lock file).
     bool Held() const { return fd_ >= 0; }
 
@@ -25,6 +30,7 @@ class DataFolderLock {
     static constexpr const char* kFileName = "quorvel.lock";
 
   private:
+    std::filesystem::path folder_;
     int fd_ = -1;
 };
 

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "engine/Error.h"
+#include "platform/RegularFile.h"
 
 namespace qv {
 namespace fs = std::filesystem;
@@ -37,10 +38,6 @@ bool EncodeRows(png_structp png, png_infop info, const FrameImage& image, std::v
     png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
     return true;
 }
-
-std::string Cause(int err) {
-    return std::generic_category().message(err);
-}
 }  // namespace
 
 std::vector<uint8_t> PngFile::Encode(const FrameImage& image) {
@@ -68,30 +65,7 @@ std::vector<uint8_t> PngFile::Encode(const FrameImage& image) {
 }
 
 void PngFile::Write(const fs::path& path, const std::vector<uint8_t>& bytes) {
-    const auto fail = [&](const std::string& cause) { throw Error(path.string() + ": " + cause); };
-    std::error_code ec;
-    if (path.has_parent_path()) {
-        fs::create_directories(path.parent_path(), ec);
-        if (ec) fail("cannot create the folder " + path.parent_path().string() + ": " + ec.message());
-    }
-    fs::path temp = path;
-    temp += ".part";
-    FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) fail(Cause(errno));
-    const size_t written = bytes.empty() ? 0 : std::fwrite(bytes.data(), 1, bytes.size(), f);
-    const int writeErr = written == bytes.size() ? 0 : (errno ? errno : EIO);
-    const bool closed = std::fclose(f) == 0;
-    const int closeErr = closed ? 0 : errno;
-    if (writeErr || !closed) {
-        fs::remove(temp, ec);
-        fail(Cause(writeErr ? writeErr : closeErr));
-    }
-    fs::rename(temp, path, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        fail(ec.message());
-    }
+    WriteFileWhole(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 }  // namespace qv

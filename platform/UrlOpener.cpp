@@ -36,6 +36,18 @@ void UrlOpener::Open(const std::string& address) {
         Log("Not opening \"" + address + "\": only http and https addresses are opened");
         return;
     }
+    // A button held down or a script gone wrong must not open a browser window a frame.
+    const auto now = std::chrono::steady_clock::now();
+    while (!recent_.empty() && now - recent_.front() >= std::chrono::seconds(1)) recent_.pop_front();
+    if (recent_.size() >= static_cast<size_t>(kOpensPerSecond)) {
+        if (!dropping_)
+            Log("Not opening " + address + ": " + std::to_string(kOpensPerSecond) +
+                " addresses were opened in the last second");
+        dropping_ = true;
+        return;
+    }
+    dropping_ = false;
+    recent_.push_back(now);
     Launch(address);
 }
 

@@ -5,6 +5,8 @@
 /// desktop opener starts `xdg-open` with the address as one argument, never through a shell;
 /// headless runs and tests record the address instead. The process's opener is
 /// `Service<UrlOpener>`: a RecordingUrlOpener until one is installed.
+#include <chrono>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,8 +21,11 @@ class UrlOpener {
     virtual ~UrlOpener() = default;
 
     /// Opens `address` when it is a web address; never blocks, never throws. A failure to open
-    /// is one log line (the game goes on as if the page had been shown).
+    /// is one log line (the game goes on as if the page had been shown). At most
+    /// kOpensPerSecond addresses open in any second; the ones past that are dropped, with one
+    /// log line for each burst.
     void Open(const std::string& address);
+    static constexpr int kOpensPerSecond = 3;
 
     /// True for "http://" or "https://" (scheme in any case) followed by at least one character.
     static bool IsWebAddress(std::string_view address);
@@ -31,6 +36,10 @@ class UrlOpener {
   protected:
     /// Opens a checked web address.
     virtual void Launch(const std::string& address) = 0;
+
+  private:
+    std::deque<std::chrono::steady_clock::time_point> recent_;  // the opens of the last second
+    bool dropping_ = false;
 };
 
 /// Headless runs and tests: keeps every address it was asked to open, in order, and logs

@@ -2,6 +2,9 @@
 // the events and digests after it.
 #include "replay/Recording.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -14,6 +17,7 @@
 #include "engine/Resources.h"
 #include "engine/level/Levels.h"
 #include "engine/ui/UiEventSystem.h"
+#include "platform/RegularFile.h"
 #include "platform/SystemLanguage.h"
 #include "replay/RecordingText.h"
 #include "replay/StateDigest.h"
@@ -91,13 +95,17 @@ uint64_t BuildListHash() {
 Recorder::Recorder(const Options& options) : options_(options) {
     std::error_code ec;
     if (options_.file.has_parent_path()) fs::create_directories(options_.file.parent_path(), ec);
-    file_ = std::fopen(PartFile().c_str(), "wb");
+    const std::string shown = "recording " + options_.file.string();
+    std::string why;
+    if (!MayReplace(options_.file, why)) throw Error(shown + ": what is there is " + why + ", not replaced");
+    if (!MayReplace(PartFile(), why)) throw Error(shown + ": " + PartFile().string() + " is " + why);
+    const int fd = OpenRegularFile(PartFile(), O_WRONLY | O_CREAT | O_TRUNC, why);
+    file_ = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+    if (fd >= 0 && !file_) ::close(fd);
     // Unbuffered: each flush of the lines gathered meanwhile is one write, so a crash leaves
     // whole lines behind, never half of one the reader would refuse.
     if (file_) std::setvbuf(file_, nullptr, _IONBF, 0);
-    if (!file_)
-        throw Error("recording " + options_.file.string() + ": cannot write " + PartFile().string() + " (" +
-                    std::strerror(errno) + ")");
+    if (!file_) throw Error(shown + ": cannot write " + PartFile().string() + " (" + why + ")");
     Line(std::string(kRecordingFormatLine) + " " + std::to_string(Recording::kFormat));
     Line("# replay: quorvel --headless --input FILE (add --replay-check to compare every frame)");
     Line("# seed " + std::to_string(Random::CurrentSeed()));
@@ -121,7 +129,7 @@ fs::path Recorder::PartFile() const {
 }
 
 void Recorder::Check(bool ok) {
-    if (!ok) failed_ = true;
+    if (!ok && !failed_) failed_ = true, failure_ = errno ? errno : EIO;
 }
 
 void Recorder::Line(const std::string& text) {
@@ -225,12 +233,18 @@ void Recorder::Finish(long long frames) {
     WriteStates();
     Line("# end " + std::to_string(frames));
     Flush();
+    // On the disk before it is moved into place: a full disk may say so only now.
+    Check(::fsync(::fileno(file_)) == 0);
     const bool closed = std::fclose(file_) == 0;
     file_ = nullptr;
     Check(closed);
     const std::string shown = "recording " + options_.file.string();
     if (failed_)
-        throw Error(shown + ": not written whole (" + std::strerror(errno) + "); what was written is in " +
+        throw Error(shown + ": not written whole (" + std::strerror(failure_) + "); what was written is in " +
+                    PartFile().string());
+    std::string why;
+    if (!MayReplace(options_.file, why))
+        throw Error(shown + ": what is there is " + why + ", not replaced; the recording is in " +
                     PartFile().string());
     std::error_code ec;
     fs::rename(PartFile(), options_.file, ec);

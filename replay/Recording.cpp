@@ -5,6 +5,8 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/Engine.h"
+#include "engine/Log.h"
 #include "engine/OutsideText.h"
 #include "replay/LineReader.h"
 #include "replay/RecordingText.h"
@@ -77,7 +79,8 @@ void ReadTimeScale(const CommentLine& l, Recording& r) {
     if (l.Args() != 2) l.Fail("timescale takes a frame and a scale");
     const long long frame = l.Frame();
     double scale = 0;
-    if (!ParseNumber(l.w[2], scale) || scale < 0) l.Fail("timescale takes a scale from 0");
+    if (!ParseNumber(l.w[2], scale) || scale < 0 || scale > Engine::kMaxTimeScale)
+        l.Fail("timescale takes a scale from 0 to " + std::to_string(static_cast<int>(Engine::kMaxTimeScale)));
     r.timeScales.push_back({frame, scale});
 }
 
@@ -121,7 +124,12 @@ void ReadUnpref(const CommentLine& l, Recording& r) {
 void ReadStates(const CommentLine& l, Recording& r) {
     if (l.Args() < 2) l.Fail("state takes a frame and its digest (16 hex digits), maybe more");
     const long long frame = l.Frame();
-    if (frame < 1) l.Fail("state frames start at 1");
+    // A recorded run has a digest for every frame from the first, in order: a line that skips
+    // ahead would claim frames the file does not hold.
+    const long long next = r.states.empty() ? 1 : r.states.back().frame + 1;
+    if (frame != next)
+        l.Fail("state frames follow on from the previous line's: expected frame " + std::to_string(next) +
+               ", got " + std::to_string(frame));
     for (size_t i = 2; i < l.w.size(); ++i) {
         uint64_t digest = 0;
         if (l.w[i].size() != 16 || !ParseNumber(l.w[i], digest, 16))
@@ -133,6 +141,12 @@ void ReadStates(const CommentLine& l, Recording& r) {
 void ReadEnd(const CommentLine& l, Recording& r) {
     if (l.Args() != 1) l.Fail("end takes the number of frames");
     r.frames = l.Frame();
+    // Every frame of a recorded run has its digest, written before the end: an end past the last
+    // one claims frames the file does not hold (and would have a replay run for them).
+    const long long last = r.states.empty() ? 0 : r.states.back().frame;
+    if (*r.frames > last)
+        l.Fail("end " + std::to_string(*r.frames) + " lies past the last recorded state (frame " +
+               std::to_string(last) + ")");
 }
 
 using KeywordReader = void (*)(const CommentLine&, Recording&);
@@ -197,7 +211,13 @@ long long Recording::LastFrame() const {
 }
 
 InputFile LoadInputFile(const std::filesystem::path& file) {
-    const std::string text = ReadWholeFile(file, InputScript::kMaxFileBytes, "an input script");
+    std::string text = ReadWholeFile(file, InputScript::kMaxFileBytes, "an input script");
+    // A recording is written in whole lines; one that ends inside a line was cut (a full disk, a
+    // killed run) and replays up to its last whole line, so up to its last whole digest.
+    if (text.rfind(kRecordingFormatLine, 0) == 0 && !text.empty() && text.back() != '\n') {
+        Log(Printable(file.string()) + " ends inside a line (a cut recording): replaying up to its last whole line");
+        text.erase(text.rfind('\n') + 1);
+    }
     InputFile in{InputScript::Parse(text, file.string()), Recording::Parse(text, file.string())};
     return in;
 }

@@ -145,6 +145,7 @@ class Recorder final : public StepObserver {
     Options options_;
     std::FILE* file_ = nullptr;
     bool failed_ = false;
+    int failure_ = 0;  // the first failed write's errno
     std::string pending_;  // lines since the last flush
     InputState last_;      // the previous frame's latched input
     Vec2 screen_;

@@ -1,5 +1,10 @@
 #include "sdk/DesktopAnalyticsSdk.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <ctime>
 #include <fstream>
@@ -8,6 +13,7 @@
 #include <system_error>
 
 #include "engine/Log.h"
+#include "platform/RegularFile.h"
 
 namespace qv {
 namespace fs = std::filesystem;
@@ -45,18 +51,20 @@ void DesktopAnalyticsSdk::Append(const std::string& line) {
     if (folder_.empty()) return;
     std::error_code ec;
     fs::create_directories(folder_, ec);
+    std::string why;
+    const int fd = OpenRegularFile(LogFile(), O_RDWR | O_CREAT | O_APPEND, why);
+    if (fd < 0) {
+        Log("Analytics log " + LogFile().string() + " not written: " + why);
+        return;
+    }
     // A run killed in the middle of a line left it without its end: start on a fresh line, so
     // only the cut line is lost and not the next one as well.
-    bool freshLine = true;
-    if (std::ifstream in(LogFile(), std::ios::binary | std::ios::ate); in && in.tellg() > 0) {
-        in.seekg(-1, std::ios::end);
-        freshLine = in.get() == '\n';
-    }
-    std::ofstream out(LogFile(), std::ios::app | std::ios::binary);
-    if (!freshLine) out << '\n';
-    out << line << '\n';
-    out.close();
-    if (!out) Log("Analytics log could not be written: " + LogFile().string());
+    char last = '\n';
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size > 0 && ::pread(fd, &last, 1, st.st_size - 1) != 1) last = '\n';
+    const std::string text = (last == '\n' ? "" : "\n") + line + "\n";
+    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    if (::close(fd) != 0 || !written) Log("Analytics log could not be written: " + LogFile().string());
 }
 
 static std::string Line(nlohmann::json event) {
@@ -69,17 +77,29 @@ void DesktopAnalyticsSdk::StartSession(const std::string& appId, const std::stri
     Append(Line({{"event", "session_start"}, {"productId", appId}, {"channel", channel}}));
 }
 
+// What NewDeviceId makes: 32 lowercase hex digits. Anything else in the file is not ours.
+static bool IsDeviceId(const std::string& id) {
+    return id.size() == 32 && id.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
 std::string DesktopAnalyticsSdk::DeviceId() {
     if (!deviceId_.empty()) return deviceId_;
     if (folder_.empty()) return deviceId_ = NewDeviceId();
     const fs::path file = folder_ / kDeviceIdName;
-    std::ifstream in(file);
-    std::getline(in, deviceId_);
-    if (deviceId_.empty()) {
-        deviceId_ = NewDeviceId();
-        std::error_code ec;
-        fs::create_directories(folder_, ec);
-        std::ofstream(file) << deviceId_ << '\n';
+    std::string text, why;
+    if (ReadRegularFile(file, 64, text, why)) {
+        const std::string id = text.substr(0, text.find('\n'));
+        if (IsDeviceId(id)) return deviceId_ = id;
+        Log("Analytics device id " + file.string() + " is not one (32 hex digits): a new one replaces it");
+    } else if (errno != ENOENT) {
+        Log("Analytics device id " + file.string() + " not read: " + why + "; this run uses a new one");
+        return deviceId_ = NewDeviceId();
+    }
+    deviceId_ = NewDeviceId();
+    try {
+        WriteFileWhole(file, deviceId_ + "\n");
+    } catch (const std::exception& e) {
+        Log(std::string("Analytics device id ") + e.what());
     }
     return deviceId_;
 }

@@ -19,6 +19,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiEventSystem.h"
+#include "platform/RegularFile.h"
 #include "platform/desktop/GlRenderer.h"
 #include "platform/desktop/InputMapper.h"
 #include "platform/desktop/MixerAudio.h"
@@ -315,13 +316,13 @@ void SdlFrontEnd::Present() {
 }
 
 void SdlFrontEnd::WriteFrameTimes(const std::string& file) const {
-    std::FILE* f = std::fopen(file.c_str(), "w");
-    if (!f) throw Error("not written: " + std::string(std::strerror(errno)));
-    std::fprintf(f, "# frame steps milliseconds shown_at\n");
-    for (const FrameTime& t : frameTimes_)
-        std::fprintf(f, "%lld %d %.3f %.6f\n", t.frame, t.steps, t.milliseconds, t.shownAt);
-    const bool failed = std::ferror(f) != 0;
-    if (std::fclose(f) != 0 || failed) throw Error("not written: " + std::string(std::strerror(errno)));
+    std::string text = "# frame steps milliseconds shown_at\n";
+    char line[96];
+    for (const FrameTime& t : frameTimes_) {
+        std::snprintf(line, sizeof line, "%lld %d %.3f %.6f\n", t.frame, t.steps, t.milliseconds, t.shownAt);
+        text += line;
+    }
+    WriteFileWhole(file, text);
 }
 
 bool SdlFrontEnd::Capture(FrameImage& out) const {

@@ -38,6 +38,9 @@ TEST_F(HostileInput, BadNumbersOnTheCommandLineExitWithTwoAndOneLine) {
         {"--headless", "--fps", "60\x1b[2J"},
         {"--scene\x1b[31m"},
         {"--headless", "--frames", "1\xff"},
+        {"--headless", "--seed", "99999999999999999999999"},
+        {"--headless", "--seed", "-5"},
+        {"--headless", "--seed", "1e3"},
     };
     for (const auto& args : cases) {
         SCOPED_TRACE(args.back());

@@ -2,6 +2,8 @@
 // header is checked before anything runs. (A window session and its replay: desktop_window_tests.)
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -122,6 +124,79 @@ TEST_F(Recording, ARunKilledMidwayLeavesItsPartWhichReplaysUpToItsLastFlush) {
     const long long frames = std::stoll(checked[1]);
     EXPECT_GE(frames, 60);
     EXPECT_EQ(frames % 60, 0);
+}
+
+// A target that is not a regular file (a FIFO, a device, a link) is refused before the run, and
+// stays as it was: no part file is renamed over it.
+TEST_F(Recording, ARecordingIsNeverMovedOverWhatIsNotARegularFile) {
+    const fs::path fifo = dir_ / "fifo.txt", link = dir_ / "link.txt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    Write("elsewhere.txt", "kept\n");
+    fs::create_symlink(dir_ / "elsewhere.txt", link);
+    for (const fs::path& target : {fifo, link, fs::path("/dev/null")}) {
+        EXPECT_EQ(Run({"--headless", "--frames", "5", "--record", target.string(), "--data-dir", DataDir()}),
+                  1);
+        EXPECT_NE(err_.str().find("recording " + target.string() + ": what is there is "), std::string::npos)
+            << err_.str();
+        EXPECT_FALSE(fs::exists(target.string() + ".part"));
+    }
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_EQ(Read(dir_ / "elsewhere.txt"), "kept\n");
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+// The program's own process, given `args`, with its output and error in one text (last 4 KiB);
+// `timeout` ends a run that would hang, so a spin fails the test instead of holding it.
+std::string RunSeparately(const std::string& args, int& status) {
+    const std::string command = "timeout 60 " + std::string(QUORVEL_BINARY) + " " + args + " 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return "";
+    std::string text(4096, '\0');
+    text.resize(std::fread(text.data(), 1, text.size(), pipe));
+    status = ::pclose(pipe);
+    return text;
+}
+
+// What a recording claims is bounded: a huge time scale or an end far past its digests is refused
+// by line, and a file cut inside a line (at 60 % of its bytes) checks up to its last whole digest.
+TEST_F(Recording, HostileOrCutRecordingsEndAndCheckWhatTheyHold) {
+    const std::string file = (dir_ / "run.txt").string();
+    ASSERT_EQ(Run({"--headless", "--scene", "level1", "--frames", "300", "--record", file, "--data-dir",
+                   DataDir()}),
+              0)
+        << err_.str();
+    const std::string recorded = Read(file);
+    const std::string body = recorded.substr(0, recorded.rfind("# end "));
+    struct Case {
+        std::string text, error;
+    };
+    const Case cases[] = {
+        {body + "# timescale 10 1e18\n# end 300\n", "hostile.txt:"},
+        {body + "# end 1000000000000\n", "lies past the last recorded state (frame 300)"},
+        {body + "# state 999999999999 0123456789abcdef\n# end 999999999999\n", "expected frame 301"},
+    };
+    for (const Case& c : cases) {
+        int status = 0;
+        const std::string said = RunSeparately("--headless --input " + Write("hostile.txt", c.text), status);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << said;
+        EXPECT_NE(said.find(c.error), std::string::npos) << said;
+    }
+    const std::string cut = Write("cut.txt", recorded.substr(0, recorded.size() * 6 / 10));
+    ASSERT_NE(cut.back(), '\n');
+    const std::string whole = Read(cut).substr(0, Read(cut).rfind('\n'));
+    const size_t lastState = whole.rfind("\n# state ");
+    ASSERT_NE(lastState, std::string::npos);
+    std::istringstream line(whole.substr(lastState + 9));
+    long long first = 0;
+    line >> first;
+    long long digests = 0;
+    for (std::string d; line >> d;) ++digests;
+    int status = 0;
+    const std::string said = RunSeparately("--headless --replay-check --input " + cut, status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << said;
+    EXPECT_NE(said.find("replay check: " + std::to_string(first + digests - 1) + " frames match"),
+              std::string::npos)
+        << said;
 }
 
 }  // namespace

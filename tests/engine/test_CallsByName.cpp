@@ -377,5 +377,25 @@ TEST_F(CallsTest, DestroyingTheHostEndsItsSequences) {
     EXPECT_EQ(E().Sequences().Count(), 0u);
 }
 
+// A period below the spacing of doubles at the time it runs (a huge time, or a tiny period) must
+// neither run the call twice at one instant nor hold the pass for ever.
+TEST_F(CallsTest, ARepeatingCallNeverSpinsAtOneInstant) {
+    struct Case {
+        double now, period;
+    };
+    for (const Case c : {Case{1e18, 1.0}, Case{1.0, 1e-300}}) {
+        DelayedCalls calls;
+        t->calls.clear();
+        calls.Schedule(*t, "Ping", c.now, 0, c.period);
+        calls.RunDue(c.now);
+        EXPECT_EQ(t->calls.size(), 1u) << c.now;
+        calls.RunDue(c.now + c.now * 1e-9);  // a frame later: catches up, but boundedly
+        EXPECT_GT(t->calls.size(), 1u) << c.now;
+        EXPECT_LE(t->calls.size(), 20001u) << c.now;
+        calls.Cancel(*t);
+        calls.RunDue(c.now * 2);
+    }
+}
+
 }  // namespace
 }  // namespace qv::test

@@ -6,6 +6,7 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -232,6 +233,51 @@ TEST_F(PrefsEdges, WhatAFullDiskCouldNotTakeIsSavedAtCloseOrNamedAsLost) {
         Prefs::Close();
         CHILD_EXPECT(log.Count("could not save at exit") == 1);
         CHILD_EXPECT(log.Count("lost: deaths") == 1);
+        for (const auto& line : log.Lines()) std::fprintf(stderr, "log: %s\n", line.c_str());
+    });
+}
+
+// A fresh store on a small disk: its log is folded before it can take the room the main file
+// needs, so every value is kept and the log stays small.
+TEST_F(PrefsEdges, AFreshStoreOnASmallDiskKeepsEveryValue) {
+    OnSmallDisk(dir, 3 << 20, [&](bool& failed) {
+        LogCapture log;
+        Prefs::OpenFile(file);
+        Prefs& p = Prefs::Get();
+        std::uintmax_t largestLog = 0;
+        for (int death = 1; death <= 4000; ++death) {
+            p.SetInt("deaths", death);
+            p.SetString("level" + std::to_string(death % 50), std::string(100, 'a' + death % 26));
+            std::error_code ec;
+            largestLog = std::max(largestLog, fs::file_size(file.native() + "-wal", ec));
+        }
+        CHILD_EXPECT(largestLog < (1u << 20));
+        Prefs::Close();
+        Prefs::OpenFile(file);
+        CHILD_EXPECT(p.GetInt("deaths") == 4000);
+        CHILD_EXPECT(p.GetString("level0") == std::string(100, 'a' + 4000 % 26));
+        CHILD_EXPECT(log.Count("could not save") == 0);
+        for (const auto& line : log.Lines()) std::fprintf(stderr, "log: %s\n", line.c_str());
+    });
+}
+
+// A disk already full when the game starts: the store is read all the same, and the run says
+// that nothing will be saved.
+TEST_F(PrefsEdges, AStoreOnADiskFullAtStartIsReadWithSavingOff) {
+    OnSmallDisk(dir, 512 * 1024, [&](bool& failed) {
+        Prefs::OpenFile(file);
+        Prefs& p = Prefs::Get();
+        p.SetInt("deaths", 12);
+        p.SetString("PlayerName", "Ada");
+        Prefs::Close();
+        FillDisk(dir / "filler", 0);
+        LogCapture log;
+        Prefs::OpenFile(file);
+        CHILD_EXPECT(p.GetInt("deaths") == 12);
+        CHILD_EXPECT(p.GetString("PlayerName") == "Ada");
+        CHILD_EXPECT(log.Count("saving is off") == 1);
+        p.SetInt("deaths", 13);  // kept in memory for the run
+        CHILD_EXPECT(p.GetInt("deaths") == 13);
         for (const auto& line : log.Lines()) std::fprintf(stderr, "log: %s\n", line.c_str());
     });
 }

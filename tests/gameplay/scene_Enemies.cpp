@@ -1,6 +1,10 @@
 // Skeleton encounters in fixture scenes: a patrol between beacons, a knight that wins by the
 // length of its sight, and one that loses to a wide-sighted quick skeleton, run in-process and
 // through the program itself.
+#include <unistd.h>
+
+#include <optional>
+
 #include "app/Program.h"
 #include "engine/Template.h"
 #include "engine/anim/Animation.h"
@@ -39,6 +43,11 @@ TEST_F(EnemyScenes, ASkeletonPatrolsBetweenTwoBeacons) {
 }
 
 TEST_F(EnemyScenes, AKnightWhoseSightIsLongerKillsTheSkeletonThatWalksIntoIt) {
+    // The bone burst as it was made; it destroys itself once its particles and sound are over.
+    std::optional<Vec3> burst;
+    onFrame = [&](long long) {
+        if (SceneObject* b = E().Find("BoneParticles"); b && !burst) burst = b->Position();
+    };
     Play("knight_wins", 5);
     const long long seen = FirstFrame("trigger enter 'KnightSight' <- 'Skeleton'");
     ASSERT_GT(seen, 0);
@@ -46,9 +55,9 @@ TEST_F(EnemyScenes, AKnightWhoseSightIsLongerKillsTheSkeletonThatWalksIntoIt) {
         << "the sword, one step later";
     EXPECT_EQ(FirstFrame("<- 'Knight'"), -1) << "the skeleton's own sight never reached the knight";
     EXPECT_TRUE(E().FindAllWithTag("skeletton").empty());
-    SceneObject* bones = E().Find("BoneParticles");
-    ASSERT_NE(bones, nullptr) << "the bone burst";
-    EXPECT_NEAR(bones->Position().x, 1.9f, 0.1f);
+    ASSERT_TRUE(burst.has_value()) << "the bone burst";
+    EXPECT_NEAR(burst->x, 1.9f, 0.1f);
+    EXPECT_EQ(E().Find("BoneParticles"), nullptr) << "gone once it is over";
     EXPECT_EQ(Deaths(), 0);
     ExpectNoHookErrors();
 }
@@ -84,10 +93,14 @@ TEST_F(EnemyScenes, TheShippedKnightStrikesDownASkeletonThatWalksIntoItsSight) {
     Instantiate(LoadTemplate("Knight"), {0, 0, 0}, Quat::Euler(0, 180, 0));
     Instantiate(LoadTemplate("Skeleton"), {6, 0, 0});
     LogCapture log;
-    for (int f = 0; f < 6 * 60; ++f) E().Step();
+    SceneObject* bones = nullptr;
+    for (int f = 0; f < 6 * 60; ++f) {
+        E().Step();
+        if (!bones) bones = E().Find("BoneParticles");
+    }
     EXPECT_TRUE(E().FindAllWithTag("skeletton").empty()) << "killed by the sword";
-    SceneObject* bones = E().Find("BoneParticles");
     ASSERT_NE(bones, nullptr);
+    EXPECT_EQ(E().Find("BoneParticles"), nullptr) << "gone once it is over";
     ASSERT_NE(E().Find("Knight"), nullptr);
     EXPECT_TRUE(E().Find("Knight")->ActiveSelf()) << "and the knight lives";
     for (const std::string& line : log.Lines()) EXPECT_EQ(line.find("Error in"), std::string::npos) << line;

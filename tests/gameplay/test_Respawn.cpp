@@ -2,6 +2,9 @@
 // and the run state after a return to the opening scene or a finished run.
 #include "engine/ClassRegistry.h"
 #include "engine/SceneObject.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/particles/ParticleSystem.h"
+#include "gameplay/CharacterMover.h"
 #include "gameplay/Persistency.h"
 #include "services/AdsScript.h"
 #include "tests/gameplay/GameplayFixture.h"
@@ -212,6 +215,47 @@ TEST_F(RespawnTest, AMenuLoadInTheFrameOfACrossLevelDeathDropsTheRespawn) {
     Steps(60);
     EXPECT_EQ(CountNamed("Knight"), 1) << "the placed knight, no respawned one beside it";
     EXPECT_EQ(E().Find("Particles_implode"), nullptr);
+}
+
+size_t CountTree(const SceneObject& o) {
+    size_t n = 1;
+    for (size_t i = 0; i < o.ChildCount(); ++i) n += CountTree(*o.Child(i));
+    return n;
+}
+
+// Each death leaves a particle effect with its sound; once both are over the effect goes, so a
+// knight dying again and again in one level keeps as many objects as after its first deaths.
+TEST_F(RespawnTest, TenThousandDeathsInOneLevelLeaveTheObjectCountFlat) {
+    LogCapture quiet;  // the stand-in sound has no clip
+    AddTemplate("Knight", [] { return MakeKnight(); });
+    AddTemplate("Particles", [] {
+        SceneObject* effect = Engine::Get().CreateObject("Particles");
+        auto* particles = effect->AddComponent<ParticleSystem>();
+        particles->duration = 1.5f;
+        particles->playOnAwake = false;
+        effect->AddComponent<AudioSource>();
+        return effect;
+    });
+    const auto objects = [&] {
+        size_t n = 0;
+        for (const auto& root : E().Roots()) n += CountTree(*root);
+        return n;
+    };
+    Load(1);
+    Steps(1);
+    DieNow();
+    size_t early = 0;
+    for (int death = 1; death <= 10000; ++death) {
+        SceneObject* knight = nullptr;
+        for (int i = 0; i < 500 && !(knight = E().Find("Knight")); ++i) Steps(1);
+        ASSERT_NE(knight, nullptr) << "no knight after death " << death;
+        knight->GetComponent<CharacterMover>()->Kill();
+        Steps(1);
+        if (death == 10) early = objects();
+    }
+    EXPECT_LE(objects(), early);
+    EXPECT_EQ(StoredDeaths(), 10000);  // the last death is counted once its delay is over
+    EXPECT_GT(E().Time().time, 10000 * CharacterMover::kDeathDelay);
 }
 
 }  // namespace

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include "engine/Error.h"
+#include "engine/Log.h"
+#include "platform/DataFolder.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempFolder.h"
 
@@ -67,6 +71,44 @@ TEST_F(DataFolderLockTest, AKilledHolderLeavesNoStaleLock) {
     EXPECT_TRUE(AnotherProcessMayLock());
     ::close(ready[0]);
     ::close(ready[1]);
+}
+
+// A lock file removed while the game runs would let a second copy in: opening the store checks
+// it again and locks the file that is there now.
+TEST_F(DataFolderLockTest, ARemovedLockFileIsTakenAgainWhenChecked) {
+    LogCapture log;
+    DataFolderLock first(dir);
+    fs::remove(dir / DataFolderLock::kFileName);
+    EXPECT_TRUE(AnotherProcessMayLock()) << "the deleted file locks nothing";
+    first.CheckAgain();
+    EXPECT_TRUE(first.Held());
+    EXPECT_FALSE(AnotherProcessMayLock());
+    EXPECT_EQ(log.Count("the lock file was removed or replaced"), 1);
+    first.CheckAgain();  // the same file: nothing to do
+    EXPECT_EQ(log.Count("the lock file was removed or replaced"), 1);
+}
+
+// The XDG rules: a base folder given as a relative path is ignored.
+TEST(DefaultDataFolder, ARelativeHomeOrXdgPathIsIgnored) {
+    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    struct Case {
+        const char *xdg, *home;
+        fs::path folder;
+    };
+    const Case cases[] = {
+        {"/x/data", "/home/a", "/x/data/quorvel"},
+        {"x/data", "/home/a", "/home/a/.local/share/quorvel"},
+        {"", "home/a", ""},
+        {nullptr, "/home/a", "/home/a/.local/share/quorvel"},
+        {nullptr, ".", ""},
+    };
+    for (const Case& c : cases) {
+        c.xdg ? ::setenv("XDG_DATA_HOME", c.xdg, 1) : ::unsetenv("XDG_DATA_HOME");
+        ::setenv("HOME", c.home, 1);
+        EXPECT_EQ(DefaultDataFolder(), c.folder) << (c.xdg ? c.xdg : "(unset)") << " " << c.home;
+    }
+    ::unsetenv("XDG_DATA_HOME");
+    ::setenv("HOME", home.c_str(), 1);
 }
 
 }  // namespace

@@ -46,6 +46,16 @@ TEST(UrlOpener, TheRecordingOpenerKeepsWebAddressesAndRefusesTheRestWithOneLine)
     EXPECT_EQ(log.Count("Not opening \"file:///etc/passwd\": only http and https addresses are opened"), 1);
 }
 
+// A burst of opens (a held button, a script gone wrong) opens a few and drops the rest, with
+// one line for the burst.
+TEST(UrlOpener, AtMostAFewAddressesOpenInASecond) {
+    RecordingUrlOpener opener;
+    LogCapture log;
+    for (int i = 0; i < 50; ++i) opener.Open("https://example.com/" + std::to_string(i));
+    EXPECT_EQ(opener.opened.size(), static_cast<size_t>(UrlOpener::kOpensPerSecond));
+    EXPECT_EQ(log.Count("addresses were opened in the last second"), 1);
+}
+
 TEST(UrlOpener, TheProcessOpenerRecordsUntilReplaced) {
     auto* recording = dynamic_cast<RecordingUrlOpener*>(&Service<UrlOpener>::Get());
     ASSERT_NE(recording, nullptr);

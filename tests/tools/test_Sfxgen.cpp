@@ -2,6 +2,8 @@
 // recipe names its place; the WAV files are well formed; loops meet at their seam; and every
 // clip the game's data names exists, lasts what the data says and sits at a sane level.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -76,6 +78,46 @@ TEST(Sfxgen, ARecipeErrorNamesItsPlace) {
             EXPECT_EQ(std::string(e.what()).rfind(c.place, 0), 0u) << e.what() << "\nexpected: " << c.place;
         }
     }
+}
+
+// Every error names the file and where in it: a number beyond a double by its line and column,
+// a bad value by its JSON path and line, too much work or an input that is no recipe file by
+// the file; none of them reads or renders without bound.
+TEST(Sfxgen, EveryErrorNamesTheFileAndTheWorkAndInputAreBounded) {
+    const struct {
+        std::string text;
+        std::string start, contains;
+    } cases[] = {
+        {"{\"length\": 0.2,\n \"layers\": [{\"gain\": 1e999}]}", "bad.json:2:", "number overflow"},
+        {"{\"length\": 0.2,\n \"layers\": [\n  {\"wave\": \"sine\"},\n  {\"wave\": \"sawtooth\"}]}",
+         "bad.json: /layers/1/wave: unknown wave", "(line 4)"},
+        {R"({"length": 120, "layers": [{"repeat": 1000, "every": 0.1}]})",
+         "bad.json: /layers:", "more than a recipe may ask for"},
+    };
+    for (const auto& c : cases) {
+        try {
+            sfx::ParseRecipe(c.text, "bad.json");
+            ADD_FAILURE() << "accepted: " << c.text;
+        } catch (const sfx::RecipeError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.start, 0), 0u) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.contains), std::string::npos) << e.what();
+        }
+    }
+    const fs::path dir = fs::temp_directory_path() / ("quorvel-sfxgen-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path fifo = dir / "fifo.json", huge = dir / "huge.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    std::ofstream(huge) << "{}";
+    fs::resize_file(huge, sfx::kMaxRecipeBytes + 1);
+    for (const std::string& file : {std::string("/dev/zero"), fifo.string(), huge.string()}) {
+        try {
+            sfx::LoadRecipe(file);
+            ADD_FAILURE() << "read: " << file;
+        } catch (const std::exception& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(file + ": ", 0), 0u) << e.what();
+        }
+    }
+    fs::remove_all(dir);
 }
 
 TEST(Sfxgen, TheWavHeaderDescribes16BitMonoPcmAtTheRecipesRate) {

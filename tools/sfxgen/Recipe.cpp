@@ -7,8 +7,10 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <string_view>
 
 #include "tools/sfxgen/Synth.h"
+#include "tools/sfxgen/Wav.h"
 
 namespace sfx {
 
@@ -19,10 +21,8 @@ using nlohmann::json;
 /// Where the reader is: the file and the JSON path, for messages.
 class Place {
   public:
-    explicit Place(std::string file) : file_(std::move(file)) {}
-    [[noreturn]] void Fail(const std::string& message) const {
-        throw RecipeError(file_ + ": " + (path_.empty() ? "/" : path_) + ": " + message);
-    }
+    Place(std::string file, const std::string& text) : file_(std::move(file)), text_(text) {}
+    [[noreturn]] void Fail(const std::string& message) const;
     /// Enters a field or an element for the lifetime of the returned guard.
     struct Guard {
         Place& place;
@@ -38,6 +38,7 @@ class Place {
 
   private:
     std::string file_;
+    const std::string& text_;
     std::string path_;
 };
 
@@ -308,6 +309,89 @@ Music ReadMusic(const json& v, Place& at) {
     return m;
 }
 
+// The line where the value at JSON path `path` ("/layers/1/wave", "" for the root) starts in
+// `text`, an already parsed document; 0 when it is not found. The walk descends only along the
+// path, so it goes no deeper than the path does.
+class PathLine {
+  public:
+    PathLine(const std::string& text, const std::string& path) : t_(text), target_(path) {}
+    size_t Find() {
+        Value("");
+        return found_;
+    }
+
+  private:
+    void Skip() {
+        while (i_ < t_.size() && (t_[i_] == ' ' || t_[i_] == '\t' || t_[i_] == '\r' || t_[i_] == '\n'))
+            line_ += t_[i_++] == '\n';
+    }
+    std::string String() {
+        std::string out;
+        for (++i_; i_ < t_.size() && t_[i_] != '"'; ++i_) {
+            if (t_[i_] == '\\' && i_ + 1 < t_.size()) ++i_;
+            out += t_[i_];
+        }
+        ++i_;
+        return out;
+    }
+    // Skips one value without looking inside, however deep it nests.
+    void SkipValue() {
+        Skip();
+        if (i_ >= t_.size()) return;
+        if (t_[i_] == '"') return static_cast<void>(String());
+        if (t_[i_] != '{' && t_[i_] != '[') {
+            while (i_ < t_.size() && std::string_view(",}] \t\r\n").find(t_[i_]) == std::string_view::npos)
+                ++i_;
+            return;
+        }
+        for (int depth = 0; i_ < t_.size();) {
+            const char c = t_[i_];
+            if (c == '"') {
+                String();
+                continue;
+            }
+            if (c == '{' || c == '[') ++depth;
+            if ((c == '}' || c == ']') && --depth == 0) {
+                ++i_;
+                return;
+            }
+            line_ += c == '\n';
+            ++i_;
+        }
+    }
+    void Value(const std::string& path) {
+        Skip();
+        if (found_ || i_ >= t_.size()) return;
+        if (path == target_) {
+            found_ = line_;
+            return;
+        }
+        if (target_.compare(0, path.size() + 1, path + "/") != 0) return SkipValue();
+        const char open = t_[i_];
+        if (open != '{' && open != '[') return SkipValue();
+        ++i_;
+        for (size_t index = 0; !found_; ++index) {
+            Skip();
+            if (i_ >= t_.size() || t_[i_] == '}' || t_[i_] == ']') break;
+            std::string key = std::to_string(index);
+            if (open == '{') {
+                key = String();
+                Skip();
+                ++i_;  // ':'
+            }
+            Value(path + "/" + key);
+            if (found_) break;
+            Skip();
+            if (i_ < t_.size() && t_[i_] == ',') ++i_;
+        }
+        ++i_;
+    }
+
+    const std::string& t_;
+    const std::string& target_;
+    size_t i_ = 0, line_ = 1, found_ = 0;
+};
+
 std::string LineAndColumn(const std::string& text, size_t byte) {
     size_t line = 1, column = 1;
     for (size_t i = 0; i < text.size() && i + 1 < byte; ++i) {
@@ -321,6 +405,31 @@ std::string LineAndColumn(const std::string& text, size_t byte) {
     return std::to_string(line) + ":" + std::to_string(column);
 }
 
+void Place::Fail(const std::string& message) const {
+    const size_t line = PathLine(text_, path_).Find();
+    throw RecipeError(file_ + ": " + (path_.empty() ? "/" : path_) + ": " + message +
+                      (line ? " (line " + std::to_string(line) + ")" : ""));
+}
+
+// Samples the voices of `r` render, summed: what rendering costs.
+double VoiceSamples(const Recipe& r) {
+    double seconds = 0;
+    if (r.isMusic) {
+        const double step = 60.0 / (r.music.bpm * r.music.stepsPerBeat);
+        for (const Track& t : r.music.tracks)
+            for (const Note& n : t.notes) seconds += n.steps * step * t.gate;
+    } else {
+        for (const Layer& l : r.layers) seconds += l.repeat * l.length;
+    }
+    return seconds * r.rate;
+}
+
+void CheckWork(const Recipe& r, const Place& at) {
+    if (VoiceSamples(r) > kMaxVoiceSamples)
+        at.Fail("its voices would render " + std::to_string(static_cast<long long>(VoiceSamples(r))) +
+                " samples, more than a recipe may ask for (" + std::to_string(kMaxVoiceSamples) + ")");
+}
+
 }  // namespace
 
 Recipe ParseRecipe(const std::string& text, const std::string& file) {
@@ -332,8 +441,18 @@ Recipe ParseRecipe(const std::string& text, const std::string& file) {
         std::string why = e.what();
         if (const size_t colon = why.find(": "); colon != std::string::npos) why = why.substr(colon + 2);
         throw RecipeError(file + ":" + LineAndColumn(text, e.byte) + ": " + why);
+    } catch (const json::exception& e) {
+        // A number beyond a double ("1e999") has no byte position: its text shows where it is.
+        std::string why = e.what();
+        if (const size_t bracket = why.find("] "); bracket != std::string::npos)
+            why = why.substr(bracket + 2);
+        size_t byte = 0;
+        if (const size_t q = why.find('\''), end = why.rfind('\''); q != std::string::npos && end > q)
+            byte = text.find(why.substr(q + 1, end - q - 1));
+        throw RecipeError(file + ":" + (byte == std::string::npos ? "1:1" : LineAndColumn(text, byte + 1)) +
+                          ": " + why);
     }
-    Place at(file);
+    Place at(file, text);
     OnlyFields(root, at, {"comment", "rate", "length", "peak", "loop", "seed", "layers", "music"});
     Recipe r;
     r.name = std::filesystem::path(file).stem().string();
@@ -350,6 +469,7 @@ Recipe ParseRecipe(const std::string& text, const std::string& file) {
         r.music = ReadMusic(root["music"], at);
         r.length = r.music.steps * 60.0 / (r.music.bpm * r.music.stepsPerBeat);
         if (r.length > kMaxSeconds) at.Fail("the music is longer than 120 s");
+        CheckWork(r, at);
         return r;
     }
     if (!root.contains("length")) at.Fail("an effect needs a \"length\" in seconds");
@@ -361,15 +481,12 @@ Recipe ParseRecipe(const std::string& text, const std::string& file) {
         auto gi = at.Enter(i);
         r.layers.push_back(ReadLayer(layers[i], at, r.length));
     }
+    CheckWork(r, at);
     return r;
 }
 
 Recipe LoadRecipe(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw RecipeError(path + ": cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseRecipe(text.str(), path);
+    return ParseRecipe(ReadFileCapped(path, kMaxRecipeBytes, "a recipe"), path);
 }
 
 }  // namespace sfx

@@ -94,9 +94,15 @@ struct Recipe {
     Music music;
 };
 
+/// The largest recipe file LoadRecipe reads: the game's longest is a few KiB.
+constexpr std::uintmax_t kMaxRecipeBytes = 1 << 20;
+/// The most samples a recipe's voices may render, summed over every layer repetition or note:
+/// some forty minutes of voices at 22050 Hz, a minute or so of rendering.
+constexpr long long kMaxVoiceSamples = 50'000'000;
+
 /// Reads a recipe from JSON text; `file` names it in errors and gives its name.
 Recipe ParseRecipe(const std::string& text, const std::string& file);
-/// Reads a recipe file.
+/// Reads a recipe file (a regular file of at most kMaxRecipeBytes).
 Recipe LoadRecipe(const std::string& path);
 
 }  // namespace sfx

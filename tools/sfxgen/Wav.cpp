@@ -1,5 +1,12 @@
 #include "tools/sfxgen/Wav.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -115,10 +122,43 @@ WavStats Measure(const WavData& wav) {
     return s;
 }
 
+std::string ReadFileCapped(const std::string& path, std::uintmax_t maxBytes, const std::string& what) {
+    // Non-blocking, so a FIFO under the name is refused instead of waited on.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) throw std::runtime_error(path + ": cannot be read (" + std::strerror(errno) + ")");
+    struct stat st {};
+    std::string why;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        why = "not a regular file";
+    else if (static_cast<std::uintmax_t>(st.st_size) > maxBytes)
+        why = std::to_string(st.st_size) + " bytes, more than " + what + " may have (" +
+              std::to_string(maxBytes) + ")";
+    std::string text;
+    if (why.empty()) {
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        // Read to the cap and one byte more: a file that grows meanwhile is still refused.
+        text.resize(static_cast<size_t>(maxBytes) + 1);
+        size_t got = 0;
+        for (ssize_t n; got < text.size() && (n = ::read(fd, text.data() + got, text.size() - got)) != 0;) {
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                why = std::string("cannot be read (") + std::strerror(errno) + ")";
+                break;
+            }
+            got += static_cast<size_t>(n);
+        }
+        text.resize(got);
+        if (why.empty() && got > maxBytes)
+            why = "more than " + what + " may have (" + std::to_string(maxBytes) + " bytes)";
+    }
+    ::close(fd);
+    if (!why.empty()) throw std::runtime_error(path + ": " + why);
+    return text;
+}
+
 std::vector<uint8_t> ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error(path + ": cannot be read");
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string text = ReadFileCapped(path, kMaxWavBytes, "a WAV file");
+    return {text.begin(), text.end()};
 }
 
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {

@@ -28,6 +28,11 @@ struct WavStats {
 };
 WavStats Measure(const WavData& wav);
 
+/// The bytes of the regular file `path` (no FIFO, no device), at most `maxBytes` of them; throws
+/// std::runtime_error "PATH: cause" otherwise, `what` naming what the file was to be.
+std::string ReadFileCapped(const std::string& path, std::uintmax_t maxBytes, const std::string& what);
+/// The largest WAV file ReadBytes reads: two minutes at 96 kHz are 23 MB.
+constexpr std::uintmax_t kMaxWavBytes = std::uintmax_t{64} << 20;
 std::vector<uint8_t> ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 

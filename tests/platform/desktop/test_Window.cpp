@@ -3,8 +3,12 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 #include "engine/Resources.h"
 #include "engine/render/RenderComponents.h"
@@ -250,6 +254,46 @@ TEST_F(Window, TheProgramWritesTheCaptureOfItsLastFrame) {
     EXPECT_EQ(s->w, 1280);
     EXPECT_EQ(s->h, 720);
     SDL_FreeSurface(s);
+}
+
+// A capture onto a full disk (a tiny tmpfs of its own) is one error line and exit 1, and leaves
+// no file, whole or cut; one onto a FIFO is refused the same way and nothing waits on it.
+TEST_F(Window, ACaptureThatCannotBeWrittenIsAnErrorAndLeavesNoFile) {
+    const fs::path dir = fs::temp_directory_path() / ("quorvel-capture-full-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "disk");
+    fs::create_directories(dir / "data");
+    const std::string game = std::string("SDL_AUDIODRIVER=dummy timeout 60 ") + QUORVEL_BINARY +
+                             " --scene 1 --frames 5 --data-dir " + (dir / "data").string() + " --capture ";
+    const std::string out = " >" + (dir / "out.txt").string() + " 2>&1";
+    const auto said = [&] {
+        std::ifstream in(dir / "out.txt");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    ASSERT_EQ(::mkfifo((dir / "fifo.png").c_str(), 0644), 0);
+    int status = std::system((game + (dir / "fifo.png").string() + out).c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << said();
+    EXPECT_NE(said().find("quorvel: capture " + (dir / "fifo.png").string() + ": not written"),
+              std::string::npos)
+        << said();
+    EXPECT_TRUE(fs::is_fifo(dir / "fifo.png"));
+    // 16 KiB holds no 1280 x 720 picture.
+    const fs::path png = dir / "disk" / "look.png";
+    status = std::system(("unshare -m sh -c 'mount -t tmpfs -o size=16k tmpfs " + (dir / "disk").string() +
+                          " || exit 77; " + game + png.string() + out + "; code=$?; ls " +
+                          (dir / "disk").string() + " >>" + (dir / "out.txt").string() + "; exit $code'")
+                             .c_str());
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 77) {
+        fs::remove_all(dir);
+        GTEST_SKIP() << "cannot mount a tmpfs here";
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << said();
+    EXPECT_NE(said().find("quorvel: capture " + png.string() + ": not written (No space left on device)"),
+              std::string::npos)
+        << said();
+    std::istringstream lines(said());  // the disk's files, listed after the run
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_TRUE(line != "look.png" && line != "look.png.part") << "left on the disk: " << line;
+    fs::remove_all(dir);
 }
 
 }  // namespace
