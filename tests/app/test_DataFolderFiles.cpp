@@ -3,7 +3,6 @@
 // separate process under `timeout`, so a hang fails the case instead of holding it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +12,7 @@
 
 #include "engine/Prefs.h"
 #include "tests/app/ProgramHarness.h"
+#include "tests/support/Process.h"
 
 namespace qv::test {
 namespace {
@@ -22,17 +22,11 @@ constexpr int kNoMount = 77;
 
 class DataFolderFiles : public ProgramHarness {
   protected:
-    DataFolderFiles() : ProgramHarness("quorvel-data-files") {}
     /// Runs `script` with sh, its output and error kept; the exit code.
-    int Shell(const std::string& script, std::string& said) {
-        const std::string command = "sh -c '" + script + "' 2>&1";
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (!pipe) return -1;
-        said.clear();
-        char buffer[4096];
-        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) said.append(buffer, n);
-        const int status = ::pclose(pipe);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    static int Shell(const std::string& script, std::string& said) {
+        ProcessResult run = RunProcess({"/bin/sh", "-c", script}, ProcessOptions().JoinErrToOut());
+        said = std::move(run.out);
+        return run.exitCode;
     }
     static std::string Game() { return std::string("timeout 120 ") + QUORVEL_BINARY; }
 };

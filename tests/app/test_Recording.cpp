@@ -145,16 +145,13 @@ TEST_F(Recording, ARecordingIsNeverMovedOverWhatIsNotARegularFile) {
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
 
-// The program's own process, given `args`, with its output and error in one text (last 4 KiB);
-// `timeout` ends a run that would hang, so a spin fails the test instead of holding it.
-std::string RunSeparately(const std::string& args, int& status) {
-    const std::string command = "timeout 60 " + std::string(QUORVEL_BINARY) + " " + args + " 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return "";
-    std::string text(4096, '\0');
-    text.resize(std::fread(text.data(), 1, text.size(), pipe));
-    status = ::pclose(pipe);
-    return text;
+// The program's own process, given `args`, with its output and error in one text (its first
+// 4 KiB); `timeout` ends a run that would hang, so a spin fails the test instead of holding it.
+std::string RunSeparately(std::vector<std::string> args, int& code) {
+    args.insert(args.begin(), {"/usr/bin/timeout", "60", QUORVEL_BINARY});
+    ProcessResult run = RunProcess(args, ProcessOptions().JoinErrToOut());
+    code = run.exitCode;
+    return run.out.substr(0, 4096);
 }
 
 // What a recording claims is bounded: a huge time scale or an end far past its digests is refused
@@ -176,9 +173,9 @@ TEST_F(Recording, HostileOrCutRecordingsEndAndCheckWhatTheyHold) {
         {body + "# state 999999999999 0123456789abcdef\n# end 999999999999\n", "expected frame 301"},
     };
     for (const Case& c : cases) {
-        int status = 0;
-        const std::string said = RunSeparately("--headless --input " + Write("hostile.txt", c.text), status);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << said;
+        int code = 0;
+        const std::string said = RunSeparately({"--headless", "--input", Write("hostile.txt", c.text)}, code);
+        EXPECT_EQ(code, 1) << said;
         EXPECT_NE(said.find(c.error), std::string::npos) << said;
     }
     const std::string cut = Write("cut.txt", recorded.substr(0, recorded.size() * 6 / 10));
@@ -191,9 +188,9 @@ TEST_F(Recording, HostileOrCutRecordingsEndAndCheckWhatTheyHold) {
     line >> first;
     long long digests = 0;
     for (std::string d; line >> d;) ++digests;
-    int status = 0;
-    const std::string said = RunSeparately("--headless --replay-check --input " + cut, status);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << said;
+    int code = 0;
+    const std::string said = RunSeparately({"--headless", "--replay-check", "--input", cut}, code);
+    EXPECT_EQ(code, 0) << said;
     EXPECT_NE(said.find("replay check: " + std::to_string(first + digests - 1) + " frames match"),
               std::string::npos)
         << said;
