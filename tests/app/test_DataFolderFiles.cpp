@@ -47,6 +47,11 @@ std::string PrefLines(const std::string& output) {
 // A 3 MiB data folder through six hours of a knight held running into level 6's traps (thousands
 // of deaths, each a save): what the run printed is what its store keeps.
 TEST_F(DataFolderFiles, ASmallDiskKeepsWhatTheRunPrinted) {
+#ifdef __SANITIZE_ADDRESS__
+    // Six hours of play take seconds in the normal build and minutes under the sanitizers, where
+    // the store's code paths it runs are already covered by the shorter cases.
+    GTEST_SKIP() << "the six-hour run is for the normal build";
+#endif
     const std::string data = DataDir(), printed = (dir_ / "printed.txt").string(),
                       copy = (dir_ / "copy").string();
     fs::create_directories(data);
