@@ -106,7 +106,7 @@ bool DelayedCalls::IsPending(const Behaviour& target, const std::string& method)
 void DelayedCalls::RunDue(double now) {
     while (!heap_.empty()) {
         const Key key = heap_.front();
-        if (key.Due() > now) break;
+        if (key.Due() > now + kWaitTolerance) break;
         std::pop_heap(heap_.begin(), heap_.end(), Later{});
         heap_.pop_back();
         const uint32_t slot = key.Slot();
