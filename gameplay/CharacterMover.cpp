@@ -176,6 +176,7 @@ qv::Text& ScreenLabel(const char* name) {
 
 void CharacterMover::Victory() {
     Audio().Stop();
+    if (victorySting) Audio().PlayOneShot(victorySting);
     victory = true;
     qv::Trace::Line("levels", "victory of '" + Owner().Name() + "'");
     if (qv::SceneObject* rays = Godrays.Get()) rays->SetActive(true);
@@ -215,6 +216,7 @@ void CharacterMover::Describe(qv::ClassInfo<CharacterMover>& c) {
     c.Field("land", &CharacterMover::land);
     c.Field("attack", &CharacterMover::attack);
     c.Field("death", &CharacterMover::death);
+    c.Field("victorySting", &CharacterMover::victorySting);
     c.Field("Godrays", &CharacterMover::Godrays);
     c.Field("enemyDeath", &CharacterMover::enemyDeath);
     c.Method("Jump", &CharacterMover::Jump);
