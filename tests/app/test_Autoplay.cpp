@@ -97,16 +97,15 @@ TEST_F(Autoplay, EachLevelIsBeatenByItsOwnScript) {
     }
 }
 
-// Level10's statue stands past its deck: a knight that keeps running off the deck falls before
-// it, and the death takes the run back to level9, whose statue it touched last.
-TEST_F(Autoplay, AFallBeforeLevel10sStatueGoesBackToLevel9) {
+// Every level has a statue at its start: a knight that keeps running off level10's deck falls
+// before the statue past it and comes back at level10's first statue, with no reload of level9.
+TEST_F(Autoplay, AFallInLevel10ComesBackAtItsFirstStatue) {
     const Played run = Play("level9", "level-level9.txt", 28);  // the finger stays down in level10
     ASSERT_EQ(run.code, 0) << run.output;
-    EXPECT_EQ(run.flow, (std::vector<std::string>{"loaded level9 (index 11)", "loaded level10 (index 12)",
-                                                  "loaded level9 (index 11)"}))
+    EXPECT_EQ(run.flow, (std::vector<std::string>{"loaded level9 (index 11)", "loaded level10 (index 12)"}))
         << run.output;
     EXPECT_EQ(Pref(run, "deaths"), 1) << run.output;
-    EXPECT_EQ(Pref(run, "checkpointLevel"), 11) << run.output;
+    EXPECT_EQ(Pref(run, "checkpointLevel"), 12) << run.output;
 }
 
 // The whole game with one death: the victory counts it, and the end screen's tap clears the run.
@@ -125,7 +124,7 @@ TEST_F(Autoplay, TheWholeGameGoesFromTheOpeningThroughEveryLevelToTheEndScreenAn
 }
 
 TEST_F(Autoplay, TheWholeGameHasOneDeathStoredWhenTheEndScreenShows) {
-    const Played before = Play("opening", "whole-game.txt", 160.5);  // the end screen is up, not yet tapped
+    const Played before = Play("opening", "whole-game.txt", 158);  // the end screen is up, not yet tapped
     ASSERT_EQ(before.code, 0) << before.output;
     ASSERT_FALSE(before.flow.empty());
     EXPECT_EQ(before.flow.back(), "end screen shown") << before.output;
