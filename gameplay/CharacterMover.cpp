@@ -14,6 +14,7 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/ui/Graphics.h"
+#include "gameplay/DeathView.h"
 #include "gameplay/EnemyDeath.h"
 #include "gameplay/MovingPlatform.h"
 #include "gameplay/Persistency.h"
@@ -127,6 +128,7 @@ void CharacterMover::Kill() {
         qv::Instantiate(qv::LoadTemplate("Particles"), Owner().Position(), qv::Quat::Identity());
     if (auto* particles = effect->GetComponent<qv::ParticleSystem>()) particles->Play();
     if (auto* audio = effect->GetComponent<qv::AudioSource>()) audio->PlayOneShot(death);
+    gameplay::FollowWithCameras(gameplay::kDeathBurstName);  // the place of the death stays in view
     for (qv::SceneObject* o : GetEngine().FindAllWithTag("skeletton")) {
         if (auto* skeleton = o->GetComponent<Skeletton>()) skeleton->resetFlag = true;
     }
