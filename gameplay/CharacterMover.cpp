@@ -13,6 +13,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/CharacterController.h"
+#include "engine/render/Feedback.h"
 #include "engine/ui/Graphics.h"
 #include "gameplay/DeathView.h"
 #include "gameplay/EnemyDeath.h"
@@ -22,6 +23,10 @@
 #include "interface/EndGame.h"
 #include "interface/InGameScript.h"
 #include "localisation/GTXTStorageLoc.h"
+
+namespace {
+const qv::Color kDust{0.78f, 0.7f, 0.56f, 0.7f};
+}  // namespace
 
 qv::Animation& CharacterMover::Anim() const {
     auto* a = Owner().GetComponent<qv::Animation>();
@@ -80,6 +85,9 @@ void CharacterMover::Update() {
 
     UpdateRunAnimation();
     UpdateMidAirAnimation();
+    // A puff at the heels every few steps while running on the ground (drawn only).
+    if (run > 0 && jumpVelocity == 0 && qv::Time().frameCount % 12 == 0)
+        qv::Feedback::Get().Puff(Owner().Position(), kDust, 1, 0.35f);
     previousHAxis = PointerRuns() ? 1.0f : 0.0f;
     previousJumpVelocity = jumpVelocity;
     StepAudio();
@@ -96,6 +104,7 @@ void CharacterMover::OnControllerColliderHit(const qv::ControllerHit& hit) {
         if (previousJumpVelocity < 0) {
             previousHAxis = 0;
             Audio().PlayOneShot(land);
+            qv::Feedback::Get().Puff(Owner().Position(), kDust, 5, 0.45f);
         }
     }
     // Every contact replaces the platform, so touching anything else drops it.
@@ -129,6 +138,8 @@ void CharacterMover::Kill() {
     if (auto* particles = effect->GetComponent<qv::ParticleSystem>()) particles->Play();
     if (auto* audio = effect->GetComponent<qv::AudioSource>()) audio->PlayOneShot(death);
     gameplay::FollowWithCameras(gameplay::kDeathBurstName);  // the place of the death stays in view
+    qv::Feedback::Get().Shake(0.35f, 0.5f);
+    qv::Feedback::Get().Flash({1, 1, 1, 0.45f}, 0.3f);
     for (qv::SceneObject* o : GetEngine().FindAllWithTag("skeletton")) {
         if (auto* skeleton = o->GetComponent<Skeletton>()) skeleton->resetFlag = true;
     }
@@ -179,6 +190,8 @@ qv::Text& ScreenLabel(const char* name) {
 void CharacterMover::Victory() {
     Audio().Stop();
     if (victorySting) Audio().PlayOneShot(victorySting);
+    qv::Feedback::Get().Flash({1, 0.9f, 0.55f, 0.35f}, 0.6f);
+    qv::Feedback::Get().Glow(Owner().Position() + qv::Vec3{0, 1, -1}, {1, 0.85f, 0.5f, 1}, 3, 3);
     victory = true;
     qv::Trace::Line("levels", "victory of '" + Owner().Name() + "'");
     if (qv::SceneObject* rays = Godrays.Get()) rays->SetActive(true);

@@ -7,6 +7,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/CharacterController.h"
+#include "engine/render/Feedback.h"
 #include "gameplay/Need.h"
 
 void Skeletton::Start() {
@@ -82,6 +83,8 @@ void Skeletton::Kill() {
     // Destroyed first (at the end of the frame): a broken effect template must not leave the
     // skeleton standing after the sword met it.
     GetEngine().Destroy(&Owner());
+    qv::Feedback::Get().Shake(0.15f, 0.25f);
+    qv::Feedback::Get().Flash({1, 0.95f, 0.8f, 0.2f}, 0.15f);
     qv::SceneObject* bones = qv::Instantiate(qv::LoadTemplate("BoneParticles"), at, qv::Quat::Identity());
     if (auto* particles = bones->GetComponent<qv::ParticleSystem>()) particles->Play();
     gameplay::Need<qv::AudioSource>(*bones).Play();

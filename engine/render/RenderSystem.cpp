@@ -5,6 +5,7 @@
 
 #include "engine/particles/ParticleSystem.h"
 #include "engine/render/CanvasGather.h"
+#include "engine/render/Feedback.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/ui/DebugDraw.h"
 #include "engine/ui/TextLabels.h"
@@ -122,6 +123,7 @@ FrameDescription RenderSystem::Gather(Vec2 screen) {
         out.lights.push_back(sun);
     }
     GatherCanvas(screen, out.canvas);
+    if (const Feedback* fx = e.FindSubsystem<Feedback>()) fx->Decorate(out, e.Time().time);
     if (const DebugDraw* d = e.FindSubsystem<DebugDraw>()) out.lines = d->Lines();
     return out;
 }
