@@ -19,6 +19,7 @@ void DelayedCalls::Push(double due, uint32_t slot) {
     const Key key{(dueBits << 64) | (static_cast<KeyBits>(nextOrder_++) << 32) | slot};
     heap_.push_back(key);
     std::push_heap(heap_.begin(), heap_.end(), Later{});
+    calls_[slot].due = due;
 }
 
 void DelayedCalls::Link(uint32_t slot) {
@@ -94,6 +95,15 @@ void DelayedCalls::Cancel(Behaviour& target, const std::string& method) {
         }
         slot = next;
     }
+}
+
+double DelayedCalls::NextDue(const Behaviour& target, const std::string& method) const {
+    double next = -1;
+    for (uint32_t slot = target.invokes_; slot != kNone; slot = calls_[slot].next) {
+        const Call& c = calls_[slot];
+        if (c.method->name == method && (next < 0 || c.due < next)) next = c.due;
+    }
+    return next;
 }
 
 bool DelayedCalls::IsPending(const Behaviour& target, const std::string& method) const {
