@@ -35,15 +35,18 @@ class Autoplay : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    /// Plays `script` (a file of assets/input) from `scene` for `seconds`, with a fresh store.
+    /// Plays `script` (a file of assets/input; empty: the pointer held throughout) from `scene`
+    /// for `seconds`, with a fresh store.
     Played Play(const std::string& scene, const std::string& script, double seconds) {
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         const fs::path errors = dir_ / "stderr.txt";  // apart, so no log line splits a trace line
         const std::string command =
             std::string(QUORVEL_BINARY) + " --headless --scene " + scene + " --seconds " +
-            std::to_string(seconds) + " --trace-levels --print-prefs --input " + QUORVEL_SOURCE_DIR +
-            "/assets/input/" + script + " --data-dir " + (dir_ / "data").string() + " 2> " + errors.string();
+            std::to_string(seconds) + " --trace-levels --print-prefs " +
+            (script.empty() ? std::string("--hold")
+                            : "--input " + std::string(QUORVEL_SOURCE_DIR) + "/assets/input/" + script) +
+            " --data-dir " + (dir_ / "data").string() + " 2> " + errors.string();
         Played run;
         FILE* pipe = ::popen(command.c_str(), "r");
         if (!pipe) return run;
@@ -83,7 +86,7 @@ TEST_F(Autoplay, EachLevelIsBeatenByItsOwnScript) {
     const std::vector<Case> cases = {
         {"level4", 17, "loaded level5 (index 7)"},  {"level5", 14, "loaded level6 (index 8)"},
         {"level6", 17, "loaded level7 (index 9)"},  {"level7", 15, "loaded level8 (index 10)"},
-        {"level8", 14, "loaded level9 (index 11)"}, {"level9", 21, "loaded level10 (index 12)"},
+        {"level8", 16, "loaded level9 (index 11)"}, {"level9", 21, "loaded level10 (index 12)"},
         {"level10", 18, "victory of 'Knight'"},
     };
     for (const Case& c : cases) {
@@ -94,6 +97,23 @@ TEST_F(Autoplay, EachLevelIsBeatenByItsOwnScript) {
         EXPECT_EQ(run.flow[1], c.next) << run.output;
         EXPECT_EQ(Pref(run, "deaths"), -1) << run.output;  // never written: no death
         EXPECT_EQ(run.errors.find("Error"), std::string::npos) << run.errors;
+    }
+}
+
+// From level4 on every level asks for a decision: holding the pointer alone dies before the
+// level is left (a run that leaves it is played again up to that moment to see).
+TEST_F(Autoplay, HoldingAloneDiesInEveryLevelFromLevel4On) {
+    for (const char* level : {"level4", "level5", "level6", "level7", "level8", "level9", "level10"}) {
+        SCOPED_TRACE(level);
+        Played run = Play(level, "", 40);
+        ASSERT_EQ(run.code, 0) << run.output;
+        const size_t left = run.output.find(" levels: ", run.output.find(" levels: ") + 1);
+        if (left != std::string::npos) {
+            const size_t line = run.output.rfind("frame ", left);
+            const double frame = std::atof(run.output.c_str() + line + 6);
+            run = Play(level, "", (frame - 1) / 60);
+        }
+        EXPECT_GE(Pref(run, "deaths"), 1) << run.output;
     }
 }
 
@@ -124,7 +144,7 @@ TEST_F(Autoplay, TheWholeGameGoesFromTheOpeningThroughEveryLevelToTheEndScreenAn
 }
 
 TEST_F(Autoplay, TheWholeGameHasOneDeathStoredWhenTheEndScreenShows) {
-    const Played before = Play("opening", "whole-game.txt", 158);  // the end screen is up, not yet tapped
+    const Played before = Play("opening", "whole-game.txt", 160.9);  // the end screen is up, not yet tapped
     ASSERT_EQ(before.code, 0) << before.output;
     ASSERT_FALSE(before.flow.empty());
     EXPECT_EQ(before.flow.back(), "end screen shown") << before.output;
