@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/SceneObject.h"
+#include "engine/render/RenderComponents.h"
 #include "gameplay/MovingPlatform.h"
 #include "gameplay/Persistency.h"
 #include "gameplay/Skeletton.h"
@@ -300,6 +301,33 @@ TEST_F(CharacterMoverTest, KillTimeline) {
     Steps(2);
     EXPECT_EQ(Prefs::Get().GetInt("deaths", 0), 1) << "OnDeath ran on the inactive knight 2 s later";
     EXPECT_FALSE(dead) << "the dead knight is destroyed";
+}
+
+// Through a death the following camera keeps what matters in view: the burst where the knight
+// died, the implosion at the statue once the respawn starts (the played-out burst goes), then
+// the new knight; a camera that follows nothing is left alone.
+TEST_F(CharacterMoverTest, TheCameraFollowsTheDeathTheRespawnAndTheNewKnight) {
+    AddTemplate("Particles", [] { return Engine::Get().CreateObject("Particles"); });
+    AddTemplate("Particles_implode", [] { return Engine::Get().CreateObject("Particles_implode"); });
+    AddTemplate("Knight", [] { return MakeKnight(); });
+    E().CreateObject("Checkpoint")->SetPosition({1, 0, 0});
+    E().CreateObject("Persistency")->AddComponent<Persistency>();
+    auto* follower = E().CreateObject("Camera")->AddComponent<Camera>();
+    follower->follow = "Knight";
+    auto* still = E().CreateObject("Overview")->AddComponent<Camera>();
+    Steps(1);
+
+    LogCapture quiet;
+    mover->Kill();
+    EXPECT_EQ(follower->follow, "Particles");
+    EXPECT_TRUE(still->follow.empty());
+    Steps(101);  // 2 s: the count, the implosion
+    EXPECT_EQ(follower->follow, "Particles_implode");
+    Steps(1);
+    EXPECT_EQ(E().Find("Particles"), nullptr) << "the burst has played out and gone";
+    Steps(40);  // 0.8 s: the new knight
+    ASSERT_NE(E().Find("Knight"), nullptr);
+    EXPECT_EQ(follower->follow, "Knight");
 }
 
 }  // namespace
