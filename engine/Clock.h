@@ -44,6 +44,11 @@ class WallClock final : public Clock {
     TimePoint last_;
 };
 
+/// How far short of a wait's end the clock may be and still end it. Frame lengths such as 1/60 s
+/// are not exact in binary, and their sum falls just short of the exact figure (48 frames of
+/// 1/60 s add up to a hair under 0.8 s): without this a 0.8 s wait would end a frame late.
+inline constexpr double kWaitTolerance = 1e-6;
+
 /// The clocks' readings for the current frame; every reader in a frame sees the same values.
 struct TimeState {
     double deltaTime = 0;          ///< scaled seconds of this frame

@@ -20,6 +20,7 @@ void DelayedCalls::Push(double due, uint32_t slot) {
     const Key key{(dueBits << 64) | (static_cast<KeyBits>(nextOrder_++) << 32) | slot};
     heap_.push_back(key);
     std::push_heap(heap_.begin(), heap_.end(), Later{});
+    calls_[slot].due = due;
 }
 
 void DelayedCalls::Link(uint32_t slot) {
@@ -97,6 +98,15 @@ void DelayedCalls::Cancel(Behaviour& target, const std::string& method) {
     }
 }
 
+double DelayedCalls::NextDue(const Behaviour& target, const std::string& method) const {
+    double next = -1;
+    for (uint32_t slot = target.invokes_; slot != kNone; slot = calls_[slot].next) {
+        const Call& c = calls_[slot];
+        if (c.method->name == method && (next < 0 || c.due < next)) next = c.due;
+    }
+    return next;
+}
+
 bool DelayedCalls::IsPending(const Behaviour& target, const std::string& method) const {
     for (uint32_t slot = target.invokes_; slot != kNone; slot = calls_[slot].next) {
         if (calls_[slot].method->name == method) return true;
@@ -119,7 +129,7 @@ double DelayedCalls::NextDue(Call& call, double due, double now) {
 void DelayedCalls::RunDue(double now) {
     while (!heap_.empty()) {
         const Key key = heap_.front();
-        if (key.Due() > now) break;
+        if (key.Due() > now + kWaitTolerance) break;
         std::pop_heap(heap_.begin(), heap_.end(), Later{});
         heap_.pop_back();
         const uint32_t slot = key.Slot();

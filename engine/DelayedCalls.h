@@ -19,6 +19,8 @@ class DelayedCalls {
     void Cancel(Behaviour& target);
     void Cancel(Behaviour& target, const std::string& method);
     bool IsPending(const Behaviour& target, const std::string& method) const;
+    /// Scaled time of the next pending call `method` of `target`; negative when there is none.
+    double NextDue(const Behaviour& target, const std::string& method) const;
     /// Runs every call due at `now` (step 7 of the frame).
     void RunDue(double now);
     /// Calls waiting, cancelled ones included until their time comes.
@@ -41,6 +43,7 @@ class DelayedCalls {
         Behaviour* target = nullptr;
         const MethodDesc* method = nullptr;
         double period = 0;
+        double due = 0;  ///< when its key comes up (the key holds it too)
         // The target's calls, linked through their slots so that cancelling them, or asking
         // whether one is pending, never scans the others. The first one's prev is the last one.
         uint32_t prev = kNone;

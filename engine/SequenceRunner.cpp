@@ -166,9 +166,9 @@ bool SequenceRunner::Due(const SequenceRecord& r, bool endOfFrame) const {
         case WaitKind::NextFrame:
             return true;
         case WaitKind::Seconds:
-            return time_.time >= r.wake;
+            return time_.time >= r.wake - kWaitTolerance;
         case WaitKind::RealSeconds:
-            return time_.realtimeSinceStartup >= r.wake;
+            return time_.realtimeSinceStartup >= r.wake - kWaitTolerance;
         case WaitKind::Completion:
             return !r.completion || r.completion->Done();
         default:

@@ -12,8 +12,10 @@
 #include "engine/anim/Animation.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/CharacterController.h"
+#include "engine/render/Feedback.h"
 #include "engine/ui/Graphics.h"
 #include "gameplay/EffectEnd.h"
+#include "gameplay/DeathView.h"
 #include "gameplay/EnemyDeath.h"
 #include "gameplay/MovingPlatform.h"
 #include "gameplay/Persistency.h"
@@ -21,6 +23,10 @@
 #include "interface/EndGame.h"
 #include "interface/InGameScript.h"
 #include "localisation/GTXTStorageLoc.h"
+
+namespace {
+const qv::Color kDust{0.78f, 0.7f, 0.56f, 0.7f};
+}  // namespace
 
 qv::Animation& CharacterMover::Anim() const {
     auto* a = Owner().GetComponent<qv::Animation>();
@@ -79,6 +85,9 @@ void CharacterMover::Update() {
 
     UpdateRunAnimation();
     UpdateMidAirAnimation();
+    // A puff at the heels every few steps while running on the ground (drawn only).
+    if (run > 0 && jumpVelocity == 0 && qv::Time().frameCount % 12 == 0)
+        qv::Feedback::Get().Puff(Owner().Position(), kDust, 1, 0.35f);
     previousHAxis = PointerRuns() ? 1.0f : 0.0f;
     previousJumpVelocity = jumpVelocity;
     StepAudio();
@@ -95,6 +104,7 @@ void CharacterMover::OnControllerColliderHit(const qv::ControllerHit& hit) {
         if (previousJumpVelocity < 0) {
             previousHAxis = 0;
             Audio().PlayOneShot(land);
+            qv::Feedback::Get().Puff(Owner().Position(), kDust, 5, 0.45f);
         }
     }
     // Every contact replaces the platform, so touching anything else drops it.
@@ -125,6 +135,9 @@ void CharacterMover::Kill() {
     Invoke("OnDeath", kDeathDelay);
     qv::SceneObject* effect = EffectEnd::Play("Particles", Owner().Position());
     if (auto* audio = effect->GetComponent<qv::AudioSource>()) audio->PlayOneShot(death);
+    gameplay::FollowWithCameras(gameplay::kDeathBurstName);  // the place of the death stays in view
+    qv::Feedback::Get().Shake(0.35f, 0.5f);
+    qv::Feedback::Get().Flash({1, 1, 1, 0.45f}, 0.3f);
     for (qv::SceneObject* o : GetEngine().FindAllWithTag("skeletton")) {
         if (auto* skeleton = o->GetComponent<Skeletton>()) skeleton->resetFlag = true;
     }
@@ -174,6 +187,9 @@ qv::Text& ScreenLabel(const char* name) {
 
 void CharacterMover::Victory() {
     Audio().Stop();
+    if (victorySting) Audio().PlayOneShot(victorySting);
+    qv::Feedback::Get().Flash({1, 0.9f, 0.55f, 0.35f}, 0.6f);
+    qv::Feedback::Get().Glow(Owner().Position() + qv::Vec3{0, 1, -1}, {1, 0.85f, 0.5f, 1}, 3, 3);
     victory = true;
     qv::Trace::Line("levels", "victory of '" + Owner().Name() + "'");
     if (qv::SceneObject* rays = Godrays.Get()) rays->SetActive(true);
@@ -213,6 +229,7 @@ void CharacterMover::Describe(qv::ClassInfo<CharacterMover>& c) {
     c.Field("land", &CharacterMover::land);
     c.Field("attack", &CharacterMover::attack);
     c.Field("death", &CharacterMover::death);
+    c.Field("victorySting", &CharacterMover::victorySting);
     c.Field("Godrays", &CharacterMover::Godrays);
     c.Field("enemyDeath", &CharacterMover::enemyDeath);
     c.Method("Jump", &CharacterMover::Jump);

@@ -45,6 +45,7 @@ class CharacterMover : public qv::Behaviour {
     Clip land;                         ///< once, when the knight lands after falling
     Clip attack;                       ///< once, when a strike starts
     Clip death;                        ///< once, by the death effect
+    Clip victorySting;                 ///< once, when the victory starts
     qv::Ref<qv::SceneObject> Godrays;  ///< effect object, inactive until the victory
     qv::Ref<EnemyDeath> enemyDeath;    ///< the sword volume; its object is active only during a strike
 

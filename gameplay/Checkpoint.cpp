@@ -3,6 +3,7 @@
 #include "engine/SceneObject.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/render/Feedback.h"
 #include "gameplay/Persistency.h"
 
 void Checkpoint::Start() {
@@ -17,6 +18,9 @@ void Checkpoint::OnTriggerEnter(qv::Collider&) {
     shine->SetActive(true);
     particle->Play();
     audio->Play();
+    const qv::Vec3 at = Owner().Position();
+    qv::Feedback::Get().Glow(at + qv::Vec3{0, 2.2f, -0.8f}, {1, 0.85f, 0.45f, 1}, 4, 1.6f);
+    qv::Feedback::Get().Puff(at + qv::Vec3{0, 2.2f, 0}, {1, 0.9f, 0.55f, 0.9f}, 6, 0.8f);
     Persistency::SetCheckpoint(&Owner());
 }
 

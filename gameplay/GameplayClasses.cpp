@@ -27,6 +27,7 @@
 #include "gameplay/Spike.h"
 #include "gameplay/Swingaxe.h"
 #include "gameplay/TimeTrigger.h"
+#include "gameplay/TrapTell.h"
 
 void RegisterGameplayClasses(qv::ClassRegistry& r) {
     if (!r.BeginModule("gameplay")) return;
@@ -53,6 +54,7 @@ void RegisterGameplayClasses(qv::ClassRegistry& r) {
     r.Register<Swingaxe>("Swingaxe");
     r.Register<Boulder>("Boulder");
     r.Register<Hazard>("Hazard");
+    r.Register<TrapTell>("TrapTell");
     r.Register<Gate>("Gate");
     r.Register<Floorplate>("Floorplate");
     r.Register<Relay>("Relay");

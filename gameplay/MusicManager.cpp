@@ -7,15 +7,8 @@
 
 void MusicManager::Start() {
     if (Instance && Instance.Get() != this) {
-        // The music already plays. A scene with a track of its own (the main menu's, the
-        // levels') hands it over, so each part of the game has its own music while the same
-        // track plays on unbroken from one level to the next.
-        auto* mine = Owner().GetComponent<qv::AudioSource>();
-        auto* playing = Instance->Owner().GetComponent<qv::AudioSource>();
-        if (mine && playing && mine->clip && (!playing->clip || playing->clip->file != mine->clip->file)) {
-            playing->SetClip(mine->clip);
-            playing->Play();
-        }
+        // The music already plays: one track runs unbroken through the menu and every level,
+        // whatever clip a later scene's copy carries.
         GetEngine().Destroy(&Owner());
         return;
     }

@@ -1,8 +1,8 @@
 #pragma once
 /// Keeps one music track playing across every scene. The first music behaviour to start
 /// registers itself, survives level loads and plays its own audio player; a copy in a scene
-/// loaded later removes its object when it starts. A copy whose clip is another file hands that
-/// clip to the registered player, which restarts with it; the same file plays on unbroken.
+/// loaded later removes its object when it starts, whatever its clip, so the first track plays
+/// on unbroken.
 #include "engine/ClassRegistry.h"
 #include "engine/Component.h"
 #include "engine/Ref.h"

@@ -4,6 +4,7 @@
 #include "engine/Prefs.h"
 #include "engine/SceneObject.h"
 #include "engine/Template.h"
+#include "gameplay/DeathView.h"
 #include "services/AdsScript.h"
 
 namespace {
@@ -46,6 +47,7 @@ void Persistency::Respawn() {
         qv::Instantiate(qv::LoadTemplate("Particles_implode"), at, qv::Quat::Identity());
     particles = implosion;
     implosion->Translate({0, 1, -implosion->Position().z}, qv::Space::World);
+    gameplay::ReturnToStatue();
     instance->Invoke("SpawnPlayer", kSpawnDelay);
     if (AdsScript* ads = AdsScript::Instance.Get()) {
         ads->bShowInterstitial = true;
@@ -58,6 +60,7 @@ void Persistency::SpawnPlayer() {
     qv::SceneObject* knight = qv::Instantiate(qv::LoadTemplate("Knight"), at, qv::Quat::Identity());
     knight->Translate({0, 0, -knight->Position().z}, qv::Space::World);
     knight->Rotate(qv::Vec3::Up(), 180.0f, qv::Space::Self);
+    gameplay::FollowWithCameras(gameplay::kKnightName);
     GetEngine().Destroy(particles.Get());
 }
 

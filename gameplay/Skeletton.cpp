@@ -6,6 +6,7 @@
 #include "engine/anim/Animation.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/CharacterController.h"
+#include "engine/render/Feedback.h"
 #include "gameplay/EffectEnd.h"
 
 void Skeletton::Start() {
@@ -81,6 +82,8 @@ void Skeletton::Kill() {
     // Destroyed first (at the end of the frame): a broken effect template must not leave the
     // skeleton standing after the sword met it.
     GetEngine().Destroy(&Owner());
+    qv::Feedback::Get().Shake(0.15f, 0.25f);
+    qv::Feedback::Get().Flash({1, 0.95f, 0.8f, 0.2f}, 0.15f);
     qv::SceneObject* bones = EffectEnd::Play("BoneParticles", at);
     bones->Require<qv::AudioSource>().Play();
 }

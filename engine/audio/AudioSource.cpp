@@ -140,6 +140,14 @@ void AudioSource::Advance(double now) {
             ++i;
         }
     }
+    if (spatialBlend > 0) PlaceVoices();
+}
+
+void AudioSource::PlaceVoices() {
+    AudioBackend& out = System().Backend();
+    const Vec3 at = Owner().Position();
+    if (main_.id) out.Place(main_.id, at);
+    for (const Voice& v : oneShots_) out.Place(v.id, at);
 }
 
 // ---- The system --------------------------------------------------------------------------

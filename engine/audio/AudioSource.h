@@ -61,6 +61,8 @@ class AudioSource : public Component {
         double start = 0;  // scaled time the current pass began
     };
     bool CanPlay(const char* what) const;
+    /// Tells the output where this player's voices are now.
+    void PlaceVoices();
     Voice StartVoice(const ClipRef& c, double at, bool oneShot, float volumeScale);
     void EndVoice(Voice& v);
 

@@ -22,7 +22,7 @@ struct AudioVoice {
     bool loop = false;  ///< main clip with the loop flag set (one-shots never loop)
     bool oneShot = false;
     float spatialBlend = 0;  ///< 0 fully non-spatial .. 1 fully positional
-    Vec3 position;           ///< the player's world position when the voice started
+    Vec3 position;           ///< the player's world position when the voice started (Place follows it)
 };
 
 /// Output of the timeline. Called on the frame loop; it must not call back into audio players.
@@ -35,6 +35,9 @@ class AudioBackend {
     virtual void Stop(uint64_t voiceId) = 0;
     /// The timeline froze (time scale 0) or runs again.
     virtual void SetPaused(bool paused) { (void)paused; }
+    /// Where a positional voice's player is now (each audio stage while it plays), so the sound
+    /// follows its source.
+    virtual void Place(uint64_t voiceId, Vec3 position) { (void)voiceId, (void)position; }
 };
 
 class NullAudioBackend final : public AudioBackend {

@@ -3,10 +3,11 @@
 /// by forces. Solid colliders and other controllers block it; triggers do not. Every contact of
 /// a move is reported to OnControllerColliderHit of the object's behaviours before Move returns.
 ///
-/// A move of zero length does nothing and reports nothing. A move whose vertical part is not
-/// upward ends with a downward probe of `stepOffset`: a hit snaps the capsule down onto it and is
-/// reported (the floor it runs along, a slope, or a ledge's rounded corner with a tilted normal);
-/// a miss leaves the capsule at its height. A move with an upward part has no probe.
+/// A move of zero length does nothing and reports nothing. A walking move (no vertical part)
+/// ends with a downward probe of `stepOffset`: a hit is reported (the floor it runs along, a
+/// slope, or a ledge's rounded corner with a tilted normal) and snaps the capsule down onto it
+/// when the surface is within the slope limit; a miss leaves the capsule at its height. A move
+/// with a vertical part (a fall, a jump) has no probe: it ends where its own sweep stops.
 #include "engine/physics/Collider.h"
 
 namespace qv {
@@ -24,7 +25,7 @@ class CharacterController final : public Collider {
     float height = 2.0f;       ///< end to end, radius included
     float skinWidth = 0.02f;   ///< gap kept between the capsule and what it touches
     float slopeLimit = 45.0f;  ///< degrees: steeper surfaces stop a sliding climb like a wall
-    float stepOffset = 0.3f;   ///< reach of the downward probe that keeps it on floors and slopes
+    float stepOffset = 0.3f;   ///< reach of a walking move's downward probe (0: none)
 
     /// Moves by `displacement` (world units; z is ignored) and returns the CollisionFlags of the
     /// move. Hooks of this object's behaviours run inside, once per contact, after the capsule

@@ -1,5 +1,5 @@
 // The character controller's move: cast the capsule, stop at the first contact, keep what is
-// left of the move along the contact planes, a few times over; then probe down. Casting is
+// left of the move along the contact planes, a few times over; a walking move then probes down. Casting is
 // conservative advancement on Box2D's distance: the distance between two convex shapes under a
 // straight translation is convex in time, so stepping by distance over closing speed never
 // passes the first contact, however thin the obstacle or fast the move.
@@ -268,14 +268,21 @@ unsigned WorldImpl::Move(CharacterController& cc, b2Vec2 d) {
             if (b2Dot(rest, n) < -1e-6f) rest.SetZero();
         }
     }
-    if (d.y <= 0) {
+    // Only a walking move (no vertical part of its own) probes down: it reports the floor it
+    // runs along and keeps to a slope or a step it can stand on. A fall or a jump is never
+    // shortened: it lands when its own sweep reaches the floor.
+    if (d.y == 0) {
         const b2Vec2 down(0, -std::max(cc.stepOffset, 0.0f));
         if (down.y < 0) {
             const float t = cast(down, hits);
-            if (!hits.empty()) {
-                pos += t * down;
-                for (const Contact& c : hits) record(c);
+            bool standable = !hits.empty();
+            for (const Contact& c : hits) {
+                record(c);
+                standable = standable && c.normal.y >= cosLimit;
             }
+            // A ledge's corner past the slope limit is reported (gravity takes over) but does
+            // not pull the capsule down around it.
+            if (standable) pos += t * down;
         }
     }
 

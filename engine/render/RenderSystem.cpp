@@ -6,6 +6,7 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/render/CanvasGather.h"
 #include "engine/render/PartMotion.h"
+#include "engine/render/Feedback.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/ui/DebugDraw.h"
 #include "engine/ui/TextLabels.h"
@@ -140,6 +141,7 @@ FrameDescription RenderSystem::Gather(Vec2 screen) {
         const auto since = static_cast<float>(out.frame - std::min(out.frame, self->fadeFrom_));
         out.fade = std::clamp(1.0f - since / kFadeFrames, 0.0f, 1.0f);
     }
+    if (const Feedback* fx = e.FindSubsystem<Feedback>()) fx->Decorate(out, e.Time().time);
     if (const DebugDraw* d = e.FindSubsystem<DebugDraw>()) out.lines = d->Lines();
     return out;
 }

@@ -42,6 +42,7 @@ class ForwardAudio final : public AudioBackend {
     void Start(const AudioVoice& v) override { a_.Start(v); }
     void Stop(uint64_t id) override { a_.Stop(id); }
     void SetPaused(bool paused) override { a_.SetPaused(paused); }
+    void Place(uint64_t id, Vec3 position) override { a_.Place(id, position); }
 
   private:
     MixerAudio& a_;

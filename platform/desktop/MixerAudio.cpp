@@ -31,10 +31,53 @@ MixerAudio::MixerAudio() {
     }
     Mix_AllocateChannels(kChannels);
     open_ = true;
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&rate, &format, &channels);
+    limited_ = format == AUDIO_S16SYS;
+    if (!limited_) Log("The audio device takes no 16-bit samples: the mix plays without its limiter");
+    Mix_SetPostMix(&MixerAudio::PostMix, this);
+}
+
+void MixerAudio::PostMix(void* self, Uint8* stream, int bytes) {
+    auto& me = *static_cast<MixerAudio*>(self);
+    if (!me.limited_) return;
+    auto* samples = reinterpret_cast<int16_t*>(stream);
+    const int count = bytes / static_cast<int>(sizeof(int16_t));
+    Limit(samples, count, me.limiterGain_);
+    if (me.watcher_) me.watcher_(samples, count);
+}
+
+void MixerAudio::Limit(int16_t* samples, int count, float& gain) {
+    // Instant attack (no sample ever passes the ceiling), a release of about 0.1 s back to the
+    // make-up gain; the gain is shared by both sides so the stereo picture holds.
+    constexpr float kCeilingValue = kCeiling * 32767.0f;
+    constexpr float kRelease = 1.0f / (0.1f * 44100.0f);
+    for (int i = 0; i + 1 < count; i += 2) {
+        const float left = samples[i], right = samples[i + 1];
+        const float peak = std::max(std::fabs(left), std::fabs(right));
+        gain = std::min(kMakeUp, gain + (kMakeUp - gain) * kRelease);
+        if (peak * gain > kCeilingValue) gain = kCeilingValue / peak;
+        samples[i] = static_cast<int16_t>(std::lround(left * gain));
+        samples[i + 1] = static_cast<int16_t>(std::lround(right * gain));
+    }
+}
+
+void MixerAudio::SetMixWatcher(MixWatcher watcher) {
+    // Taking the hook out waits for a mix in progress, so the watcher never changes under it.
+    if (open_) Mix_SetPostMix(nullptr, nullptr);
+    watcher_ = std::move(watcher);
+    if (open_) Mix_SetPostMix(&MixerAudio::PostMix, this);
+}
+
+float MixerAudio::DistanceGain(float distance) {
+    if (distance >= kFar) return 0;
+    return distance <= kNear ? 1.0f : kNear / distance;
 }
 
 MixerAudio::~MixerAudio() {
     if (open_) {
+        Mix_SetPostMix(nullptr, nullptr);
         Mix_HaltChannel(-1);
         for (auto& [file, chunk] : chunks_) {
             if (chunk) Mix_FreeChunk(chunk);
@@ -63,8 +106,38 @@ Mix_Chunk* MixerAudio::ChunkOf(const std::string& file) {
 void MixerAudio::ApplyVolume(int channel) {
     const Playing& p = channels_[channel];
     const float group = muted_ ? 0 : (p.music ? music_ : effects_);
-    Mix_Volume(channel,
-               static_cast<int>(std::lround(MIX_MAX_VOLUME * std::clamp(p.volume * group, 0.0f, 1.0f))));
+    const float gain = std::clamp(p.volume * group, 0.0f, 1.0f) * (limited_ ? kHeadroom : 1.0f);
+    Mix_Volume(channel, static_cast<int>(std::lround(MIX_MAX_VOLUME * gain)));
+}
+
+void MixerAudio::ApplySpace(int channel) {
+    const Playing& p = channels_[channel];
+    const float blend = std::clamp(p.blend, 0.0f, 1.0f);
+    // Distances are taken in the plane of play: the camera stands well in front of it.
+    const Vec3 d = p.position - listener_;
+    const float pan = std::clamp(d.x / 12.0f, -1.0f, 1.0f) * blend;
+    Mix_SetPanning(channel, static_cast<Uint8>(255 * std::min(1.0f, 1 - pan)),
+                   static_cast<Uint8>(255 * std::min(1.0f, 1 + pan)));
+    // Mixer distance 255 is silence, 0 full volume, linear in between.
+    const float quiet = (1 - DistanceGain(std::hypot(d.x, d.y))) * blend;
+    Mix_SetDistance(channel, static_cast<Uint8>(std::lround(std::clamp(quiet, 0.0f, 1.0f) * 255)));
+}
+
+void MixerAudio::Place(uint64_t voiceId, Vec3 position) {
+    if (!open_) return;
+    for (int c = 0; c < kChannels; ++c) {
+        if (channels_[c].voice != voiceId || !Mix_Playing(c)) continue;
+        channels_[c].position = position;
+        ApplySpace(c);
+    }
+}
+
+void MixerAudio::SetListener(Vec3 position) {
+    listener_ = position;
+    if (!open_) return;
+    for (int c = 0; c < kChannels; ++c) {
+        if (channels_[c].blend > 0 && Mix_Playing(c)) ApplySpace(c);
+    }
 }
 
 void MixerAudio::Start(const AudioVoice& voice) {
@@ -74,16 +147,10 @@ void MixerAudio::Start(const AudioVoice& voice) {
     const bool loops = voice.loop && !voice.oneShot;
     const int channel = Mix_PlayChannel(-1, chunk, loops ? -1 : 0);
     if (channel < 0 || channel >= kChannels) return;  // every channel busy: this sound is dropped
-    channels_[channel] = {voice.id, voice.clip->file, loops, voice.volume};
+    channels_[channel] = {voice.id,     voice.clip->file,   loops,
+                          voice.volume, voice.spatialBlend, voice.position};
     ApplyVolume(channel);
-    const float blend = std::clamp(voice.spatialBlend, 0.0f, 1.0f);
-    const Vec3 d = voice.position - listener_;
-    const float pan = std::clamp(d.x / 12.0f, -1.0f, 1.0f) * blend;
-    Mix_SetPanning(channel, static_cast<Uint8>(255 * std::min(1.0f, 1 - pan)),
-                   static_cast<Uint8>(255 * std::min(1.0f, 1 + pan)));
-    // Mixer distance 255 is silence; 40 world units away is as far as a sound carries.
-    const float far = std::clamp(d.Length() / 40.0f, 0.0f, 1.0f) * blend;
-    Mix_SetDistance(channel, static_cast<Uint8>(std::lround(far * 250)));
+    ApplySpace(channel);
 }
 
 void MixerAudio::Stop(uint64_t voiceId) {

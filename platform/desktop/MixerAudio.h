@@ -1,10 +1,14 @@
 #pragma once
 /// The desktop's audio backend on SDL2_mixer: mirrors the engine's audio timeline. Looping main
 /// clips play on the music volume, everything else on the effects volume; a voice's spatial
-/// blend becomes panning and distance fading from the listener (the camera). A machine with no
-/// audio device runs silent after one log line.
+/// blend becomes panning and distance fading from the listener (the camera), kept up to date
+/// while the voice and the listener move. Every channel plays with headroom and a peak limiter
+/// on the master bus gives the level back, so the mix never clips. A machine with no audio
+/// device runs silent after one log line.
 #include <SDL_mixer.h>
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -26,16 +30,37 @@ class MixerAudio final : public AudioBackend {
     /// False when no device opened (everything is then silent and does nothing).
     bool IsOpen() const { return open_; }
 
+    /// Channel gain before the master bus: room for four full-scale sounds at once.
+    static constexpr float kHeadroom = 0.25f;
+    /// The limiter's make-up gain (undoes the headroom for a lone sound) and its ceiling.
+    static constexpr float kMakeUp = 1 / kHeadroom;
+    static constexpr float kCeiling = 0.89f;  // -1 dBFS
+
+    /// Gain of a positional sound `distance` units from the listener in the plane of play:
+    /// full within kNear, then falling as kNear / distance, silent from kFar on.
+    static float DistanceGain(float distance);
+    static constexpr float kNear = 5;
+    static constexpr float kFar = 40;
+
     void Start(const AudioVoice& voice) override;
     void Stop(uint64_t voiceId) override;
     void SetPaused(bool paused) override;
+    void Place(uint64_t voiceId, Vec3 position) override;
 
-    void SetListener(Vec3 position) { listener_ = position; }
+    /// The listener moves: every positional channel is placed again.
+    void SetListener(Vec3 position);
     /// Volumes 0..1; `muted` silences both without forgetting them.
     void SetVolumes(float music, float effects, bool muted);
 
     /// The sound file of each voice the mixer is playing now (tests and diagnostics).
     std::vector<std::string> PlayingFiles() const;
+    /// Hears every block of the finished mix (interleaved stereo 16-bit samples) on the audio
+    /// thread, after the limiter; for pacing and checking a rendered mix. Empty: none.
+    using MixWatcher = std::function<void(const int16_t* samples, int count)>;
+    void SetMixWatcher(MixWatcher watcher);
+    /// The limiter: `samples` (interleaved, `count` of them) made up by kMakeUp and held under
+    /// kCeiling, with `gain` the running gain it carries from block to block.
+    static void Limit(int16_t* samples, int count, float& gain);
 
   private:
     struct Playing {
@@ -43,9 +68,13 @@ class MixerAudio final : public AudioBackend {
         std::string file;
         bool music = false;
         float volume = 1;
+        float blend = 0;  ///< spatial blend
+        Vec3 position;    ///< where the voice's source is
     };
     Mix_Chunk* ChunkOf(const std::string& file);
     void ApplyVolume(int channel);
+    void ApplySpace(int channel);
+    static void PostMix(void* self, Uint8* stream, int bytes);
 
     bool open_ = false;
     bool ownsAudio_ = false;
@@ -54,6 +83,9 @@ class MixerAudio final : public AudioBackend {
     Vec3 listener_;
     float music_ = 1, effects_ = 1;
     bool muted_ = false;
+    bool limited_ = false;  ///< the device takes 16-bit samples, so the limiter runs
+    float limiterGain_ = kMakeUp;
+    MixWatcher watcher_;
 };
 
 }  // namespace qv::desktop

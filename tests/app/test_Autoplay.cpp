@@ -25,16 +25,23 @@ struct Played {
 
 class Autoplay : public ::testing::Test {
   protected:
-    /// Plays `script` (a file of assets/input) from `scene` for `seconds`, with a fresh store.
+    /// Plays `script` (a file of assets/input; empty: the pointer held throughout) from `scene`
+    /// for `seconds`, with a fresh store.
     Played Play(const std::string& scene, const std::string& script, double seconds) {
         fs::remove_all(dir_);
         fs::create_directories(dir_);
+        std::vector<std::string> args{QUORVEL_BINARY, "--headless", "--scene", scene, "--seconds",
+                                      std::to_string(seconds), "--trace-levels", "--print-prefs"};
+        if (script.empty()) {
+            args.push_back("--hold");
+        } else {
+            args.push_back("--input");
+            args.push_back(std::string(QUORVEL_SOURCE_DIR) + "/assets/input/" + script);
+        }
+        args.push_back("--data-dir");
+        args.push_back((dir_ / "data").string());
         // The log apart from the output, so no log line splits a trace line.
-        qv::test::ProcessResult done =
-            qv::test::RunProcess({QUORVEL_BINARY, "--headless", "--scene", scene, "--seconds",
-                                  std::to_string(seconds), "--trace-levels", "--print-prefs", "--input",
-                                  std::string(QUORVEL_SOURCE_DIR) + "/assets/input/" + script, "--data-dir",
-                                  (dir_ / "data").string()});
+        qv::test::ProcessResult done = qv::test::RunProcess(args);
         Played run;
         run.code = done.exitCode;
         run.output = std::move(done.out);
@@ -70,7 +77,7 @@ TEST_F(Autoplay, EachLevelIsBeatenByItsOwnScript) {
     const std::vector<Case> cases = {
         {"level4", 17, "loaded level5 (index 7)"},  {"level5", 14, "loaded level6 (index 8)"},
         {"level6", 17, "loaded level7 (index 9)"},  {"level7", 15, "loaded level8 (index 10)"},
-        {"level8", 14, "loaded level9 (index 11)"}, {"level9", 21, "loaded level10 (index 12)"},
+        {"level8", 16, "loaded level9 (index 11)"}, {"level9", 21, "loaded level10 (index 12)"},
         {"level10", 18, "victory of 'Knight'"},
     };
     for (const Case& c : cases) {
@@ -84,16 +91,32 @@ TEST_F(Autoplay, EachLevelIsBeatenByItsOwnScript) {
     }
 }
 
-// Level10's statue stands past its deck: a knight that keeps running off the deck falls before
-// it, and the death takes the run back to level9, whose statue it touched last.
-TEST_F(Autoplay, AFallBeforeLevel10sStatueGoesBackToLevel9) {
+// From level4 on every level asks for a decision: holding the pointer alone dies before the
+// level is left (a run that leaves it is played again up to that moment to see).
+TEST_F(Autoplay, HoldingAloneDiesInEveryLevelFromLevel4On) {
+    for (const char* level : {"level4", "level5", "level6", "level7", "level8", "level9", "level10"}) {
+        SCOPED_TRACE(level);
+        Played run = Play(level, "", 40);
+        ASSERT_EQ(run.code, 0) << run.output;
+        const size_t left = run.output.find(" levels: ", run.output.find(" levels: ") + 1);
+        if (left != std::string::npos) {
+            const size_t line = run.output.rfind("frame ", left);
+            const double frame = std::atof(run.output.c_str() + line + 6);
+            run = Play(level, "", (frame - 1) / 60);
+        }
+        EXPECT_GE(Pref(run, "deaths"), 1) << run.output;
+    }
+}
+
+// Every level has a statue at its start: a knight that keeps running off level10's deck falls
+// before the statue past it and comes back at level10's first statue, with no reload of level9.
+TEST_F(Autoplay, AFallInLevel10ComesBackAtItsFirstStatue) {
     const Played run = Play("level9", "level-level9.txt", 28);  // the finger stays down in level10
     ASSERT_EQ(run.code, 0) << run.output;
-    EXPECT_EQ(run.flow, (std::vector<std::string>{"loaded level9 (index 11)", "loaded level10 (index 12)",
-                                                  "loaded level9 (index 11)"}))
+    EXPECT_EQ(run.flow, (std::vector<std::string>{"loaded level9 (index 11)", "loaded level10 (index 12)"}))
         << run.output;
     EXPECT_EQ(Pref(run, "deaths"), 1) << run.output;
-    EXPECT_EQ(Pref(run, "checkpointLevel"), 11) << run.output;
+    EXPECT_EQ(Pref(run, "checkpointLevel"), 12) << run.output;
 }
 
 // The whole game with one death: the victory counts it, and the end screen's tap clears the run.
@@ -112,7 +135,7 @@ TEST_F(Autoplay, TheWholeGameGoesFromTheOpeningThroughEveryLevelToTheEndScreenAn
 }
 
 TEST_F(Autoplay, TheWholeGameHasOneDeathStoredWhenTheEndScreenShows) {
-    const Played before = Play("opening", "whole-game.txt", 155.5);  // the end screen is up, not yet tapped
+    const Played before = Play("opening", "whole-game.txt", 155.9);  // the end screen is up, not yet tapped
     ASSERT_EQ(before.code, 0) << before.output;
     ASSERT_FALSE(before.flow.empty());
     EXPECT_EQ(before.flow.back(), "end screen shown") << before.output;

@@ -315,6 +315,33 @@ TEST_F(CallsTest, RealSecondsFinishAtTimeScaleZeroButScaledSecondsDoNot) {
     EXPECT_EQ(t->calls.back(), "scaled done");
 }
 
+// Frame lengths such as 1/60 s are inexact in binary and their sums fall just short of the
+// exact figure; a wait still ends on the frame that reaches it, wherever in the run it begins.
+TEST_F(CallsTest, AWaitOfWholeFramesEndsOnItsFrameAt60And50FramesASecond) {
+    struct Case {
+        double fps;
+        int framesBefore;
+        int expected;  // frames from the start of the wait to its end
+    };
+    for (const Case c :
+         {Case{60, 0, 48}, Case{60, 37, 48}, Case{60, 6000, 48}, Case{50, 0, 40}, Case{50, 123, 40}}) {
+        SCOPED_TRACE(testing::Message() << c.fps << " fps after " << c.framesBefore << " frames");
+        TearDown();
+        SetUp();
+        SetFrame(1.0 / c.fps);
+        Steps(c.framesBefore);
+        t->StartSequence(t->WaitScaled(0.8f));
+        t->StartSequence(t->WaitReal(0.8f));
+        t->Invoke("Ping", 0.8f);
+        for (int frame = 1; frame < c.expected; ++frame) {
+            Steps(1);
+            ASSERT_TRUE(t->calls.empty()) << "ended early, in frame " << frame;
+        }
+        Steps(1);
+        EXPECT_EQ(t->calls.size(), 3u);
+    }
+}
+
 TEST_F(CallsTest, DeactivatingTheHostEndsItsSequencesDisablingDoesNot) {
     t->StartSequence(t->WaitScaled(0.05f));
     t->SetEnabled(false);

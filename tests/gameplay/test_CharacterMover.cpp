@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/SceneObject.h"
+#include "engine/render/RenderComponents.h"
 #include "gameplay/MovingPlatform.h"
 #include "gameplay/Persistency.h"
 #include "gameplay/Skeletton.h"
@@ -179,6 +180,52 @@ TEST_F(CharacterMoverTest, SpeedScalesTheWholeJump) {
     EXPECT_GT(one.y, 0.2f);
 }
 
+// The shipped knight's jump (gravity 10, impulse 1.5) at 60 frames a second, from a floor onto
+// the same floor or onto one lower down: it lands in the first frame in which its own integration
+// reaches the lower floor, never earlier; speed scales the path but not the time in the air.
+TEST_F(CharacterMoverTest, AJumpLandsOnTheFrameItsIntegrationReachesTheFloor) {
+    struct Case {
+        float speed;
+        float drop;    // how far below the start the landing floor is
+        int expected;  // frames in the air, landing frame included
+    };
+    constexpr double kFrame = 1.0 / 60;
+    for (const Case c : {Case{1, 0, 56}, Case{2, 0, 56}, Case{1, 1, 70}, Case{2, 1, 64}}) {
+        SCOPED_TRACE(testing::Message() << "speed " << c.speed << ", drop " << c.drop);
+        Engine::Reset();
+        E().SetClock(std::make_unique<SimulatedClock>(kFrame));
+        SceneObject* floor = E().CreateObject("Floor");  // the knight stands in the air above it
+        floor->SetPosition({0, -0.5f - c.drop, 0});
+        floor->AddComponent<BoxCollider>()->size = {40, 1, 1};
+        knight = MakeKnight({0, 1.02f, 0});  // the capsule's foot in its skin above y = 0
+        mover = knight->GetComponent<CharacterMover>();
+        mover->gravity = 10;
+        mover->jumpImpulse = 1.5f;
+        mover->speed = c.speed;
+        Steps(1);
+        mover->groundNormal = {0, 1, 0};
+        mover->Jump();
+        // The integration the knight follows: after n frames, the sum of its vertical moves.
+        float rise = 0, velocity = mover->jumpImpulse, down = 0;
+        int integrated = 0;
+        while (rise > -c.drop || integrated == 0) {
+            down += mover->gravity * static_cast<float>(kFrame);
+            velocity = std::max(velocity - down * static_cast<float>(kFrame), -mover->maxFallSpeed);
+            rise += velocity * static_cast<float>(kFrame) * c.speed;
+            ++integrated;
+            if (c.drop == 0 && rise < 0) break;
+        }
+        EXPECT_EQ(integrated, c.expected);
+        int frames = 0;
+        do {
+            Steps(1);
+            ++frames;
+        } while (mover->jumpVelocity != 0 && frames < 200);
+        EXPECT_EQ(frames, c.expected);
+        EXPECT_NEAR(knight->Position().y, 1.02f - c.drop, 0.01f);
+    }
+}
+
 TEST_F(CharacterMoverTest, JumpIsRefusedInTheAirAndDuringAStrike) {
     mover->Jump();
     Steps(3);
@@ -254,6 +301,33 @@ TEST_F(CharacterMoverTest, KillTimeline) {
     Steps(2);
     EXPECT_EQ(Prefs::Get().GetInt("deaths", 0), 1) << "OnDeath ran on the inactive knight 2 s later";
     EXPECT_FALSE(dead) << "the dead knight is destroyed";
+}
+
+// Through a death the following camera keeps what matters in view: the burst where the knight
+// died, the implosion at the statue once the respawn starts (the played-out burst goes), then
+// the new knight; a camera that follows nothing is left alone.
+TEST_F(CharacterMoverTest, TheCameraFollowsTheDeathTheRespawnAndTheNewKnight) {
+    AddTemplate("Particles", [] { return Engine::Get().CreateObject("Particles"); });
+    AddTemplate("Particles_implode", [] { return Engine::Get().CreateObject("Particles_implode"); });
+    AddTemplate("Knight", [] { return MakeKnight(); });
+    E().CreateObject("Checkpoint")->SetPosition({1, 0, 0});
+    E().CreateObject("Persistency")->AddComponent<Persistency>();
+    auto* follower = E().CreateObject("Camera")->AddComponent<Camera>();
+    follower->follow = "Knight";
+    auto* still = E().CreateObject("Overview")->AddComponent<Camera>();
+    Steps(1);
+
+    LogCapture quiet;
+    mover->Kill();
+    EXPECT_EQ(follower->follow, "Particles");
+    EXPECT_TRUE(still->follow.empty());
+    Steps(101);  // 2 s: the count, the implosion
+    EXPECT_EQ(follower->follow, "Particles_implode");
+    Steps(1);
+    EXPECT_EQ(E().Find("Particles"), nullptr) << "the burst has played out and gone";
+    Steps(40);  // 0.8 s: the new knight
+    ASSERT_NE(E().Find("Knight"), nullptr);
+    EXPECT_EQ(follower->follow, "Knight");
 }
 
 }  // namespace

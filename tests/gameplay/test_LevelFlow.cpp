@@ -305,9 +305,9 @@ TEST_F(LevelFlowTest, OneMusicAcrossThreeLoadsTheCopiesRemoveThemselves) {
     }
 }
 
-// The menu and the levels each bring their own track: the registered player changes track when a
-// scene's file differs, and plays the same file on unbroken from one level to the next.
-TEST_F(LevelFlowTest, AScenesOwnMusicTrackTakesOverTheSameTrackPlaysOn) {
+// One music runs through the whole game: a later scene's copy removes itself whatever its clip,
+// and the first track plays on unbroken, never restarted nor replaced.
+TEST_F(LevelFlowTest, TheFirstTrackPlaysOnWhateverClipALaterSceneCarries) {
     LogCapture quiet;
     const auto music = MusicObject;
     AddLevel(4, "menu", music("clips/music_menu.wav"));
@@ -318,23 +318,18 @@ TEST_F(LevelFlowTest, AScenesOwnMusicTrackTakesOverTheSameTrackPlaysOn) {
     MusicManager* first = MusicManager::Instance.Get();
     ASSERT_NE(first, nullptr);
     AudioSource* player = first->Owner().GetComponent<AudioSource>();
-    EXPECT_EQ(player->clip->file, "clips/music_menu.wav");
-    Load(5);
-    Steps(2);
-    EXPECT_EQ(MusicManager::Instance.Get(), first);
-    EXPECT_EQ(player->clip->file, "clips/music_theme.wav");
-    EXPECT_TRUE(player->IsPlaying());
-    Run(1.0);
-    const double into = player->MainTime();
-    EXPECT_GT(into, 0.9);
-    Load(6);
-    Steps(2);
-    EXPECT_GT(player->MainTime(), into) << "the same track is not restarted";
-    Load(4);
-    Steps(2);
-    EXPECT_EQ(player->clip->file, "clips/music_menu.wav");
-    EXPECT_LT(player->MainTime(), 0.5) << "a new track starts from its beginning";
-    EXPECT_TRUE(player->IsPlaying());
+    double into = 0;
+    for (int index : {5, 6, 4}) {
+        Run(1.0);
+        EXPECT_GT(player->MainTime(), into);
+        into = player->MainTime();
+        Load(index);
+        Steps(2);
+        EXPECT_EQ(MusicManager::Instance.Get(), first);
+        EXPECT_EQ(player->clip->file, "clips/music_menu.wav") << "after loading " << index;
+        EXPECT_GE(player->MainTime(), into) << "the track is not restarted";
+        EXPECT_TRUE(player->IsPlaying());
+    }
     int copies = 0;
     for (MusicManager* m : E().FindObjectsOfType<MusicManager>()) copies += m != nullptr;
     EXPECT_EQ(copies, 1);

@@ -1,10 +1,13 @@
 // The traps: spikes with their snap and recovery races, the snap trap, the swinging axe, the
 // boulder and the periodic hazard.
+#include "engine/render/Feedback.h"
+#include "engine/render/RenderSystem.h"
 #include "gameplay/Boulder.h"
 #include "gameplay/Hazard.h"
 #include "gameplay/Snaptrap.h"
 #include "gameplay/Spike.h"
 #include "gameplay/Swingaxe.h"
+#include "gameplay/TrapTell.h"
 #include "tests/gameplay/MechanismFixture.h"
 
 namespace qv::test {
@@ -213,6 +216,45 @@ TEST_F(TrapsTest, AHazardActsAfterEachRestOfItsPeriod) {
         for (size_t i = 0; i < starts.size(); ++i) EXPECT_NEAR(starts[i], c.starts[i], 0.021 * i + 1e-6) << i;
         E().DestroyImmediate(o);
     }
+}
+
+/// A trap whose one action is a call by name, as the timed wiring schedules it.
+struct TimedTrap : Behaviour {
+    int acted = 0;
+    void Act() { ++acted; }
+    static void Describe(ClassInfo<TimedTrap>& c) { c.Method("Act", &TimedTrap::Act); }
+};
+
+// The tell shines only in the last `lead` seconds before the trap's pending call, and the call
+// comes when it was due: the tell reads the timer and never moves it.
+TEST_F(TrapsTest, ATrapTellGlintsInTheLastMomentsBeforeItsCallAndMovesNothing) {
+    if (ClassRegistry::Get().BeginModule("test:TimedTrap"))
+        ClassRegistry::Get().Register<TimedTrap>("TimedTrap");
+    SceneObject* o = E().CreateObject("Trap");
+    auto* trap = o->AddComponent<TimedTrap>();
+    auto* tell = o->AddComponent<TrapTell>();
+    tell->method = "Act";
+    tell->lead = 0.5f;
+    trap->Invoke("Act", 2.0f);  // frames of 0.02 s: due in frame 100
+    auto glowing = [] {
+        for (const LightDesc& l : RenderSystem::Gather({1280, 720}).lights)
+            if (l.kind == LightKind::Point) return true;
+        return false;
+    };
+    for (int frame = 1; frame <= 110; ++frame) {
+        Steps(1);
+        const double left = 2.0 - E().Time().time;
+        const bool expected = left > 0.02 && left < 0.5 - 0.02,
+                   unsure = !expected && left > -0.1 && left < 0.52;
+        if (!unsure) {
+            ASSERT_EQ(glowing(), expected) << "frame " << frame;
+        }
+        EXPECT_EQ(trap->acted, frame >= 100 ? 1 : 0) << "frame " << frame;
+    }
+    Feedback::Get().SetEnabled(false);
+    trap->Invoke("Act", 0.2f);
+    Steps(5);
+    EXPECT_FALSE(glowing()) << "effects off: no tell";
 }
 
 }  // namespace

@@ -79,6 +79,33 @@ TEST_F(ControllerTest, RunningOffALedgeReportsTheCornerTiltedThenNothing) {
     EXPECT_FLOAT_EQ(cc->Owner().Position().y, y);
 }
 
+// A fall ends where its own sweep meets the floor: no probe pulls it down early.
+TEST_F(ControllerTest, AFallOntoAFloorAQuarterBelowLandsInTheFrameItReachesIt) {
+    Box("Floor", {0, -0.5f, 0}, {40, 1, 1});
+    Recorder* rec;
+    auto* cc = Controller("Knight", {0, 0.25f, 0}, &rec);
+    for (int frame = 1; frame <= 2; ++frame) {
+        cc->Move({0, -0.1f, 0});
+        EXPECT_TRUE(rec->hits.empty()) << "frame " << frame;
+        EXPECT_NEAR(Feet(*cc), 0.27f - 0.1f * static_cast<float>(frame), 1e-4f);
+    }
+    cc->Move({0, -0.1f, 0});  // reaches the floor 0.05 into this move
+    ASSERT_EQ(rec->hits.size(), 1u);
+    ExpectNormal(rec->hits[0], {0, 1, 0});
+    EXPECT_NEAR(Feet(*cc), 0.02f, 0.01f);
+}
+
+// Without a probe a walking controller keeps to its plane over an edge, as a skeleton does.
+TEST_F(ControllerTest, AWalkingMoveWithoutAProbeKeepsItsHeightOverAStep) {
+    Box("Upper", {-10, -0.5f, 0}, {20, 1, 1});  // top at y = 0, edge at x = 0
+    Box("Lower", {10, -0.7f, 0}, {20, 1, 1});   // top at y = -0.2
+    auto* cc = Controller("Skeleton", {-0.5f, 0, 0});
+    cc->stepOffset = 0;
+    const float y = cc->Owner().Position().y;
+    for (int frame = 0; frame < 40; ++frame) cc->Move({0.05f, 0, 0});
+    EXPECT_FLOAT_EQ(cc->Owner().Position().y, y);
+}
+
 struct Surface {
     const char* name;
     Vec3 pos, size;

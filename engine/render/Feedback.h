@@ -1,0 +1,53 @@
+#pragma once
+/// Effects that only show: a camera shake, a screen flash, puffs of dust and glows of light. The
+/// game asks for them as things happen; they live outside the scene and are drawn from the clock
+/// into each gathered frame, so they never write anything the game reads: a run plays the same,
+/// object for object and frame for frame, with them on or off.
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/Math.h"
+#include "engine/ui/Graphics.h"
+
+namespace qv {
+
+struct FrameDescription;
+
+class Feedback final : public Subsystem {
+  public:
+    /// The process's effects (made on first use; a fresh engine starts with none).
+    static Feedback& Get() { return Engine::Get().GetSubsystem<Feedback>(); }
+
+    /// Off: requests are dropped and nothing is drawn (the setting, and tests).
+    void SetEnabled(bool on);
+    bool Enabled() const { return enabled_; }
+
+    /// Shakes the view by up to `strength` units, dying away over `seconds`.
+    void Shake(float strength, float seconds);
+    /// Covers the screen with `color` (its alpha at the start), fading over `seconds`.
+    void Flash(Color color, float seconds);
+    /// `count` small puffs rising and spreading from `at`, gone after `seconds`.
+    void Puff(Vec3 at, Color color, int count, float seconds);
+    /// A point light at `at` that fades out over `seconds`.
+    void Glow(Vec3 at, Color color, float intensity, float seconds);
+
+    /// Adds what is running at scaled time `now` to `frame`: the shake moves the view, the flash
+    /// covers the canvas, puffs are small spheres, glows are point lights.
+    void Decorate(FrameDescription& frame, double now) const;
+
+  private:
+    struct Effect {
+        enum class Kind { Shake, Flash, Puff, Glow } kind;
+        double start = 0;
+        float seconds = 0;
+        Vec3 at;
+        Color color;
+        float amount = 0;  ///< shake strength, glow intensity
+        int seed = 0;
+    };
+    void Add(Effect e);
+    bool enabled_ = true;
+    mutable std::vector<Effect> effects_;
+};
+
+}  // namespace qv
