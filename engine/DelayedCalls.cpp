@@ -14,13 +14,17 @@ double DelayedCalls::Key::Due() const {
     return std::bit_cast<double>(static_cast<uint64_t>(bits >> 64));
 }
 
-void DelayedCalls::Push(double due, uint32_t slot) {
+void DelayedCalls::Push(double due, uint32_t slot, std::vector<Key>* aside) {
     if (!(due >= 0)) due = 0;  // keeps the bit pattern ordered (no negatives, no NaN)
     const KeyBits dueBits = std::bit_cast<uint64_t>(due + 0.0);  // + 0.0 turns -0 into +0
     const Key key{(dueBits << 64) | (static_cast<KeyBits>(nextOrder_++) << 32) | slot};
+    calls_[slot].due = due;
+    if (aside) {
+        aside->push_back(key);
+        return;
+    }
     heap_.push_back(key);
     std::push_heap(heap_.begin(), heap_.end(), Later{});
-    calls_[slot].due = due;
 }
 
 void DelayedCalls::Link(uint32_t slot) {
@@ -122,7 +126,9 @@ double DelayedCalls::NextDue(Call& call, double due, double now) {
     // A call that falls behind catches up, but only so far in one pass: a tiny period must not
     // hold the frame for ever.
     if (call.pass != now) call.pass = now, call.runsThisPass = 0;
-    if (++call.runsThisPass >= kMaxRunsPerPass && next <= now) next = std::nextafter(now, INFINITY);
+    // (Past the tolerance within which a due time counts as reached, or the pass would go on.)
+    if (++call.runsThisPass >= kMaxRunsPerPass && next <= now + kWaitTolerance)
+        next = std::nextafter(now + kWaitTolerance, INFINITY);
     return next;
 }
 
@@ -141,14 +147,22 @@ void DelayedCalls::RunDue(double now) {
         Behaviour* target = call.target;
         const MethodDesc* method = call.method;
         if (call.period > 0) {
-            // Re-queued before the call so that the call itself can cancel its own repetition.
-            Push(NextDue(call, key.Due(), now), slot);
+            // Re-queued before the call so that the call itself can cancel its own repetition. A
+            // repetition due after this instant waits for the next pass even when it falls
+            // within the tolerance that lets a due time count as reached: it is a later instant.
+            const double next = NextDue(call, key.Due(), now);
+            Push(next, slot, next > now ? &later_ : nullptr);
         } else {
             Unlink(slot);
             Release(slot);
         }
         target->GetEngine().Guarded(*target, method->name.c_str(), [&] { method->call(*target, Arg{}); });
     }
+    for (const Key& key : later_) {
+        heap_.push_back(key);
+        std::push_heap(heap_.begin(), heap_.end(), Later{});
+    }
+    later_.clear();
 }
 
 }  // namespace qv

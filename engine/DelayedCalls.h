@@ -57,13 +57,15 @@ class DelayedCalls {
     struct Later {  // a function object, so the heap algorithms inline the comparison
         bool operator()(const Key& a, const Key& b) const { return a.bits > b.bits; }
     };
-    void Push(double due, uint32_t slot);
+    /// Into the heap, or into `aside` to join it once the pass is over.
+    void Push(double due, uint32_t slot, std::vector<Key>* aside = nullptr);
     static double NextDue(Call& call, double due, double now);
     void Link(uint32_t slot);
     void Unlink(uint32_t slot);
     void Release(uint32_t slot);
 
     std::vector<Key> heap_;
+    std::vector<Key> later_;  // repetitions of this pass that are due after its instant
     std::vector<Call> calls_;
     std::vector<uint32_t> freeSlots_;
     uint32_t nextOrder_ = 0;  // orders equal due times; wraps after 4 billion calls

@@ -5,8 +5,8 @@
 
 #include "engine/particles/ParticleSystem.h"
 #include "engine/render/CanvasGather.h"
-#include "engine/render/PartMotion.h"
 #include "engine/render/Feedback.h"
+#include "engine/render/PartMotion.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/ui/DebugDraw.h"
 #include "engine/ui/TextLabels.h"

@@ -30,8 +30,9 @@ class Autoplay : public ::testing::Test {
     Played Play(const std::string& scene, const std::string& script, double seconds) {
         fs::remove_all(dir_);
         fs::create_directories(dir_);
-        std::vector<std::string> args{QUORVEL_BINARY, "--headless", "--scene", scene, "--seconds",
-                                      std::to_string(seconds), "--trace-levels", "--print-prefs"};
+        std::vector<std::string> args{
+            QUORVEL_BINARY,          "--headless",     "--scene",      scene, "--seconds",
+            std::to_string(seconds), "--trace-levels", "--print-prefs"};
         if (script.empty()) {
             args.push_back("--hold");
         } else {

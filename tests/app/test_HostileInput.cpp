@@ -107,14 +107,16 @@ TEST_F(HostileInput, HugeFilesAreRefusedBeforeTheyAreRead) {
     };
     // Against the program's own peak in a plain run of the same length, so a sanitizer build
     // (several times the memory of any run) measures the same thing.
-    const ProcessResult plain = Spawn({"--headless", "--frames", "1", "--data-dir", (dir_ / "plain").string()});
+    const ProcessResult plain =
+        Spawn({"--headless", "--frames", "1", "--data-dir", (dir_ / "plain").string()});
     ASSERT_EQ(plain.exitCode, 0) << plain.out;
     for (const auto& args : runs) {
         SCOPED_TRACE(args.back());
         const ProcessResult o = Spawn(args);
         EXPECT_EQ(o.exitCode, 1) << o.out;
         EXPECT_NE(o.out.find("too large for"), std::string::npos) << o.out;
-        EXPECT_LT(o.peakKiB, plain.peakKiB + 100 * 1024) << "peak memory in KiB (a plain run: " << plain.peakKiB << ")";
+        EXPECT_LT(o.peakKiB, plain.peakKiB + 100 * 1024)
+            << "peak memory in KiB (a plain run: " << plain.peakKiB << ")";
     }
 }
 
