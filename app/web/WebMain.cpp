@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/CommandLine.h"
 #include "app/PlatformServices.h"
 #include "app/Registration.h"
 #include "engine/ClassRegistry.h"
@@ -27,6 +28,7 @@
 #include "engine/Trace.h"
 #include "engine/level/Levels.h"
 #include "engine/render/RenderSystem.h"
+#include "interface/SettingsScreen.h"
 #include "platform/DataFolder.h"
 #include "platform/Headless.h"
 #include "platform/HttpClient.h"
@@ -105,7 +107,7 @@ void Finish() {
     Engine& engine = Engine::Get();
     const LevelInfo level = engine.LoadedLevel();
     engine.Shutdown();
-    ScreenCapture::SetSource(nullptr);
+    Service<FrontEnd>::Reset();
     StopPlatformServices();
     if (r.printPrefs) {
         for (const Prefs::Entry& e : Prefs::Get().All()) std::cout << Prefs::FormatEntry(e) << "\n";
@@ -172,6 +174,8 @@ void StartGame(bool stored) {
         Prefs::OpenMemory();
     }
     const bool scripted = r.script.has_value();
+    // The language chosen in the settings, unless the page's address chose one.
+    if (r.language.empty()) SettingsScreen::ApplyStoredLanguage();
     ServiceOptions services;
     services.headless = scripted;
     services.dataFolder = stored ? std::filesystem::path(web::kDataFolder) : std::filesystem::path();
@@ -193,7 +197,7 @@ void StartGame(bool stored) {
         return;
     }
     r.frontEnd->SetAfterPicture(AfterPicture);
-    ScreenCapture::SetSource(r.frontEnd.get());
+    Service<FrontEnd>::Install(Service<FrontEnd>::Borrowed(*r.frontEnd));
     emscripten_set_main_loop(Frame, 0, 0);
 }
 
@@ -231,13 +235,9 @@ int Main(int argc, char** argv) {
         if (r.traceUi) Trace::Enable("ui");
         // As on the desktop, the game's own names stand for their locales; without the option the
         // browser's language (which Emscripten puts in LANG) chooses.
-        if (!r.language.empty())
-            SystemLanguage::SetLanguageOverride(r.language == "zh"      ? "zh_CN"
-                                                : r.language == "zh_tw" ? "zh_TW"
-                                                                        : r.language);
+        if (!r.language.empty()) Service<SystemLanguage>::Emplace<ChosenLanguage>(LocaleForOption(r.language));
         QuitRequest::Clear();
-        UrlOpener::Install(r.input.empty() ? std::unique_ptr<UrlOpener>(std::make_unique<BrowserUrlOpener>())
-                                           : nullptr);
+        if (r.input.empty()) Service<UrlOpener>::Emplace<BrowserUrlOpener>();
         // The page's files: the assets folder and the build's packed tables (shell.html's package).
         Resources::SetRoots({"/assets", "/built"});
         InstallLevelModule();
