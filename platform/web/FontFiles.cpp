@@ -33,7 +33,8 @@ std::vector<FontFile> ChainFaces() {
         if (std::optional<FontFile> f = FindFont(p.family, "")) {
             faces.push_back(*f);
         } else {
-            Log(std::string("Font family ") + p.family + " is not in the page; text falls back to the other faces");
+            Log(std::string("Font family ") + p.family +
+                " is not in the page; text falls back to the other faces");
         }
     }
     return faces;

@@ -63,6 +63,7 @@ async function play(query, setup = "") {
     colours: window.quorvelColours || [],
     firstPicture: window.quorvelFirstPicture,
   }));
+  result.downloads = await downloadsOf(page);
   // The stored copy is written after the run; a reload must find it.
   await page.waitForFunction("Module._QuorvelStorageIdle() === 1", { timeout: 20000 });
   await page.close();
@@ -71,6 +72,20 @@ async function play(query, setup = "") {
   result.wallSeconds = (Date.now() - started) / 1000;
   return result;
 }
+
+// Downloads the page offers, as the page made them: wraps the browser's blob addresses.
+const catchDownloads = `window.quorvelBlobs = [];
+  const blobs = new Map();
+  const make = URL.createObjectURL;
+  URL.createObjectURL = (blob) => { const url = make(blob); blobs.set(url, blob); return url; };
+  const click = HTMLAnchorElement.prototype.click;
+  HTMLAnchorElement.prototype.click = function () {
+    if (this.download && blobs.has(this.href)) window.quorvelBlobs.push({ name: this.download, blob: blobs.get(this.href) });
+    return click.call(this);
+  };`;
+const downloadsOf = (page) => page.evaluate(async () => Promise.all((window.quorvelBlobs || []).map(async (d) => ({
+  name: d.name, bytes: Array.from(new Uint8Array(await d.blob.arrayBuffer())) }))));
+const textOf = (download) => Buffer.from(download.bytes).toString("utf8");
 
 const traceOf = (lines) => lines.filter((l) => l.startsWith("frame "));
 const prefsOf = (lines) => lines.filter((l) => /^\S+ (int|float|text) /.test(l));
@@ -135,7 +150,8 @@ test("a browser without storage plays on in memory and says so once", async () =
 test("a setting changed during play is stored without the run ending", async () => {
   const { page, problems } = await openPage();
   await page.goto(address);
-  await page.waitForFunction("window.quorvelFirstPicture", { timeout: 60000 });
+  await page.waitForFunction("window.quorvelFailed || window.quorvelFirstPicture", { timeout: 60000 });
+  assert.equal(await page.evaluate(() => window.quorvelFailed || null), null);
   await page.keyboard.press("m"); // mutes: "audio.muted" 1
   await page.waitForFunction("window.quorvelFailed || Module._QuorvelStorageIdle() === 1", { timeout: 20000 });
   await new Promise((done) => setTimeout(done, 500)); // a frame or two: the write is seen and stored
@@ -145,4 +161,39 @@ test("a setting changed during play is stored without the run ending", async () 
   assert.deepEqual(problems, []);
   const reload = await play("seconds=1&print-prefs");
   assert.ok(prefsOf(reload.lines).includes("audio.muted int 1"), prefsOf(reload.lines).join("\n"));
+});
+
+test("a run recorded in the page replays natively and dropped on the page, with the same trace", async () => {
+  const record = await play(`input=${script}&seconds=20&speed=8&trace-levels&record`, catchDownloads);
+  assert.equal(record.failed, null);
+  const recordings = record.downloads.filter((d) => d.name === "quorvel.rec");
+  assert.equal(recordings.length, 1, JSON.stringify(record.downloads.map((d) => d.name)));
+  const file = path.join(scratch("quorvel-recording-"), "page.rec");
+  fs.writeFileSync(file, textOf(recordings[0]));
+  // The level trace, not the state digests: a few frames' digests differ between the two
+  // builds' C libraries (docs/decisions.md), the levels played do not.
+  const replayed = execFileSync(native, ["--headless", "--input", file, "--trace-levels"], { encoding: "utf8" }).split("\n");
+  assert.deepEqual(traceOf(replayed), traceOf(record.lines));
+
+  const dropped = await play("dropped&speed=8&trace-levels", `sessionStorage.setItem("quorvel.dropped", ${JSON.stringify(textOf(recordings[0]))});`);
+  assert.equal(dropped.failed, null);
+  assert.deepEqual(traceOf(dropped.lines), traceOf(record.lines));
+});
+
+test("a screenshot is a PNG download and analytics lines reach the console", async () => {
+  const { page, problems, messages } = await openPage();
+  await page.evaluateOnNewDocument(catchDownloads);
+  await page.goto(address);
+  await page.waitForFunction("window.quorvelFailed || window.quorvelFirstPicture", { timeout: 60000 });
+  // The key is taken once the menu has been up a moment: pressed until the picture comes.
+  for (let tries = 0; tries < 40 && !(await page.evaluate(() => window.quorvelBlobs.length)); ++tries) {
+    await page.keyboard.press("c");
+    await new Promise((done) => setTimeout(done, 500));
+  }
+  const [shot] = await downloadsOf(page);
+  await page.close();
+  assert.deepEqual(problems, []);
+  assert.match(shot.name, /\.png$/);
+  assert.deepEqual(shot.bytes.slice(0, 8), [137, 80, 78, 71, 13, 10, 26, 10]);
+  assert.ok(messages.some((m) => m.startsWith("analytics ") && m.includes('"session_start"')), messages.join("\n"));
 });
