@@ -197,3 +197,16 @@ test("a screenshot is a PNG download and analytics lines reach the console", asy
   assert.deepEqual(shot.bytes.slice(0, 8), [137, 80, 78, 71, 13, 10, 26, 10]);
   assert.ok(messages.some((m) => m.startsWith("analytics ") && m.includes('"session_start"')), messages.join("\n"));
 });
+
+test("the browser's language is the game's system language", async () => {
+  // A context of its own: no language setting stored by the other tests.
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.evaluateOnNewDocument(`Object.defineProperty(navigator, "languages", { get: () => ["zh-TW", "en"] }); ${catchDownloads}`);
+  await page.goto(address + "?seconds=1&record");
+  await page.waitForFunction("window.quorvelFailed || (window.Module && Module.quorvelOver)", { timeout: 60000 });
+  const [recording] = await downloadsOf(page);
+  await context.close();
+  assert.ok(recording, "the run was recorded");
+  assert.ok(textOf(recording).split("\n").includes("# language zh_TW.UTF-8"), textOf(recording).slice(0, 400));
+});
