@@ -6,6 +6,7 @@
 import assert from "node:assert/strict";
 import { execFileSync, spawn } from "node:child_process";
 import fs from "node:fs";
+import http from "node:http";
 import os from "node:os";
 import path from "node:path";
 import readline from "node:readline";
@@ -180,9 +181,11 @@ test("a run recorded in the page replays natively and dropped on the page, with 
   assert.deepEqual(traceOf(dropped.lines), traceOf(record.lines));
 });
 
-test("a screenshot is a PNG download and analytics lines reach the console", async () => {
+test("a screenshot is a PNG download, a share link a new tab, and analytics lines reach the console", async () => {
   const { page, problems, messages } = await openPage();
-  await page.evaluateOnNewDocument(catchDownloads);
+  await page.evaluateOnNewDocument(`${catchDownloads}
+    window.quorvelOpened = [];
+    window.open = (address, target) => { window.quorvelOpened.push([address, target]); return null; };`);
   await page.goto(address);
   await page.waitForFunction("window.quorvelFailed || window.quorvelFirstPicture", { timeout: 60000 });
   // The key is taken once the menu has been up a moment: pressed until the picture comes.
@@ -191,7 +194,16 @@ test("a screenshot is a PNG download and analytics lines reach the console", asy
     await new Promise((done) => setTimeout(done, 500));
   }
   const [shot] = await downloadsOf(page);
+  // The menu's Twitter button, at its place in the 1280x720 layout.
+  for (let tries = 0; tries < 20 && !(await page.evaluate(() => window.quorvelOpened.length)); ++tries) {
+    await page.mouse.click(1080, 60);
+    await new Promise((done) => setTimeout(done, 500));
+  }
+  const opened = await page.evaluate(() => window.quorvelOpened);
   await page.close();
+  assert.equal(opened.length, 1, JSON.stringify(opened));
+  assert.match(opened[0][0], /^https:\/\/twitter\.com\//);
+  assert.equal(opened[0][1], "_blank");
   assert.deepEqual(problems, []);
   assert.match(shot.name, /\.png$/);
   assert.deepEqual(shot.bytes.slice(0, 8), [137, 80, 78, 71, 13, 10, 26, 10]);
@@ -209,4 +221,26 @@ test("the browser's language is the game's system language", async () => {
   await context.close();
   assert.ok(recording, "the run was recorded");
   assert.ok(textOf(recording).split("\n").includes("# language zh_TW.UTF-8"), textOf(recording).slice(0, 400));
+});
+
+test("the advert configuration is fetched from the server the address names, and only then", async () => {
+  const asked = [];
+  const adServer = http.createServer((request, reply) => {
+    asked.push(request.url);
+    reply.writeHead(200, { "Content-Type": "application/json", "Access-Control-Allow-Origin": "*" });
+    reply.end(JSON.stringify({ code: 0, data: { showAdBar: 40, showInterstitial: 30, noAdCount: 2 } }));
+  });
+  await new Promise((done) => adServer.listen(0, "127.0.0.1", done));
+  try {
+    const server = `http://127.0.0.1:${adServer.address().port}`;
+    const quiet = await play("seconds=3");
+    assert.equal(quiet.failed, null);
+    assert.deepEqual(asked, []);
+    const run = await play(`seconds=3&ad-server=${encodeURIComponent(server)}`);
+    assert.equal(run.failed, null);
+    assert.ok(asked.length >= 1 && asked[0].startsWith("/ad/show.php?game="), JSON.stringify(asked));
+    assert.ok(run.messages.includes("showAdBar = 40, showInterstitial = 30, noAdCount = 2"), run.messages.join("\n"));
+  } finally {
+    adServer.close();
+  }
 });
