@@ -176,8 +176,22 @@ test("a run recorded in the page replays natively and dropped on the page, with 
   const replayed = execFileSync(native, ["--headless", "--input", file, "--trace-levels"], { encoding: "utf8" }).split("\n");
   assert.deepEqual(traceOf(replayed), traceOf(record.lines));
 
-  const dropped = await play("dropped&speed=8&trace-levels", `sessionStorage.setItem("quorvel.dropped", ${JSON.stringify(textOf(recordings[0]))});`);
+  // Dropped on a page at play: the page loads again and plays the file.
+  const { page, problems } = await openPage();
+  await page.goto(address + "?speed=8&trace-levels");
+  await page.waitForFunction("window.quorvelFailed || window.quorvelFirstPicture", { timeout: 60000 });
+  const reloaded = page.waitForNavigation();
+  await page.evaluate((text) => {
+    const files = new DataTransfer();
+    files.items.add(new File([text], "page.rec"));
+    window.dispatchEvent(new DragEvent("drop", { dataTransfer: files, cancelable: true }));
+  }, textOf(recordings[0]));
+  await reloaded;
+  await page.waitForFunction("window.quorvelFailed || (window.Module && Module.quorvelOver)", { timeout: 120000, polling: 200 });
+  const dropped = await page.evaluate(() => ({ failed: window.quorvelFailed || null, lines: window.quorvelOutput.slice() }));
+  await page.close();
   assert.equal(dropped.failed, null);
+  assert.deepEqual(problems, []);
   assert.deepEqual(traceOf(dropped.lines), traceOf(record.lines));
 });
 
