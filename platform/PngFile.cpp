@@ -10,6 +10,9 @@
 
 #include "engine/Error.h"
 #include "platform/RegularFile.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/Download.h"
+#endif
 
 namespace qv {
 namespace fs = std::filesystem;
@@ -65,6 +68,11 @@ std::vector<uint8_t> PngFile::Encode(const FrameImage& image) {
 }
 
 void PngFile::Write(const fs::path& path, const std::vector<uint8_t>& bytes) {
+#ifdef __EMSCRIPTEN__
+    // The page's files are its storage, which the player never sees: the picture is a download.
+    web::Download(path.filename().string(), bytes, "image/png");
+    return;
+#endif
     WriteFileWhole(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 

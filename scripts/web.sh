@@ -6,7 +6,8 @@
 #   scripts/web.sh             build, then serve (PORT 8000, or QUORVEL_WEB_PORT)
 #   scripts/web.sh --out DIR   build, then write the static site to DIR instead of serving
 #   scripts/web.sh --build     build only
-#   scripts/web.sh --test      build, then run the browser test (tests/web; needs build/quorvel)
+#   scripts/web.sh --test      build, then run the browser test (tests/web; builds build/quorvel
+#                              when it is not there, to compare with)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=""
@@ -17,7 +18,7 @@ while [ $# -gt 0 ]; do
     --out) out=${2:?--out needs a folder}; shift 2 ;;
     --build) serve=0; shift ;;
     --test) serve=0; run_test=1; shift ;;
-    -h | --help) sed -n '2,9p' "$0"; exit 0 ;;
+    -h | --help) sed -n '2,10p' "$0"; exit 0 ;;
     *) echo "web: unknown argument $1 (see scripts/web.sh --help)" >&2; exit 2 ;;
   esac
 done
@@ -58,8 +59,28 @@ if [ -n "$out" ]; then
   exit 0
 fi
 if [ $run_test -eq 1 ]; then
+  echo "web: the browser test (tests/web)"
+  # The test compares the page with the native program's run of the same script.
+  if [ ! -x build/quorvel ]; then
+    echo "web: building the native program the test compares with (build/quorvel)"
+    # shellcheck source=scripts/build-folder.sh
+    source scripts/build-folder.sh
+    { configure_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo && cmake --build build -j"$jobs" --target quorvel; } \
+      >"$build/native.log" 2>&1 || {
+      tail -n 30 "$build/native.log" >&2
+      echo "web: the native program does not build; whole log: $build/native.log" >&2
+      exit 1
+    }
+  fi
+  command -v chromium >/dev/null || { echo "web: no chromium to run the test in (scripts/web/setup.sh installs it)" >&2; exit 1; }
   cd tests/web
-  [ -d node_modules/puppeteer-core ] || npm ci --no-audit --no-fund
+  if [ ! -d node_modules/puppeteer-core ]; then
+    npm ci --no-audit --no-fund >"$build/npm.log" 2>&1 || {
+      tail -n 20 "$build/npm.log" >&2
+      echo "web: npm ci failed: the test's puppeteer-core comes from the npm registry (tests/web/package-lock.json); whole log: $build/npm.log" >&2
+      exit 1
+    }
+  fi
   SITE="$site" exec node --test
 fi
 [ $serve -eq 1 ] || exit 0

@@ -14,6 +14,9 @@
 
 #include "engine/Log.h"
 #include "platform/RegularFile.h"
+#ifdef __EMSCRIPTEN__
+#include <emscripten/console.h>
+#endif
 
 namespace qv {
 namespace fs = std::filesystem;
@@ -48,6 +51,12 @@ fs::path DesktopAnalyticsSdk::LogFile() const {
 }
 
 void DesktopAnalyticsSdk::Append(const std::string& line) {
+#ifdef __EMSCRIPTEN__
+    // The page's files are its storage: the lines go to the browser's console, where a
+    // developer reads them.
+    emscripten_console_log(("analytics " + line).c_str());
+    return;
+#endif
     if (folder_.empty()) return;
     std::error_code ec;
     fs::create_directories(folder_, ec);

@@ -1,6 +1,9 @@
 // The game's program in the browser. The page passes its URL's parameters as the command line
 // (see platform/web/shell.html); the options are the desktop program's that make sense there:
-//   --input FILE     an input script or recording to play (the page fetches it into FILE)
+//   --input FILE     an input script or recording to play (the page fetches it into FILE, or
+//                    writes the file dropped on it there)
+//   --record         record the run; the recording is a download when the run ends
+//   --ad-server URL  fetch the advert configuration from URL (otherwise the built-in settings)
 //   --seconds S      simulated seconds to run, then end the run: print, store, stop
 //   --speed N        fixed steps per picture, not waiting for the wall clock (scripted runs)
 //   --scene NAME     the scene to start with
@@ -12,14 +15,19 @@
 #include <CLI/CLI.hpp>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <optional>
 
+#include "app/CommandLine.h"
+#include "app/Loop.h"
 #include "app/PlatformServices.h"
 #include "app/Registration.h"
 #include "engine/ClassRegistry.h"
 #include "engine/Engine.h"
+#include "engine/Error.h"
 #include "engine/Log.h"
 #include "engine/OutsideText.h"
 #include "engine/Prefs.h"
@@ -27,6 +35,7 @@
 #include "engine/Trace.h"
 #include "engine/level/Levels.h"
 #include "engine/render/RenderSystem.h"
+#include "interface/SettingsScreen.h"
 #include "platform/DataFolder.h"
 #include "platform/Headless.h"
 #include "platform/HttpClient.h"
@@ -35,8 +44,10 @@
 #include "platform/SystemLanguage.h"
 #include "platform/UrlOpener.h"
 #include "platform/web/BrowserStorage.h"
+#include "platform/web/Download.h"
 #include "platform/web/WebFrontEnd.h"
 #include "replay/InputScript.h"
+#include "replay/RecordedRun.h"
 #include "replay/Recording.h"
 
 namespace qv {
@@ -49,9 +60,16 @@ struct WebRun {
     std::string scene = "0";
     std::string language;
     long long seed = -1;
-    bool traceLevels = false, traceUi = false, printPrefs = false;
+    std::string adServer;
+    double fps = 60;
+    long long frames = 0;  ///< the run's length in steps; 0: as --seconds says
+    bool traceLevels = false, traceUi = false, printPrefs = false, record = false;
 
     std::optional<InputScript> script;
+    Recording recording;
+    std::optional<Replayer> replay;
+    std::optional<Recorder> recorder;
+    StepObservers observers;
     std::unique_ptr<web::WebFrontEnd> frontEnd;
     RunSummary summary;
     long long pictures = 0;
@@ -99,19 +117,61 @@ void ShowError(const std::exception& e) {
     TellPageError(e.what());
 }
 
+/// Where a recording of the run is written before it becomes a download.
+constexpr const char* kRecordingFile = "/tmp/quorvel.rec";
+
+/// Reads `--input`; a recording also says the run's seed, first scene, language and length
+/// where the page's address is silent.
+void TakeInput(WebRun& r) {
+    InputFile file = LoadInputFile(r.input);
+    r.script = std::move(file.script);
+    r.recording = std::move(file.recording);
+    if (r.recording.format <= 0) return;
+    RunChoices choices{.input = r.input,
+                       .seed = r.seed,
+                       .scene = r.scene,
+                       .sceneGiven = r.scene != "0",
+                       .language = r.language,
+                       .locale = r.language.empty() ? "" : LocaleForOption(r.language),
+                       .seconds = r.seconds};
+    if (const std::string problem = TakeRecordedRun(choices, r.recording, std::cerr); !problem.empty())
+        throw Error(problem);
+    r.scene = choices.scene;
+    r.fps = choices.fps;
+    r.frames = choices.frames;
+    if (choices.recordedSeed) r.seed = static_cast<long long>(*choices.recordedSeed);
+}
+
+/// The finished recording as a download; an error is one line, the run is over all the same.
+void SaveRecording() {
+    WebRun& r = Run();
+    if (!r.recorder) return;
+    try {
+        r.recorder->Finish(r.summary.frames);
+        std::ifstream in(kRecordingFile, std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                         std::istreambuf_iterator<char>());
+        web::Download("quorvel.rec", bytes, "text/plain");
+    } catch (const std::exception& e) {
+        std::cerr << "quorvel: recording " << Printable(e.what()) << std::endl;
+    }
+    r.recorder.reset();
+}
+
 void Finish() {
     WebRun& r = Run();
     emscripten_cancel_main_loop();
     Engine& engine = Engine::Get();
     const LevelInfo level = engine.LoadedLevel();
     engine.Shutdown();
-    ScreenCapture::SetSource(nullptr);
+    Service<FrontEnd>::Reset();
     StopPlatformServices();
     if (r.printPrefs) {
         for (const Prefs::Entry& e : Prefs::Get().All()) std::cout << Prefs::FormatEntry(e) << "\n";
     }
     Prefs::Close();
     std::cout << FormatSummary(level, r.summary) << std::endl;
+    SaveRecording();
     web::BrowserStorage::SyncNow();
     TellPageOver();
 }
@@ -131,8 +191,10 @@ void Step() {
             if (r.script)
                 r.script->Feed(r.summary.frames, static_cast<double>(r.summary.frames) * step,
                                engine.PendingInput());
+            r.observers.BeforeStep(r.summary.frames);
             engine.Step();
-            if (QuitRequest::Requested()) break;
+            if (!r.observers.AfterStep(r.summary.frames)) r.over = true;
+            if (r.over || QuitRequest::Requested()) break;
         }
         fe.Present();
         if (QuitRequest::Requested()) r.over = true;
@@ -165,35 +227,59 @@ void AfterPicture() {
 
 void StartGame(bool stored) {
     WebRun& r = Run();
-    if (stored) {
+    const bool replaying = r.recording.format > 0;
+    if (replaying) {
+        Prefs::OpenMemory();  // the store the recording began with: the player's own stays as it is
+    } else if (stored) {
         SetPersistentDataFolder(web::kDataFolder);
         Prefs::OpenFile(std::filesystem::path(web::kDataFolder) / "prefs.db");
     } else {
         Prefs::OpenMemory();
     }
     const bool scripted = r.script.has_value();
+    // The language chosen in the settings, unless the page's address chose one.
+    if (r.language.empty() && !replaying) SettingsScreen::ApplyStoredLanguage();
     ServiceOptions services;
     services.headless = scripted;
     services.dataFolder = stored ? std::filesystem::path(web::kDataFolder) : std::filesystem::path();
+    services.adServer = r.adServer;
     if (r.seed >= 0) services.seed = static_cast<uint64_t>(r.seed);
     StartPlatformServices(services);
-    // No sockets in the browser: the advert settings are the built-in ones.
-    Http().SetNetworkEnabled(false);
+    // The page asks for the advert configuration only when told where: otherwise the built-in
+    // settings, and no request leaves the page.
+    Http().SetNetworkEnabled(!r.adServer.empty());
     web::WebOptions options;
     options.stepsPerPicture = r.speed;
-    if (r.seconds > 0) options.frames = static_cast<long long>(std::ceil(r.seconds * 60 - 1e-9));
+    options.stepSeconds = 1.0 / r.fps;
+    options.frames = r.frames;
+    if (r.frames <= 0 && r.seconds > 0)
+        options.frames = static_cast<long long>(std::ceil(r.seconds * r.fps - 1e-9));
     r.frontEnd = std::make_unique<web::WebFrontEnd>(options);
     Engine& engine = Engine::Get();
     try {
+        if (replaying) {
+            r.replay.emplace(r.recording, false);
+            r.replay->Start();
+            r.observers.Add(&*r.replay);
+        }
+        if (r.record) {
+            r.recorder.emplace(Recorder::Options{.file = kRecordingFile,
+                                                 .fps = 1.0 / r.frontEnd->StepSeconds(),
+                                                 .frontEnd = "web",
+                                                 .build = BuildListHash()});
+            r.observers.Add(&*r.recorder);
+        }
         r.frontEnd->Open();
         engine.SetClock(std::make_unique<SimulatedClock>(r.frontEnd->StepSeconds()));
         engine.LoadNow(SceneRequest(r.scene));
+        if (r.recorder) r.recorder->Begin();
     } catch (const std::exception& e) {
+        if (r.recorder) r.recorder->Discard();
         ShowError(e);
         return;
     }
     r.frontEnd->SetAfterPicture(AfterPicture);
-    ScreenCapture::SetSource(r.frontEnd.get());
+    Service<FrontEnd>::Install(Service<FrontEnd>::Borrowed(*r.frontEnd));
     emscripten_set_main_loop(Frame, 0, 0);
 }
 
@@ -215,6 +301,8 @@ int Main(int argc, char** argv) {
     app.add_option("--scene", r.scene);
     app.add_option("--language", r.language);
     app.add_option("--seed", r.seed)->check(CLI::NonNegativeNumber);
+    app.add_option("--ad-server", r.adServer)->check(CLI::Validator(CheckAdServer, "URL"));
+    app.add_flag("--record", r.record);
     app.add_flag("--trace-levels", r.traceLevels);
     app.add_flag("--trace-ui", r.traceUi);
     app.add_flag("--print-prefs", r.printPrefs);
@@ -232,16 +320,13 @@ int Main(int argc, char** argv) {
         // As on the desktop, the game's own names stand for their locales; without the option the
         // browser's language (which Emscripten puts in LANG) chooses.
         if (!r.language.empty())
-            SystemLanguage::SetLanguageOverride(r.language == "zh"      ? "zh_CN"
-                                                : r.language == "zh_tw" ? "zh_TW"
-                                                                        : r.language);
+            Service<SystemLanguage>::Emplace<ChosenLanguage>(LocaleForOption(r.language));
         QuitRequest::Clear();
-        UrlOpener::Install(r.input.empty() ? std::unique_ptr<UrlOpener>(std::make_unique<BrowserUrlOpener>())
-                                           : nullptr);
+        if (r.input.empty()) Service<UrlOpener>::Emplace<BrowserUrlOpener>();
         // The page's files: the assets folder and the build's packed tables (shell.html's package).
         Resources::SetRoots({"/assets", "/built"});
         InstallLevelModule();
-        if (!r.input.empty()) r.script = LoadInputFile(r.input).script;
+        if (!r.input.empty()) TakeInput(r);
     } catch (const std::exception& e) {
         std::cerr << "quorvel: " << Printable(e.what()) << std::endl;
         return 1;

@@ -42,7 +42,7 @@ class WebFrontEnd final : public FrontEnd {
     int StepsDue() override;
     void Present() override;
     PixelSize DrawableSize() const override;
-    AudioBackend& Audio() override { return *audio_; }
+    AudioBackend& Audio() { return *audio_; }
     bool Capture(FrameImage& out) const override;
 
     long long StepsTaken() const { return steps_; }

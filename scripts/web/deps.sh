@@ -173,11 +173,6 @@ build_headers() {
     [ -d "/usr/include/$h" ] || { echo "missing /usr/include/$h (scripts/install-deps.sh installs it)"; return 1; }
     rm -rf "${prefix:?}/include/$h" && cp -r "/usr/include/$h" "$prefix/include/"
   done
-  # curl's headers describe its interface only; the browser build's curl fails every transfer.
-  local curl
-  curl=$(dpkg -L libcurl4-openssl-dev | grep '/curl/curl.h$' | head -n1)
-  [ -n "$curl" ] || { echo "missing libcurl4-openssl-dev's headers"; return 1; }
-  rm -rf "${prefix:?}/include/curl" && cp -r "$(dirname "$curl")" "$prefix/include/"
   # The desktop renderer asks pkg-config for epoxy; in the browser its GL header is the
   # project's own (platform/web/compat/epoxy/gl.h, on every target's include path).
   mkdir -p "$prefix/lib/pkgconfig"

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the browser build needs (Emscripten, the tools that unpack Debian
-# source packages, Chromium for the browser test) and a deb-src entry of its own so that
+# source packages, Chromium and npm for the browser test) and a deb-src entry of its own so that
 # `apt-get source` finds the C libraries' sources. Runs apt-get as root or through sudo.
 set -euo pipefail
 
 packages=(emscripten dpkg-dev xz-utils python3 chromium)
+# The browser test's npm; a Node.js from elsewhere brings its own.
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 sources_file=/etc/apt/sources.list.d/quorvel-web-src.sources
 
 if [ "$(id -u)" -eq 0 ]; then

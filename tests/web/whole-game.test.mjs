@@ -6,6 +6,7 @@
 import assert from "node:assert/strict";
 import { execFileSync, spawn } from "node:child_process";
 import fs from "node:fs";
+import http from "node:http";
 import os from "node:os";
 import path from "node:path";
 import readline from "node:readline";
@@ -63,6 +64,7 @@ async function play(query, setup = "") {
     colours: window.quorvelColours || [],
     firstPicture: window.quorvelFirstPicture,
   }));
+  result.downloads = await downloadsOf(page);
   // The stored copy is written after the run; a reload must find it.
   await page.waitForFunction("Module._QuorvelStorageIdle() === 1", { timeout: 20000 });
   await page.close();
@@ -71,6 +73,20 @@ async function play(query, setup = "") {
   result.wallSeconds = (Date.now() - started) / 1000;
   return result;
 }
+
+// Downloads the page offers, as the page made them: wraps the browser's blob addresses.
+const catchDownloads = `window.quorvelBlobs = [];
+  const blobs = new Map();
+  const make = URL.createObjectURL;
+  URL.createObjectURL = (blob) => { const url = make(blob); blobs.set(url, blob); return url; };
+  const click = HTMLAnchorElement.prototype.click;
+  HTMLAnchorElement.prototype.click = function () {
+    if (this.download && blobs.has(this.href)) window.quorvelBlobs.push({ name: this.download, blob: blobs.get(this.href) });
+    return click.call(this);
+  };`;
+const downloadsOf = (page) => page.evaluate(async () => Promise.all((window.quorvelBlobs || []).map(async (d) => ({
+  name: d.name, bytes: Array.from(new Uint8Array(await d.blob.arrayBuffer())) }))));
+const textOf = (download) => Buffer.from(download.bytes).toString("utf8");
 
 const traceOf = (lines) => lines.filter((l) => l.startsWith("frame "));
 const prefsOf = (lines) => lines.filter((l) => /^\S+ (int|float|text) /.test(l));
@@ -135,7 +151,8 @@ test("a browser without storage plays on in memory and says so once", async () =
 test("a setting changed during play is stored without the run ending", async () => {
   const { page, problems } = await openPage();
   await page.goto(address);
-  await page.waitForFunction("window.quorvelFirstPicture", { timeout: 60000 });
+  await page.waitForFunction("window.quorvelFailed || window.quorvelFirstPicture", { timeout: 60000 });
+  assert.equal(await page.evaluate(() => window.quorvelFailed || null), null);
   await page.keyboard.press("m"); // mutes: "audio.muted" 1
   await page.waitForFunction("window.quorvelFailed || Module._QuorvelStorageIdle() === 1", { timeout: 20000 });
   await new Promise((done) => setTimeout(done, 500)); // a frame or two: the write is seen and stored
@@ -145,4 +162,99 @@ test("a setting changed during play is stored without the run ending", async () 
   assert.deepEqual(problems, []);
   const reload = await play("seconds=1&print-prefs");
   assert.ok(prefsOf(reload.lines).includes("audio.muted int 1"), prefsOf(reload.lines).join("\n"));
+});
+
+test("a run recorded in the page replays natively and dropped on the page, with the same trace", async () => {
+  const record = await play(`input=${script}&seconds=20&speed=8&trace-levels&record`, catchDownloads);
+  assert.equal(record.failed, null);
+  const recordings = record.downloads.filter((d) => d.name === "quorvel.rec");
+  assert.equal(recordings.length, 1, JSON.stringify(record.downloads.map((d) => d.name)));
+  const file = path.join(scratch("quorvel-recording-"), "page.rec");
+  fs.writeFileSync(file, textOf(recordings[0]));
+  // The level trace, not the state digests: a few frames' digests differ between the two
+  // builds' C libraries (docs/decisions.md), the levels played do not.
+  const replayed = execFileSync(native, ["--headless", "--input", file, "--trace-levels"], { encoding: "utf8" }).split("\n");
+  assert.deepEqual(traceOf(replayed), traceOf(record.lines));
+
+  // Dropped on a page at play: the page loads again and plays the file.
+  const { page, problems } = await openPage();
+  await page.goto(address + "?speed=8&trace-levels");
+  await page.waitForFunction("window.quorvelFailed || window.quorvelFirstPicture", { timeout: 60000 });
+  const reloaded = page.waitForNavigation();
+  await page.evaluate((text) => {
+    const files = new DataTransfer();
+    files.items.add(new File([text], "page.rec"));
+    window.dispatchEvent(new DragEvent("drop", { dataTransfer: files, cancelable: true }));
+  }, textOf(recordings[0]));
+  await reloaded;
+  await page.waitForFunction("window.quorvelFailed || (window.Module && Module.quorvelOver)", { timeout: 120000, polling: 200 });
+  const dropped = await page.evaluate(() => ({ failed: window.quorvelFailed || null, lines: window.quorvelOutput.slice() }));
+  await page.close();
+  assert.equal(dropped.failed, null);
+  assert.deepEqual(problems, []);
+  assert.deepEqual(traceOf(dropped.lines), traceOf(record.lines));
+});
+
+test("a screenshot is a PNG download, a share link a new tab, and analytics lines reach the console", async () => {
+  const { page, problems, messages } = await openPage();
+  await page.evaluateOnNewDocument(`${catchDownloads}
+    window.quorvelOpened = [];
+    window.open = (address, target) => { window.quorvelOpened.push([address, target]); return null; };`);
+  await page.goto(address);
+  await page.waitForFunction("window.quorvelFailed || window.quorvelFirstPicture", { timeout: 60000 });
+  // The key is taken once the menu has been up a moment: pressed until the picture comes.
+  for (let tries = 0; tries < 40 && !(await page.evaluate(() => window.quorvelBlobs.length)); ++tries) {
+    await page.keyboard.press("c");
+    await new Promise((done) => setTimeout(done, 500));
+  }
+  const [shot] = await downloadsOf(page);
+  // The menu's Twitter button, at its place in the 1280x720 layout.
+  for (let tries = 0; tries < 20 && !(await page.evaluate(() => window.quorvelOpened.length)); ++tries) {
+    await page.mouse.click(1080, 60);
+    await new Promise((done) => setTimeout(done, 500));
+  }
+  const opened = await page.evaluate(() => window.quorvelOpened);
+  await page.close();
+  assert.equal(opened.length, 1, JSON.stringify(opened));
+  assert.match(opened[0][0], /^https:\/\/twitter\.com\//);
+  assert.equal(opened[0][1], "_blank");
+  assert.deepEqual(problems, []);
+  assert.match(shot.name, /\.png$/);
+  assert.deepEqual(shot.bytes.slice(0, 8), [137, 80, 78, 71, 13, 10, 26, 10]);
+  assert.ok(messages.some((m) => m.startsWith("analytics ") && m.includes('"session_start"')), messages.join("\n"));
+});
+
+test("the browser's language is the game's system language", async () => {
+  // A context of its own: no language setting stored by the other tests.
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.evaluateOnNewDocument(`Object.defineProperty(navigator, "languages", { get: () => ["zh-TW", "en"] }); ${catchDownloads}`);
+  await page.goto(address + "?seconds=1&record");
+  await page.waitForFunction("window.quorvelFailed || (window.Module && Module.quorvelOver)", { timeout: 60000 });
+  const [recording] = await downloadsOf(page);
+  await context.close();
+  assert.ok(recording, "the run was recorded");
+  assert.ok(textOf(recording).split("\n").includes("# language zh_TW.UTF-8"), textOf(recording).slice(0, 400));
+});
+
+test("the advert configuration is fetched from the server the address names, and only then", async () => {
+  const asked = [];
+  const adServer = http.createServer((request, reply) => {
+    asked.push(request.url);
+    reply.writeHead(200, { "Content-Type": "application/json", "Access-Control-Allow-Origin": "*" });
+    reply.end(JSON.stringify({ code: 0, data: { showAdBar: 40, showInterstitial: 30, noAdCount: 2 } }));
+  });
+  await new Promise((done) => adServer.listen(0, "127.0.0.1", done));
+  try {
+    const server = `http://127.0.0.1:${adServer.address().port}`;
+    const quiet = await play("seconds=3");
+    assert.equal(quiet.failed, null);
+    assert.deepEqual(asked, []);
+    const run = await play(`seconds=3&ad-server=${encodeURIComponent(server)}`);
+    assert.equal(run.failed, null);
+    assert.ok(asked.length >= 1 && asked[0].startsWith("/ad/show.php?game="), JSON.stringify(asked));
+    assert.ok(run.messages.includes("showAdBar = 40, showInterstitial = 30, noAdCount = 2"), run.messages.join("\n"));
+  } finally {
+    adServer.close();
+  }
 });
