@@ -215,7 +215,10 @@ TextRun TextAtlas::Layout(std::string_view text, float pixels, const ScreenRect&
             }
             pen += static_cast<float>(g.advance);
         }
+        run.end = {pen, baseline};
     }
+    run.ascent = ascent;
+    run.descent = static_cast<float>(-TTF_FontDescent(primary));
     // The atlas filled up midway: lay out once more on the fresh atlas. A text too big for even
     // a fresh atlas keeps what the second pass gave (some glyphs wrong) rather than loop.
     if (generation != generation_ && mayRetry) return Layout(text, pixels, rect, anchor, false);

@@ -26,7 +26,9 @@ struct GlyphQuad {
 
 struct TextRun {
     std::vector<GlyphQuad> quads;
-    int missing = 0;  ///< code points no face of the chain has (drawn as nothing)
+    int missing = 0;                ///< code points no face of the chain has (drawn as nothing)
+    Vec2 end;                       ///< the pen after the last code point, on its line's baseline
+    float ascent = 0, descent = 0;  ///< of the primary face at this size, pixels (descent > 0)
 };
 
 class TextAtlas {
