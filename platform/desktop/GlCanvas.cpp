@@ -167,12 +167,17 @@ void GlRenderer::AddText(const std::string& text, float pixels, const ScreenRect
         FlushCanvas();
         glBindTexture(GL_TEXTURE_2D, atlasTexture_);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        // Only the rows that changed: a label growing in an animation adds glyphs every frame.
         const int first = atlas_.DirtyFirstRow(), last = atlas_.DirtyLastRow();
-        if (last > first) {
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, TextAtlas::kSize, last - first, GL_RED,
+        if (atlas_.Height() != atlasHeight_) {
+            // The atlas grew: the texture takes its new size, every row.
+            atlasHeight_ = atlas_.Height();
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, TextAtlas::kWidth, atlasHeight_, 0, GL_RED,
+                         GL_UNSIGNED_BYTE, atlas_.Pixels().data());
+        } else if (last > first) {
+            // Only the rows that changed: a label growing in an animation adds glyphs every frame.
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, TextAtlas::kWidth, last - first, GL_RED,
                             GL_UNSIGNED_BYTE,
-                            atlas_.Pixels().data() + static_cast<size_t>(first) * TextAtlas::kSize);
+                            atlas_.Pixels().data() + static_cast<size_t>(first) * TextAtlas::kWidth);
         }
         atlas_.ClearDirty();
     }

@@ -185,7 +185,8 @@ GlRenderer::GlRenderer()
     glBindVertexArray(0);
     const uint8_t white[4] = {255, 255, 255, 255};
     whiteTexture_ = MakeTexture(1, 1, GL_RGBA, white);
-    atlasTexture_ = MakeTexture(TextAtlas::kSize, TextAtlas::kSize, GL_RED, atlas_.Pixels().data());
+    atlasHeight_ = atlas_.Height();
+    atlasTexture_ = MakeTexture(TextAtlas::kWidth, atlasHeight_, GL_RED, atlas_.Pixels().data());
     atlas_.ClearDirty();
     noiseTexels_ = MakeNoiseTexels();
     noiseTexture_ = MakeTexture(kNoiseSize, kNoiseSize, GL_RGBA, noiseTexels_.data());

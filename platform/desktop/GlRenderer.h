@@ -116,6 +116,7 @@ class GlRenderer final : public RenderBackend {
     GLuint linesVao_ = 0, linesVbo_ = 0;
     GLuint emptyVao_ = 0;
     GLuint whiteTexture_ = 0, atlasTexture_ = 0;
+    int atlasHeight_ = 0;                     ///< of the atlas texture, which follows the atlas as it grows
     std::map<std::string, GLuint> pictures_;  ///< 0: the file is missing (logged once)
     std::vector<CanvasVertex> canvasVertices_;
     GLuint canvasTexture_ = 0;

@@ -21,7 +21,7 @@ bool IsWide(uint32_t cp) {
 
 }  // namespace
 
-TextAtlas::TextAtlas() : pixels_(static_cast<size_t>(kSize) * kSize, 0) {
+TextAtlas::TextAtlas() : pixels_(static_cast<size_t>(kWidth) * kFirstHeight, 0) {
     if (!TTF_WasInit() && TTF_Init() != 0)
         throw Error(std::string("SDL2_ttf does not start: ") + TTF_GetError());
     std::vector<FontFile> files;
@@ -74,12 +74,12 @@ int TextAtlas::FaceFor(uint32_t cp, int size) {
 }
 
 bool TextAtlas::Pack(int w, int h, int& x, int& y) {
-    if (shelfX_ + w + 1 > kSize) {
+    if (shelfX_ + w + 1 > kWidth) {
         shelfX_ = 1;
         shelfY_ += shelfH_ + 1;
         shelfH_ = 0;
     }
-    if (shelfY_ + h + 1 > kSize || w + 2 > kSize) return false;
+    if (shelfY_ + h + 1 > height_ || w + 2 > kWidth) return false;
     x = shelfX_;
     y = shelfY_;
     shelfX_ += w + 1;
@@ -94,8 +94,21 @@ void TextAtlas::Reset() {
     shelfH_ = 0;
     dirty_ = true;
     dirtyFirst_ = 0;
-    dirtyLast_ = kSize;
+    dirtyLast_ = height_;
     ++generation_;
+}
+
+bool TextAtlas::Grow() {
+    if (height_ >= kMaxHeight) return false;
+    // New rows below the old ones: every glyph keeps its pixels, only the texture's height (so
+    // every texture coordinate) changes.
+    height_ *= 2;
+    pixels_.resize(static_cast<size_t>(kWidth) * static_cast<size_t>(height_), 0);
+    dirty_ = true;
+    dirtyFirst_ = 0;
+    dirtyLast_ = height_;
+    ++generation_;
+    return true;
 }
 
 const TextAtlas::Glyph& TextAtlas::GlyphOf(uint32_t cp, int size) {
@@ -118,8 +131,11 @@ const TextAtlas::Glyph& TextAtlas::GlyphOf(uint32_t cp, int size) {
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(s);
     if (!rgba) return glyphs_[key] = g;
-    if (!Pack(rgba->w, rgba->h, g.x, g.y)) {
-        // Full: start a new atlas; glyphs of this frame are rasterised again as they come.
+    // Full: a taller atlas, or at the largest a new one; glyphs of this frame are rasterised
+    // again as they come.
+    bool placed = Pack(rgba->w, rgba->h, g.x, g.y);
+    while (!placed && Grow()) placed = Pack(rgba->w, rgba->h, g.x, g.y);
+    if (!placed) {
         Reset();
         Pack(rgba->w, rgba->h, g.x, g.y);
     }
@@ -127,7 +143,7 @@ const TextAtlas::Glyph& TextAtlas::GlyphOf(uint32_t cp, int size) {
     g.h = rgba->h;
     for (int row = 0; row < rgba->h; ++row) {
         const auto* src = static_cast<const uint8_t*>(rgba->pixels) + row * rgba->pitch;
-        uint8_t* dst = &pixels_[static_cast<size_t>(g.y + row) * kSize + static_cast<size_t>(g.x)];
+        uint8_t* dst = &pixels_[static_cast<size_t>(g.y + row) * kWidth + static_cast<size_t>(g.x)];
         for (int col = 0; col < rgba->w; ++col) dst[col] = src[col * 4 + 3];
     }
     SDL_FreeSurface(rgba);
@@ -208,9 +224,9 @@ TextRun TextAtlas::Layout(std::string_view text, float pixels, const ScreenRect&
                 GlyphQuad q;
                 q.min = {pen, baseline + static_cast<float>(g.top - g.h)};
                 q.max = {pen + static_cast<float>(g.w), baseline + static_cast<float>(g.top)};
-                const float s = 1.0f / kSize;
-                q.uvMin = {static_cast<float>(g.x) * s, static_cast<float>(g.y + g.h) * s};
-                q.uvMax = {static_cast<float>(g.x + g.w) * s, static_cast<float>(g.y) * s};
+                const float su = 1.0f / kWidth, sv = 1.0f / static_cast<float>(height_);
+                q.uvMin = {static_cast<float>(g.x) * su, static_cast<float>(g.y + g.h) * sv};
+                q.uvMax = {static_cast<float>(g.x + g.w) * su, static_cast<float>(g.y) * sv};
                 run.quads.push_back(q);
             }
             pen += static_cast<float>(g.advance);
