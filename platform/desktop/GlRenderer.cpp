@@ -331,8 +331,6 @@ void GlRenderer::DrawPost() {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, sceneColor_);
     glUniform1i(post.Uniform("uScene"), 0);
-    glUniform2f(post.Uniform("uTexel"), 1.0f / static_cast<float>(sceneWidth_),
-                1.0f / static_cast<float>(sceneHeight_));
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++drawCalls_;
