@@ -65,7 +65,8 @@ void GlRenderer::RoundedPanel(ScreenRect r, Color c, float radius, float lift) {
 
 void GlRenderer::FocusRing(ScreenRect r, float radius, float scale, float alpha) {
     // A bright ring between two dark ones: it reads on a light background and on a dark one.
-    const float gap = 3 * scale, width = 3 * scale, halo = 1.5f * scale;
+    const float gap = std::max(2.0f, 3 * scale), width = std::max(2.0f, 3 * scale),
+                halo = std::max(1.0f, 1.5f * scale);
     auto ring = [&](float inset, float w, Color c) {
         const Vec2 out{inset, inset}, margin{inset + w + 2, inset + w + 2};
         const Vec2 half = (r.max - r.min) * 0.5f + out;
@@ -115,7 +116,8 @@ void GlRenderer::DrawCanvasImage(const CanvasItem& item) {
     const bool fullScreen = size.x >= screen_.x * 0.98f && size.y >= screen_.y * 0.98f;
     const ButtonLook look = fullScreen ? ButtonLook::None : item.look;
     const Color colour = LookColour(item.color, look);
-    const float scale = std::max(screen_.y / 720.0f, 0.25f);
+    // The skin's sizes follow the interface's own: the reference canvas fitted into the window.
+    const float scale = std::max(std::min(screen_.x / 1280.0f, screen_.y / 720.0f), 0.25f);
     // A held button sinks into its shadow; its label stays where it was.
     const bool pressed = look == ButtonLook::Pressed;
     const Vec2 sink{0, pressed ? -std::max(1.0f, 2 * scale) : 0.0f};
