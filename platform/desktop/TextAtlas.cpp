@@ -44,7 +44,8 @@ TextAtlas::TextAtlas() : pixels_(static_cast<size_t>(kWidth) * kFirstHeight, 0) 
         Face f;
         f.path = file.path;
         f.index = file.index;
-        f.sizes[16] = probe;
+        f.font = probe;
+        f.size = 16;
         faces_.push_back(std::move(f));
     }
     if (faces_.empty()) throw Error("no font opens: install fonts-dejavu-core and fonts-wqy-microhei");
@@ -52,17 +53,27 @@ TextAtlas::TextAtlas() : pixels_(static_cast<size_t>(kWidth) * kFirstHeight, 0) 
 
 TextAtlas::~TextAtlas() {
     for (Face& f : faces_) {
-        for (auto& [size, font] : f.sizes) TTF_CloseFont(font);
+        if (f.font) TTF_CloseFont(f.font);
     }
 }
 
 TTF_Font* TextAtlas::FontOf(size_t face, int size) {
+    // One open face resized on demand, not one per size: a label growing in an animation asks
+    // for dozens of sizes, and every open face holds its own tables.
     Face& f = faces_[face];
-    auto it = f.sizes.find(size);
-    if (it != f.sizes.end()) return it->second;
-    TTF_Font* font = TTF_OpenFontIndex(f.path.c_str(), size, f.index);
-    f.sizes[size] = font;
-    return font;
+    if (f.font && f.size != size && TTF_SetFontSize(f.font, size) == 0) f.size = size;
+    return f.font && f.size == size ? f.font : nullptr;
+}
+
+const TextAtlas::Metrics& TextAtlas::MetricsOf(int size) {
+    Metrics& m = metrics_[size];
+    if (!m.valid) {
+        if (TTF_Font* font = FontOf(0, size)) {
+            m = {static_cast<float>(TTF_FontLineSkip(font)), static_cast<float>(TTF_FontAscent(font)),
+                 static_cast<float>(-TTF_FontDescent(font)), true};
+        }
+    }
+    return m;
 }
 
 int TextAtlas::FaceFor(uint32_t cp, int size) {
@@ -166,10 +177,10 @@ TextRun TextAtlas::Layout(std::string_view text, float pixels, const ScreenRect&
                           bool mayRetry) {
     TextRun run;
     const int size = std::clamp(static_cast<int>(std::lround(pixels)), 4, 256);
-    TTF_Font* primary = FontOf(0, size);
-    if (!primary) return run;
-    const float lineSkip = static_cast<float>(TTF_FontLineSkip(primary));
-    const float ascent = static_cast<float>(TTF_FontAscent(primary));
+    const Metrics& metrics = MetricsOf(size);
+    if (!metrics.valid) return run;
+    const float lineSkip = metrics.lineSkip;
+    const float ascent = metrics.ascent;
     const float width = rect.Size().x;
 
     // Break into lines of code points, each with its width.
@@ -234,7 +245,7 @@ TextRun TextAtlas::Layout(std::string_view text, float pixels, const ScreenRect&
         run.end = {pen, baseline};
     }
     run.ascent = ascent;
-    run.descent = static_cast<float>(-TTF_FontDescent(primary));
+    run.descent = metrics.descent;
     // The atlas filled up midway: lay out once more on the fresh atlas. A text too big for even
     // a fresh atlas keeps what the second pass gave (some glyphs wrong) rather than loop.
     if (generation != generation_ && mayRetry) return Layout(text, pixels, rect, anchor, false);

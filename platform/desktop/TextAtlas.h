@@ -73,7 +73,8 @@ class TextAtlas {
     struct Face {
         std::string path;
         long index = 0;
-        std::map<int, TTF_Font*> sizes;
+        TTF_Font* font = nullptr;  ///< one open face, set to each size as it is needed
+        int size = 0;
     };
     struct Glyph {
         int x = 0, y = 0, w = 0, h = 0;  ///< atlas pixels
@@ -83,7 +84,12 @@ class TextAtlas {
     };
     TextRun Layout(std::string_view text, float pixels, const ScreenRect& rect, TextAnchor anchor,
                    bool mayRetry);
+    struct Metrics {
+        float lineSkip = 0, ascent = 0, descent = 0;
+        bool valid = false;
+    };
     TTF_Font* FontOf(size_t face, int size);
+    const Metrics& MetricsOf(int size);
     int FaceFor(uint32_t cp, int size);
     const Glyph& GlyphOf(uint32_t cp, int size);
     bool Pack(int w, int h, int& x, int& y);
@@ -92,6 +98,7 @@ class TextAtlas {
 
     std::vector<Face> faces_;
     std::map<std::pair<uint32_t, int>, Glyph> glyphs_;
+    std::map<int, Metrics> metrics_;  ///< of the first face, by size
     std::vector<uint8_t> pixels_;
     int shelfX_ = 1, shelfY_ = 1, shelfH_ = 0;
     bool dirty_ = true;
