@@ -1,11 +1,14 @@
 #include "engine/render/CanvasGather.h"
 
 #include <algorithm>
+#include <iterator>
+#include <optional>
 
 #include "engine/Engine.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphics.h"
+#include "engine/ui/SafeArea.h"
 #include "engine/ui/TextLabels.h"
 #include "engine/ui/UiEventSystem.h"
 
@@ -75,15 +78,41 @@ void AddInputText(const InputField& field, const ScreenRect& rect, const UiLayou
     out.push_back(std::move(item));
 }
 
-void Walk(SceneObject& o, const UiLayout::Frame& frame, float alpha, const UiEventSystem* events,
+/// A whole screen that shows (the pause screen, the end screen): its backdrop's index in the list,
+/// the end of its subtree's items, the canvas's first item and the screen's alpha.
+struct WholeScreen {
+    size_t backdrop = 0, subtreeEnd = 0, canvasBegin = 0;
+    float alpha = 0;
+};
+
+struct WalkState {
+    const UiEventSystem* events = nullptr;
+    size_t canvasBegin = 0;
+    std::optional<WholeScreen> top;  ///< the last one met, so the topmost
+};
+
+/// A screen is an object with a safe area and an image, its backdrop; a dialog has a panel of
+/// its own (a child with an image that is no button), a whole screen has none.
+bool IsWholeScreen(const SceneObject& o) {
+    if (!SafeArea::On(o)) return false;
+    for (size_t i = 0; i < o.ChildCount(); ++i) {
+        const SceneObject& c = *o.Child(i);
+        if (c.ActiveInHierarchy() && LiveComponent<Image>(c) && !LiveComponent<Button>(c)) return false;
+    }
+    return true;
+}
+
+void Walk(SceneObject& o, const UiLayout::Frame& frame, float alpha, WalkState& state,
           std::vector<CanvasItem>& out) {
+    const UiEventSystem* events = state.events;
     if (!o.ActiveInHierarchy()) return;
     // A subtree scaled to nothing (a label whose clip has not posed it yet) shows nothing; text
     // would otherwise still be laid out at the smallest font size.
     if (frame.unit.x == 0 || frame.unit.y == 0) return;
     alpha *= GroupAlpha(o);
     const ScreenRect rect = UiLayout::RectOf(frame);
-    if (const Image* img = LiveComponent<Image>(o)) {
+    const Image* img = LiveComponent<Image>(o);
+    if (img) {
         CanvasItem item;
         item.kind = CanvasItem::Kind::Image;
         item.rect = rect;
@@ -96,6 +125,8 @@ void Walk(SceneObject& o, const UiLayout::Frame& frame, float alpha, const UiEve
         ApplyOutline(o, item, frame.unit);
         out.push_back(std::move(item));
     }
+    const bool screen = img && alpha > 0 && IsWholeScreen(o);
+    const size_t screenAt = out.size() - 1;
     if (const InputField* field = LiveComponent<InputField>(o)) AddInputText(*field, rect, frame, alpha, out);
     if (const Text* txt = LiveComponent<Text>(o)) {
         CanvasItem item;
@@ -114,8 +145,59 @@ void Walk(SceneObject& o, const UiLayout::Frame& frame, float alpha, const UiEve
     }
     for (size_t i = 0; i < o.ChildCount(); ++i) {
         SceneObject& child = *o.Child(i);
-        Walk(child, UiLayout::ChildFrame(frame, child), alpha, events, out);
+        Walk(child, UiLayout::ChildFrame(frame, child), alpha, state, out);
     }
+    if (screen) state.top = WholeScreen{screenAt, out.size(), state.canvasBegin, alpha};
+}
+
+/// A whole screen takes the place of the interface under it: what lies in the canvases below
+/// fades out as the screen fades in (the HUD under the pause or the end screen); its backdrop
+/// goes under the whole of its canvas, so a title laid out beside the screen stays bright; and
+/// its contents stand on a panel.
+void ShowWholeScreen(const WholeScreen& s, float unit, std::vector<CanvasItem>& out) {
+    auto fade = [&](CanvasItem& item) {
+        item.color.a *= 1 - s.alpha;
+        item.outlineColor.a *= 1 - s.alpha;
+    };
+    for (size_t i = 0; i < s.canvasBegin; ++i) fade(out[i]);
+    // The screen's own items, and the labels of its canvas laid out before it that are at
+    // least as visible as it is (a title, not a HUD line fading out), make up its contents.
+    std::vector<CanvasItem> under, over;
+    ScreenRect content{{1e9f, 1e9f}, {-1e9f, -1e9f}};
+    auto include = [&](const CanvasItem& item) {
+        if (item.color.a <= 0.02f) return;
+        content.min = {std::min(content.min.x, item.rect.min.x), std::min(content.min.y, item.rect.min.y)};
+        content.max = {std::max(content.max.x, item.rect.max.x), std::max(content.max.y, item.rect.max.y)};
+    };
+    for (size_t i = s.canvasBegin; i < s.backdrop; ++i) {
+        CanvasItem& item = out[i];
+        if (item.kind == CanvasItem::Kind::Text && !item.raycastTarget && item.color.a >= s.alpha) {
+            include(item);
+            over.push_back(std::move(item));
+        } else {
+            fade(item);
+            under.push_back(std::move(item));
+        }
+    }
+    for (size_t i = s.backdrop + 1; i < s.subtreeEnd; ++i) include(out[i]);
+    CanvasItem backdrop = std::move(out[s.backdrop]);
+    std::vector<CanvasItem> rest(
+        std::make_move_iterator(out.begin() + static_cast<std::ptrdiff_t>(s.backdrop) + 1),
+        std::make_move_iterator(out.end()));
+    out.resize(s.canvasBegin);
+    for (CanvasItem& item : under) out.push_back(std::move(item));
+    out.push_back(std::move(backdrop));
+    if (content.min.x < content.max.x) {
+        CanvasItem panel;
+        panel.kind = CanvasItem::Kind::Image;
+        const float pad = 36 * unit;
+        panel.rect = {content.min - Vec2{pad, pad}, content.max + Vec2{pad, pad}};
+        panel.color = Color{0.1f, 0.12f, 0.2f, 0.92f * s.alpha};
+        panel.object = out.back().object + " panel";
+        out.push_back(std::move(panel));
+    }
+    for (CanvasItem& item : over) out.push_back(std::move(item));
+    for (CanvasItem& item : rest) out.push_back(std::move(item));
 }
 
 }  // namespace
@@ -143,8 +225,13 @@ void GatherCanvas(Vec2 screen, std::vector<CanvasItem>& out) {
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     const UiLayout::Frame whole = UiLayout(screen).CanvasFrame();
-    const UiEventSystem* events = e.FindSubsystem<UiEventSystem>();
-    for (Canvas* c : canvases) Walk(c->Owner(), whole, 1.0f, events, out);
+    WalkState state;
+    state.events = e.FindSubsystem<UiEventSystem>();
+    for (Canvas* c : canvases) {
+        state.canvasBegin = out.size();
+        Walk(c->Owner(), whole, 1.0f, state, out);
+    }
+    if (state.top) ShowWholeScreen(*state.top, scale, out);
 }
 
 }  // namespace qv

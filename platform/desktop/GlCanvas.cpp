@@ -32,32 +32,126 @@ void GlRenderer::Quad(ScreenRect r, Vec2 t0, Vec2 t1, Color c, float mode) {
     canvasVertices_.insert(canvasVertices_.end(), {a, b, d, a, d, e});
 }
 
-void GlRenderer::RoundedPanel(ScreenRect r, Color c, float radius, bool raised) {
+void GlRenderer::RoundedShape(ScreenRect at, Vec2 half, float radius, Color c, float mode, float width) {
+    const Vec2 centre = (at.min + at.max) * 0.5f;
+    const Vec2 lo = at.min - centre, hi = at.max - centre;
+    CanvasVertex v[4] = {{at.min.x, at.min.y, lo.x, lo.y, c.r, c.g, c.b, c.a, mode},
+                         {at.max.x, at.min.y, hi.x, lo.y, c.r, c.g, c.b, c.a, mode},
+                         {at.max.x, at.max.y, hi.x, hi.y, c.r, c.g, c.b, c.a, mode},
+                         {at.min.x, at.max.y, lo.x, hi.y, c.r, c.g, c.b, c.a, mode}};
+    for (CanvasVertex& x : v) {
+        x.halfW = half.x;
+        x.halfH = half.y;
+        x.radius = radius;
+        x.softness = width;
+    }
+    canvasVertices_.insert(canvasVertices_.end(), {v[0], v[1], v[2], v[0], v[2], v[3]});
+}
+
+void GlRenderer::RoundedPanel(ScreenRect r, Color c, float radius, float lift) {
     const Vec2 half = (r.max - r.min) * 0.5f;
     radius = std::min({radius, half.x, half.y});
-    auto shape = [&](ScreenRect at, Vec2 h, Color colour, float mode, float softness) {
-        const Vec2 c0 = (at.min + at.max) * 0.5f;
-        const Vec2 lo = at.min - c0, hi = at.max - c0;
-        CanvasVertex v[4] = {{at.min.x, at.min.y, lo.x, lo.y, colour.r, colour.g, colour.b, colour.a, mode},
-                             {at.max.x, at.min.y, hi.x, lo.y, colour.r, colour.g, colour.b, colour.a, mode},
-                             {at.max.x, at.max.y, hi.x, hi.y, colour.r, colour.g, colour.b, colour.a, mode},
-                             {at.min.x, at.max.y, lo.x, hi.y, colour.r, colour.g, colour.b, colour.a, mode}};
-        for (CanvasVertex& x : v) {
-            x.halfW = h.x;
-            x.halfH = h.y;
-            x.radius = radius;
-            x.softness = softness;
-        }
-        canvasVertices_.insert(canvasVertices_.end(), {v[0], v[1], v[2], v[0], v[2], v[3]});
-    };
     // The shadow falls a little below, as from a light above the screen; a raised button's
-    // shadow is deeper than a panel's.
-    const float soft = std::max(3.0f, radius * (raised ? 0.7f : 0.9f));
-    const Vec2 drop{0, -std::max(2.0f, half.y * (raised ? 0.12f : 0.05f))};
+    // shadow is deeper than a panel's, and shrinks towards it as the button is pushed in.
+    const bool raised = lift > 0;
+    const float soft =
+        raised ? std::max(1 + 2 * lift, radius * (0.3f + 0.4f * lift)) : std::max(3.0f, radius * 0.9f);
+    const Vec2 drop{0, raised ? -std::max(1.0f, half.y * 0.12f * lift) : -std::max(2.0f, half.y * 0.05f)};
     const Vec2 grow{soft * 2, soft * 2};
-    shape({r.min + drop - grow, r.max + drop + grow}, half, Color{0, 0, 0, c.a * (raised ? 0.4f : 0.3f)}, 3,
-          soft);
-    shape(r, half, c, 2, 0);
+    RoundedShape({r.min + drop - grow, r.max + drop + grow}, half, radius,
+                 Color{0, 0, 0, c.a * (raised ? 0.25f + 0.15f * lift : 0.3f)}, 3, soft);
+    RoundedShape(r, half, radius, c, 2, 0);
+}
+
+void GlRenderer::FocusRing(ScreenRect r, float radius, float scale, float alpha) {
+    // A bright ring between two dark ones: it reads on a light background and on a dark one.
+    const float gap = std::max(2.0f, 3 * scale), width = std::max(2.0f, 3 * scale),
+                halo = std::max(1.0f, 1.5f * scale);
+    auto ring = [&](float inset, float w, Color c) {
+        const Vec2 out{inset, inset}, margin{inset + w + 2, inset + w + 2};
+        const Vec2 half = (r.max - r.min) * 0.5f + out;
+        RoundedShape({r.min - margin, r.max + margin}, half, radius + inset, c, 4, w);
+    };
+    ring(gap - halo, width + 2 * halo, Color{0.05f, 0.04f, 0.1f, 0.8f * alpha});
+    ring(gap, width, Color{1.0f, 0.86f, 0.35f, alpha});
+}
+
+namespace {
+
+const Vec2 kOutlineDirs[4] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
+
+Color Mix(Color c, float r, float g, float b, float t) {
+    return {c.r + (r - c.r) * t, c.g + (g - c.g) * t, c.b + (b - c.b) * t, c.a};
+}
+
+/// A button's colour in its state: lighter under the pointer or the focus, darker held down,
+/// grey and faded when it cannot be used.
+Color LookColour(Color c, ButtonLook look) {
+    switch (look) {
+        case ButtonLook::Hover:
+            return Mix(c, 1, 1, 1, 0.2f);
+        case ButtonLook::Focused:
+            return Mix(c, 1, 1, 1, 0.12f);
+        case ButtonLook::Pressed:
+            return Mix(c, 0, 0, 0, 0.25f);
+        case ButtonLook::Disabled: {
+            const float grey = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+            Color g = Mix(c, grey, grey, grey, 0.85f);
+            g.a *= 0.6f;
+            return g;
+        }
+        default:
+            return c;
+    }
+}
+
+}  // namespace
+
+void GlRenderer::DrawCanvasImage(const CanvasItem& item) {
+    GLuint tex = item.picture.empty() ? 0 : PictureTexture(item.picture);
+    UseCanvasTexture(tex ? tex : whiteTexture_);
+    const Vec2 size = item.rect.max - item.rect.min;
+    // A full-screen rectangle is a dimming layer (or a tap-anywhere catcher): square, and its
+    // look never changes, or the whole screen would flash under the pointer.
+    const bool fullScreen = size.x >= screen_.x * 0.98f && size.y >= screen_.y * 0.98f;
+    const ButtonLook look = fullScreen ? ButtonLook::None : item.look;
+    const Color colour = LookColour(item.color, look);
+    // The skin's sizes follow the interface's own: the reference canvas fitted into the window.
+    const float scale = std::max(std::min(screen_.x / 1280.0f, screen_.y / 720.0f), 0.25f);
+    // A held button sinks into its shadow; its label stays where it was.
+    const bool pressed = look == ButtonLook::Pressed;
+    const Vec2 sink{0, pressed ? -std::max(1.0f, 2 * scale) : 0.0f};
+    const ScreenRect at{item.rect.min + sink, item.rect.max + sink};
+    const bool button = item.raycastTarget || look != ButtonLook::None;
+    const float radius = std::min({(button ? 12.0f : 16.0f) * scale, size.x * 0.5f, size.y * 0.5f});
+    // The skin: a plain rectangle smaller than the screen is a rounded panel with a shadow, a
+    // button (it takes the pointer) raised above it.
+    if (!tex && !fullScreen && !item.outline && size.x >= 8 && size.y >= 8) {
+        RoundedPanel(at, colour, radius, button ? (pressed ? 0.3f : 1.0f) : 0.0f);
+    } else {
+        if (item.outline) {
+            for (const Vec2& d : kOutlineDirs) {
+                const Vec2 o{item.outlineOffset.x * d.x, item.outlineOffset.y * d.y};
+                Quad({at.min + o, at.max + o}, {0, 0}, {1, 1}, item.outlineColor, 0);
+            }
+        }
+        Quad(at, {0, 0}, {1, 1}, colour, 0);
+    }
+    if (look == ButtonLook::Focused) {
+        UseCanvasTexture(whiteTexture_);
+        FocusRing(at, tex ? 2 * scale : radius, scale, std::min(1.0f, item.color.a * 2));
+    }
+}
+
+void GlRenderer::DrawCaret(const CanvasItem& item) {
+    // Half a second on, half off, by the picture's frame count (the simulation never reads it).
+    if ((frame_.frame / 30) % 2 != 0) return;
+    const TextRun run = atlas_.Layout(item.text, item.fontPixels, item.rect, item.alignment);
+    const float w = std::max(2.0f, item.fontPixels * 0.08f);
+    const float x = item.text.empty() ? std::round(run.end.x - w * 0.5f) : run.end.x + w * 0.5f;
+    UseCanvasTexture(whiteTexture_);
+    Quad({{x, run.end.y - run.descent * 0.6f}, {x + w, run.end.y + run.ascent * 0.85f}}, {0, 0}, {1, 1},
+         item.color, 0);
 }
 
 void GlRenderer::DrawFade() {
@@ -75,12 +169,17 @@ void GlRenderer::AddText(const std::string& text, float pixels, const ScreenRect
         FlushCanvas();
         glBindTexture(GL_TEXTURE_2D, atlasTexture_);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        // Only the rows that changed: a label growing in an animation adds glyphs every frame.
         const int first = atlas_.DirtyFirstRow(), last = atlas_.DirtyLastRow();
-        if (last > first) {
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, TextAtlas::kSize, last - first, GL_RED,
+        if (atlas_.Height() != atlasHeight_) {
+            // The atlas grew: the texture takes its new size, every row.
+            atlasHeight_ = atlas_.Height();
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, TextAtlas::kWidth, atlasHeight_, 0, GL_RED,
+                         GL_UNSIGNED_BYTE, atlas_.Pixels().data());
+        } else if (last > first) {
+            // Only the rows that changed: a label growing in an animation adds glyphs every frame.
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, TextAtlas::kWidth, last - first, GL_RED,
                             GL_UNSIGNED_BYTE,
-                            atlas_.Pixels().data() + static_cast<size_t>(first) * TextAtlas::kSize);
+                            atlas_.Pixels().data() + static_cast<size_t>(first) * TextAtlas::kWidth);
         }
         atlas_.ClearDirty();
     }
@@ -113,30 +212,10 @@ void GlRenderer::DrawCanvas(const float* vp) {
                 TextAnchor::MiddleCenter, w.color);
     }
 
-    static const Vec2 kOutlineDirs[4] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
     for (const CanvasItem& item : frame_.canvas) {
         if (item.color.a <= 0) continue;
         if (item.kind == CanvasItem::Kind::Image) {
-            GLuint tex = item.picture.empty() ? 0 : PictureTexture(item.picture);
-            UseCanvasTexture(tex ? tex : whiteTexture_);
-            // The skin: a plain rectangle smaller than the screen is a rounded panel with a
-            // shadow, a button (it takes the pointer) raised above it; a full-screen one is a
-            // dimming layer and stays square.
-            const Vec2 size = item.rect.max - item.rect.min;
-            const bool fullScreen = size.x >= screen_.x * 0.98f && size.y >= screen_.y * 0.98f;
-            if (!tex && !fullScreen && !item.outline && size.x >= 8 && size.y >= 8) {
-                const float scale = std::max(screen_.y / 720.0f, 0.25f);
-                RoundedPanel(item.rect, item.color, (item.raycastTarget ? 12.0f : 16.0f) * scale,
-                             item.raycastTarget);
-                continue;
-            }
-            if (item.outline) {
-                for (const Vec2& d : kOutlineDirs) {
-                    const Vec2 o{item.outlineOffset.x * d.x, item.outlineOffset.y * d.y};
-                    Quad({item.rect.min + o, item.rect.max + o}, {0, 0}, {1, 1}, item.outlineColor, 0);
-                }
-            }
-            Quad(item.rect, {0, 0}, {1, 1}, item.color, 0);
+            DrawCanvasImage(item);
         } else {
             if (item.outline) {
                 for (const Vec2& d : kOutlineDirs) {
@@ -152,6 +231,7 @@ void GlRenderer::DrawCanvas(const float* vp) {
                         Color{0.05f, 0.04f, 0.1f, item.color.a * 0.55f});
             }
             AddText(item.text, item.fontPixels, item.rect, item.alignment, item.color);
+            if (item.caret) DrawCaret(item);
         }
     }
     DrawFade();

@@ -185,7 +185,8 @@ GlRenderer::GlRenderer()
     glBindVertexArray(0);
     const uint8_t white[4] = {255, 255, 255, 255};
     whiteTexture_ = MakeTexture(1, 1, GL_RGBA, white);
-    atlasTexture_ = MakeTexture(TextAtlas::kSize, TextAtlas::kSize, GL_RED, atlas_.Pixels().data());
+    atlasHeight_ = atlas_.Height();
+    atlasTexture_ = MakeTexture(TextAtlas::kWidth, atlasHeight_, GL_RED, atlas_.Pixels().data());
     atlas_.ClearDirty();
     noiseTexels_ = MakeNoiseTexels();
     noiseTexture_ = MakeTexture(kNoiseSize, kNoiseSize, GL_RGBA, noiseTexels_.data());
@@ -330,8 +331,6 @@ void GlRenderer::DrawPost() {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, sceneColor_);
     glUniform1i(post.Uniform("uScene"), 0);
-    glUniform2f(post.Uniform("uTexel"), 1.0f / static_cast<float>(sceneWidth_),
-                1.0f / static_cast<float>(sceneHeight_));
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++drawCalls_;

@@ -79,8 +79,15 @@ class GlRenderer final : public RenderBackend {
     void DrawLines(const float* viewProjection, bool screenSpace);
     void DrawCanvas(const float* viewProjection);
     void Quad(ScreenRect r, Vec2 uvMin, Vec2 uvMax, Color c, float mode);
-    /// A rounded panel of `radius` corners with its soft shadow below it (Widget skin).
-    void RoundedPanel(ScreenRect r, Color c, float radius, bool raised);
+    /// A rounded panel of `radius` corners with its soft shadow below it: `lift` 0 is a panel,
+    /// 1 a raised button, between them a button pushed in.
+    void RoundedPanel(ScreenRect r, Color c, float radius, float lift);
+    /// One rounded shape of the canvas shader (`mode` 2 fill, 3 soft shadow, 4 ring of `width`).
+    void RoundedShape(ScreenRect at, Vec2 half, float radius, Color c, float mode, float width);
+    /// The keyboard and controller focus: a ring around a button that shows on any background.
+    void FocusRing(ScreenRect r, float radius, float scale, float alpha);
+    void DrawCanvasImage(const CanvasItem& item);
+    void DrawCaret(const CanvasItem& item);
     void DrawFade();
     void FlushCanvas();
     void UseCanvasTexture(GLuint texture);
@@ -109,6 +116,7 @@ class GlRenderer final : public RenderBackend {
     GLuint linesVao_ = 0, linesVbo_ = 0;
     GLuint emptyVao_ = 0;
     GLuint whiteTexture_ = 0, atlasTexture_ = 0;
+    int atlasHeight_ = 0;                     ///< of the atlas texture, which follows the atlas as it grows
     std::map<std::string, GLuint> pictures_;  ///< 0: the file is missing (logged once)
     std::vector<CanvasVertex> canvasVertices_;
     GLuint canvasTexture_ = 0;

@@ -21,7 +21,7 @@ bool IsWide(uint32_t cp) {
 
 }  // namespace
 
-TextAtlas::TextAtlas() : pixels_(static_cast<size_t>(kSize) * kSize, 0) {
+TextAtlas::TextAtlas() : pixels_(static_cast<size_t>(kWidth) * kFirstHeight, 0) {
     if (!TTF_WasInit() && TTF_Init() != 0)
         throw Error(std::string("SDL2_ttf does not start: ") + TTF_GetError());
     std::vector<FontFile> files;
@@ -44,7 +44,8 @@ TextAtlas::TextAtlas() : pixels_(static_cast<size_t>(kSize) * kSize, 0) {
         Face f;
         f.path = file.path;
         f.index = file.index;
-        f.sizes[16] = probe;
+        f.font = probe;
+        f.size = 16;
         faces_.push_back(std::move(f));
     }
     if (faces_.empty()) throw Error("no font opens: install fonts-dejavu-core and fonts-wqy-microhei");
@@ -52,17 +53,27 @@ TextAtlas::TextAtlas() : pixels_(static_cast<size_t>(kSize) * kSize, 0) {
 
 TextAtlas::~TextAtlas() {
     for (Face& f : faces_) {
-        for (auto& [size, font] : f.sizes) TTF_CloseFont(font);
+        if (f.font) TTF_CloseFont(f.font);
     }
 }
 
 TTF_Font* TextAtlas::FontOf(size_t face, int size) {
+    // One open face resized on demand, not one per size: a label growing in an animation asks
+    // for dozens of sizes, and every open face holds its own tables.
     Face& f = faces_[face];
-    auto it = f.sizes.find(size);
-    if (it != f.sizes.end()) return it->second;
-    TTF_Font* font = TTF_OpenFontIndex(f.path.c_str(), size, f.index);
-    f.sizes[size] = font;
-    return font;
+    if (f.font && f.size != size && TTF_SetFontSize(f.font, size) == 0) f.size = size;
+    return f.font && f.size == size ? f.font : nullptr;
+}
+
+const TextAtlas::Metrics& TextAtlas::MetricsOf(int size) {
+    Metrics& m = metrics_[size];
+    if (!m.valid) {
+        if (TTF_Font* font = FontOf(0, size)) {
+            m = {static_cast<float>(TTF_FontLineSkip(font)), static_cast<float>(TTF_FontAscent(font)),
+                 static_cast<float>(-TTF_FontDescent(font)), true};
+        }
+    }
+    return m;
 }
 
 int TextAtlas::FaceFor(uint32_t cp, int size) {
@@ -74,12 +85,12 @@ int TextAtlas::FaceFor(uint32_t cp, int size) {
 }
 
 bool TextAtlas::Pack(int w, int h, int& x, int& y) {
-    if (shelfX_ + w + 1 > kSize) {
+    if (shelfX_ + w + 1 > kWidth) {
         shelfX_ = 1;
         shelfY_ += shelfH_ + 1;
         shelfH_ = 0;
     }
-    if (shelfY_ + h + 1 > kSize || w + 2 > kSize) return false;
+    if (shelfY_ + h + 1 > height_ || w + 2 > kWidth) return false;
     x = shelfX_;
     y = shelfY_;
     shelfX_ += w + 1;
@@ -94,8 +105,21 @@ void TextAtlas::Reset() {
     shelfH_ = 0;
     dirty_ = true;
     dirtyFirst_ = 0;
-    dirtyLast_ = kSize;
+    dirtyLast_ = height_;
     ++generation_;
+}
+
+bool TextAtlas::Grow() {
+    if (height_ >= kMaxHeight) return false;
+    // New rows below the old ones: every glyph keeps its pixels, only the texture's height (so
+    // every texture coordinate) changes.
+    height_ *= 2;
+    pixels_.resize(static_cast<size_t>(kWidth) * static_cast<size_t>(height_), 0);
+    dirty_ = true;
+    dirtyFirst_ = 0;
+    dirtyLast_ = height_;
+    ++generation_;
+    return true;
 }
 
 const TextAtlas::Glyph& TextAtlas::GlyphOf(uint32_t cp, int size) {
@@ -118,8 +142,11 @@ const TextAtlas::Glyph& TextAtlas::GlyphOf(uint32_t cp, int size) {
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(s);
     if (!rgba) return glyphs_[key] = g;
-    if (!Pack(rgba->w, rgba->h, g.x, g.y)) {
-        // Full: start a new atlas; glyphs of this frame are rasterised again as they come.
+    // Full: a taller atlas, or at the largest a new one; glyphs of this frame are rasterised
+    // again as they come.
+    bool placed = Pack(rgba->w, rgba->h, g.x, g.y);
+    while (!placed && Grow()) placed = Pack(rgba->w, rgba->h, g.x, g.y);
+    if (!placed) {
         Reset();
         Pack(rgba->w, rgba->h, g.x, g.y);
     }
@@ -127,7 +154,7 @@ const TextAtlas::Glyph& TextAtlas::GlyphOf(uint32_t cp, int size) {
     g.h = rgba->h;
     for (int row = 0; row < rgba->h; ++row) {
         const auto* src = static_cast<const uint8_t*>(rgba->pixels) + row * rgba->pitch;
-        uint8_t* dst = &pixels_[static_cast<size_t>(g.y + row) * kSize + static_cast<size_t>(g.x)];
+        uint8_t* dst = &pixels_[static_cast<size_t>(g.y + row) * kWidth + static_cast<size_t>(g.x)];
         for (int col = 0; col < rgba->w; ++col) dst[col] = src[col * 4 + 3];
     }
     SDL_FreeSurface(rgba);
@@ -150,10 +177,10 @@ TextRun TextAtlas::Layout(std::string_view text, float pixels, const ScreenRect&
                           bool mayRetry) {
     TextRun run;
     const int size = std::clamp(static_cast<int>(std::lround(pixels)), 4, 256);
-    TTF_Font* primary = FontOf(0, size);
-    if (!primary) return run;
-    const float lineSkip = static_cast<float>(TTF_FontLineSkip(primary));
-    const float ascent = static_cast<float>(TTF_FontAscent(primary));
+    const Metrics& metrics = MetricsOf(size);
+    if (!metrics.valid) return run;
+    const float lineSkip = metrics.lineSkip;
+    const float ascent = metrics.ascent;
     const float width = rect.Size().x;
 
     // Break into lines of code points, each with its width.
@@ -208,14 +235,17 @@ TextRun TextAtlas::Layout(std::string_view text, float pixels, const ScreenRect&
                 GlyphQuad q;
                 q.min = {pen, baseline + static_cast<float>(g.top - g.h)};
                 q.max = {pen + static_cast<float>(g.w), baseline + static_cast<float>(g.top)};
-                const float s = 1.0f / kSize;
-                q.uvMin = {static_cast<float>(g.x) * s, static_cast<float>(g.y + g.h) * s};
-                q.uvMax = {static_cast<float>(g.x + g.w) * s, static_cast<float>(g.y) * s};
+                const float su = 1.0f / kWidth, sv = 1.0f / static_cast<float>(height_);
+                q.uvMin = {static_cast<float>(g.x) * su, static_cast<float>(g.y + g.h) * sv};
+                q.uvMax = {static_cast<float>(g.x + g.w) * su, static_cast<float>(g.y) * sv};
                 run.quads.push_back(q);
             }
             pen += static_cast<float>(g.advance);
         }
+        run.end = {pen, baseline};
     }
+    run.ascent = ascent;
+    run.descent = metrics.descent;
     // The atlas filled up midway: lay out once more on the fresh atlas. A text too big for even
     // a fresh atlas keeps what the second pass gave (some glyphs wrong) rather than loop.
     if (generation != generation_ && mayRetry) return Layout(text, pixels, rect, anchor, false);

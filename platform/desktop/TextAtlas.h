@@ -26,12 +26,17 @@ struct GlyphQuad {
 
 struct TextRun {
     std::vector<GlyphQuad> quads;
-    int missing = 0;  ///< code points no face of the chain has (drawn as nothing)
+    int missing = 0;                ///< code points no face of the chain has (drawn as nothing)
+    Vec2 end;                       ///< the pen after the last code point, on its line's baseline
+    float ascent = 0, descent = 0;  ///< of the primary face at this size, pixels (descent > 0)
 };
 
 class TextAtlas {
   public:
-    static constexpr int kSize = 2048;
+    /// Glyphs are packed in shelves across a fixed width; the height starts small and doubles
+    /// as they fill it, up to the largest, where a full atlas is cleared and refilled.
+    static constexpr int kWidth = 1024;
+    static constexpr int kFirstHeight = 256, kMaxHeight = 4096;
 
     /// Opens the faces of the chain (the paths in QUORVEL_FONTS, colon-separated, come first).
     /// Throws qv::Error when SDL2_ttf cannot start or no face opens at all.
@@ -49,24 +54,27 @@ class TextAtlas {
     /// The face file each code point of `text` resolves to ("" for none), for diagnostics.
     std::vector<std::string> FacesOf(std::string_view text);
 
+    /// `kWidth` by `Height()` coverage bytes, row by row.
     const std::vector<uint8_t>& Pixels() const { return pixels_; }
+    int Height() const { return height_; }
     bool Dirty() const { return dirty_; }
     /// The rows [first, last) that changed since ClearDirty (the whole atlas after a reset).
     int DirtyFirstRow() const { return dirtyFirst_; }
     int DirtyLastRow() const { return dirtyLast_; }
     void ClearDirty() {
         dirty_ = false;
-        dirtyFirst_ = kSize;
+        dirtyFirst_ = height_;
         dirtyLast_ = 0;
     }
-    /// Bumped when the atlas was full and was cleared (quads laid out before are stale).
+    /// Bumped when the atlas grew or was full and was cleared (quads laid out before are stale).
     int Generation() const { return generation_; }
 
   private:
     struct Face {
         std::string path;
         long index = 0;
-        std::map<int, TTF_Font*> sizes;
+        TTF_Font* font = nullptr;  ///< one open face, set to each size as it is needed
+        int size = 0;
     };
     struct Glyph {
         int x = 0, y = 0, w = 0, h = 0;  ///< atlas pixels
@@ -76,18 +84,26 @@ class TextAtlas {
     };
     TextRun Layout(std::string_view text, float pixels, const ScreenRect& rect, TextAnchor anchor,
                    bool mayRetry);
+    struct Metrics {
+        float lineSkip = 0, ascent = 0, descent = 0;
+        bool valid = false;
+    };
     TTF_Font* FontOf(size_t face, int size);
+    const Metrics& MetricsOf(int size);
     int FaceFor(uint32_t cp, int size);
     const Glyph& GlyphOf(uint32_t cp, int size);
     bool Pack(int w, int h, int& x, int& y);
+    bool Grow();
     void Reset();
 
     std::vector<Face> faces_;
     std::map<std::pair<uint32_t, int>, Glyph> glyphs_;
+    std::map<int, Metrics> metrics_;  ///< of the first face, by size
     std::vector<uint8_t> pixels_;
     int shelfX_ = 1, shelfY_ = 1, shelfH_ = 0;
     bool dirty_ = true;
-    int dirtyFirst_ = 0, dirtyLast_ = kSize;
+    int height_ = kFirstHeight;
+    int dirtyFirst_ = 0, dirtyLast_ = kFirstHeight;
     int generation_ = 0;
 };
 

@@ -1,7 +1,7 @@
 #version 330 core
 // Mode 0: a picture (or the white texel) tinted; mode 1: a glyph, whose coverage is the alpha;
 // mode 2: a rounded panel, lighter at its top, its edge smoothed over a pixel; mode 3: the soft
-// shadow of one.
+// shadow of one; mode 4: a ring of width `w` just outside a rounded shape (the focus).
 in vec2 vUv;
 in vec4 vColor;
 flat in int vMode;
@@ -20,6 +20,8 @@ void main() {
         if (vMode == 2) {
             float sheen = 1.0 + 0.14 * vUv.y / max(vShape.y, 1.0);
             fragColor = vec4(vColor.rgb * sheen, vColor.a * clamp(0.5 - d, 0.0, 1.0));
+        } else if (vMode == 4) {
+            fragColor = vec4(vColor.rgb, vColor.a * clamp(0.5 + d, 0.0, 1.0) * clamp(0.5 + vShape.w - d, 0.0, 1.0));
         } else {
             fragColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(-vShape.w, vShape.w, d)));
         }

@@ -14,7 +14,10 @@ void main() {
     float y = vNdc.y * 0.5 + 0.5;
     float up = clamp((y - uHorizon) / max(1.0 - uHorizon, 0.05), 0.0, 1.0);
     vec3 c = mix(uBottom, uTop, sqrt(up));
-    vec4 skyline = texture(uSkyline, vec2(vNdc.x * 0.5 + 0.5, 0.5));
+    // A plain fetch of the pixel's column: the columns are two pixels or less wide, so filtering
+    // between them would cost more than it shows.
+    int columns = textureSize(uSkyline, 0).x;
+    vec4 skyline = texelFetch(uSkyline, ivec2(min(int((vNdc.x * 0.5 + 0.5) * float(columns)), columns - 1), 0), 0);
     float inCloud = step(skyline.z, y) * step(y, skyline.w);
     float shade = clamp((y - skyline.z) / max(skyline.w - skyline.z, 1e-3), 0.0, 1.0);
     c = mix(c, vec3(0.82, 0.85, 0.9) + 0.18 * shade, inCloud * 0.8);

@@ -158,5 +158,43 @@ TEST_F(CanvasDescription, LegacyScreenTextsSitAtTheirScreenFractionUnderTheCanva
     EXPECT_FLOAT_EQ(f.canvas[0].fontPixels, 20);
 }
 
+// A whole screen (a safe area with a backdrop and no panel of its own: pause, end) hides the
+// interface under it as it fades in, lays its backdrop under its canvas's title and stands its
+// contents on a panel; a dialog (it has a panel) leaves what lies under it alone.
+TEST_F(CanvasDescription, AWholeScreenHidesTheInterfaceUnderItAndStandsOnAPanel) {
+    SceneObject* hud = Canvas("Hud", 10);
+    Img("PauseButton", hud, {560, 300}, {120, 60})->raycastTarget = true;
+    SceneObject* end = Canvas("End", 20);
+    Text* title = Rect("Title", end, {0, 160}, {600, 100})->AddComponent<Text>();
+    title->text = "Quorvel";
+    title->raycastTarget = false;
+    SceneObject* screen = Rect("GameEnd", end, {0, 0}, {1280, 720});
+    screen->AddComponent<SafeArea>();
+    screen->AddComponent<CanvasGroup>()->alpha = 0.75f;
+    screen->AddComponent<Image>()->color = Color{0, 0, 0, 0.5f};
+    Text* menu = Rect("MainMenuLabel", screen, {0, -200}, {400, 80})->AddComponent<Text>();
+    menu->text = "Main menu";
+    FrameDescription f = RenderSystem::Gather({1280, 720});
+    ASSERT_TRUE(Item(f, "PauseButton") && Item(f, "GameEnd panel"));
+    EXPECT_FLOAT_EQ(Item(f, "PauseButton")->color.a, 0.25f);
+    std::vector<std::string> order;
+    for (const CanvasItem& c : f.canvas) order.push_back(c.object);
+    EXPECT_EQ(order, (std::vector<std::string>{"PauseButton", "GameEnd", "GameEnd panel", "Title",
+                                               "MainMenuLabel"}));
+    const ScreenRect panel = Item(f, "GameEnd panel")->rect;
+    for (const char* inside : {"Title", "MainMenuLabel"}) {
+        const ScreenRect r = Item(f, inside)->rect;
+        EXPECT_TRUE(panel.min.x < r.min.x && panel.min.y < r.min.y && panel.max.x > r.max.x &&
+                    panel.max.y > r.max.y)
+            << inside;
+    }
+    // With a panel of its own it is a dialog: nothing moves, nothing under it fades.
+    Img("DialogPanel", screen, {0, 0}, {700, 300});
+    f = RenderSystem::Gather({1280, 720});
+    EXPECT_EQ(Item(f, "GameEnd panel"), nullptr);
+    EXPECT_FLOAT_EQ(Item(f, "PauseButton")->color.a, 1.0f);
+    EXPECT_EQ(f.canvas[1].object, "Title");
+}
+
 }  // namespace
 }  // namespace qv::test

@@ -127,6 +127,9 @@ TEST_F(Window, TheCanvasButtonsAndChineseLabelsAreDrawn) {
     Engine::Get().PendingInput().PointerDown({140, 60});
     Play(1);
     Engine::Get().PendingInput().PointerUp({140, 60});
+    Play(1);
+    // The pointer leaves, so the button shows its own colour, not its hover look.
+    Engine::Get().PendingInput().PointerMove({1270, 710});
     const FrameImage p = Play(30);
     const Rgb background = At(p, 20, 700);
     const Rgb button = At(p, 100, 40);  // inside the Open button, off its label
