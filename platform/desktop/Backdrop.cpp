@@ -64,9 +64,11 @@ std::vector<float> MakeSkyline(const CameraView& camera, const std::vector<uint8
             Noise(noise, u, 0.45f, 0) + 0.3f * Noise(noise, u * 2.3f, 0.7f, 0) - (0.95f - 0.3f * clouds);
         const float middle = horizon + (1 - horizon) * (0.55f + 0.08f * Noise(noise, u * 0.5f, 0.1f, 0));
         // The square root rounds each puff's top.
-        const float half = std::sqrt(std::max(puff, 0.0f)) * 0.12f;
-        column[2] = middle - half * 0.6f;
-        column[3] = middle + half;
+        // Lowered a little, so a puff's ends close off instead of trailing as hair-thin lines
+        // (which a tall window stretches across the sky).
+        const float half = std::max(std::sqrt(std::max(puff, 0.0f)) * 0.12f - 0.012f, 0.0f);
+        column[2] = half > 0 ? middle - half * 0.6f : -2.0f;
+        column[3] = half > 0 ? middle + half : -2.0f;
         if (camera.backdrop == Backdrop::None) continue;
         column[0] = horizon - 0.04f + Skyline(noise, theme, x * 2.0f + camX * 0.05f, 0.2f) - camY * 0.004f;
         column[1] =
