@@ -1,19 +1,22 @@
 // The mixer mirrors the audio timeline: on SDL's dummy audio driver (no sound card needed) the
 // knight's jump in level 1 starts the jump sound, and muting and pausing reach the mixer. The
-// whole game's sound, mixed onto SDL's disk driver in step with the game, never clips.
+// whole game's sound, from the menu through every level to the end screen, mixed onto SDL's disk
+// driver in step with the game, never clips.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
-#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/AudioSource.h"
@@ -112,78 +115,128 @@ TEST(MixerLimiter, HoldsEveryPeakUnderTheCeilingAndGivesTheHeadroomBack) {
     EXPECT_EQ(desktop::MixerAudio::DistanceGain(45), 0.0f);
 }
 
-/// SDL's disk driver writes the mix to a file, a block (23 ms of sound) every 5 ms; the game
-/// steps as fast as it can but never ahead of the mix, so each sound starts about where the
-/// game started it. (The mixing thread cannot wait for the game: it holds the lock every call
-/// into the mixer takes.)
+/// SDL's disk driver writes the mix to a file; here the file is a pipe with room for one block
+/// (23 ms of sound) that the fixture drains only as far as the game has played. The driver writes
+/// outside the mixer's lock, so a full pipe holds the mix back without holding the game up: the
+/// two stay in step however fast or slow either runs, and the whole game's sound takes about as
+/// long as its steps do. (The mixing thread itself cannot wait for the game: it holds the lock
+/// every call into the mixer takes.)
 class WholeGameMix : public MixerAudioTest {
   protected:
+    static constexpr double kBytesPerSecond = 44100.0 * 2 * sizeof(int16_t);
+
     void SetUp() override {
-        file_ =
-            std::filesystem::temp_directory_path() / ("quorvel-mix-" + std::to_string(::getpid()) + ".raw");
+        pipe_ =
+            std::filesystem::temp_directory_path() / ("quorvel-mix-" + std::to_string(::getpid()) + ".pipe");
+        std::filesystem::remove(pipe_);
+        ASSERT_EQ(::mkfifo(pipe_.c_str(), 0600), 0) << pipe_;
+        // Open for reading first (without waiting for a writer), so the driver's open returns.
+        reader_ = ::open(pipe_.c_str(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(reader_, 0) << pipe_;
+        ::fcntl(reader_, F_SETPIPE_SZ, 4096);
+        ::fcntl(reader_, F_SETFL, 0);
         setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILE", file_.c_str(), 1);
-        setenv("SDL_DISKAUDIODELAY", "5", 1);
+        setenv("SDL_DISKAUDIOFILE", pipe_.c_str(), 1);
+        setenv("SDL_DISKAUDIODELAY", "0", 1);
         MixerAudioTest::SetUp();
+        if (mixer_->IsOpen()) drain_ = std::thread([this] { Drain(); });
     }
     void TearDown() override {
+        CloseMixer();
         MixerAudioTest::TearDown();
         unsetenv("SDL_AUDIODRIVER");
-        std::filesystem::remove(file_);
+        if (reader_ >= 0) ::close(reader_);
+        std::filesystem::remove(pipe_);
     }
-    std::filesystem::path file_;
+
+    /// Lets the mix run up to `seconds` of sound, and waits (a while at most) until it is there
+    /// less `lead`; answers the seconds mixed so far.
+    double MixUpTo(double seconds, double lead) {
+        std::unique_lock lock(m_);
+        allowed_ = seconds + lead;
+        moved_.notify_all();
+        moved_.wait_for(lock, std::chrono::seconds(5), [&] { return Mixed() >= seconds - lead; });
+        return Mixed();
+    }
+    /// Closes the device, draining all it still writes: the mix is complete.
+    void CloseMixer() {
+        {
+            std::lock_guard lock(m_);
+            closing_ = true;
+            moved_.notify_all();
+        }
+        Engine::Get().GetSubsystem<AudioSystem>().SetBackend(nullptr);
+        mixer_.reset();
+        if (drain_.joinable()) drain_.join();
+    }
+    std::vector<int16_t> Samples() const {
+        std::vector<int16_t> out(bytes_.size() / sizeof(int16_t));
+        std::memcpy(out.data(), bytes_.data(), out.size() * sizeof(int16_t));
+        return out;
+    }
+
+  private:
+    double Mixed() const { return static_cast<double>(bytes_.size()) / kBytesPerSecond; }
+    void Drain() {
+        char block[4096];
+        for (;;) {
+            size_t room = sizeof block;
+            {
+                std::unique_lock lock(m_);
+                moved_.wait(lock, [&] { return closing_ || Mixed() < allowed_; });
+                if (!closing_)
+                    room = std::min(room, static_cast<size_t>((allowed_ - Mixed()) * kBytesPerSecond) + 4);
+            }
+            const ssize_t got = ::read(reader_, block, room);
+            if (got <= 0) return;  // the device closed its end
+            std::lock_guard lock(m_);
+            bytes_.insert(bytes_.end(), block, block + got);
+            moved_.notify_all();
+        }
+    }
+
+    std::filesystem::path pipe_;
+    int reader_ = -1;
+    std::thread drain_;
+    std::mutex m_;
+    std::condition_variable moved_;
+    double allowed_ = 0;
+    bool closing_ = false;
+    std::vector<char> bytes_;
 };
 
 TEST_F(WholeGameMix, TheWholeGamesMixRenderedToAFileHasNoClippedSample) {
     ASSERT_TRUE(mixer_->IsOpen());
-    std::mutex m;
-    std::condition_variable moved;
-    double mixed = 0, lag = 0;  // seconds of mix written; the most the game fell behind it
     constexpr double kLead = 0.05;
-    mixer_->SetMixWatcher([&](const int16_t*, int count) {
-        std::lock_guard lock(m);
-        mixed += count / 2 / 44100.0;
-        moved.notify_all();
-    });
-    // Every level as its autoplay plays it (the first three need only a held pointer), one after
-    // the other: the whole run's sound, the menu aside.
+    double lag = 0;  // the most the mix ran ahead of the game
+    // The whole game as its script plays it: the opening and its menu, every level, the victory,
+    // the end screen and the way back to the opening.
     Engine& engine = Engine::Get();
+    InputScript script = InputScript::Load(std::string(QUORVEL_SOURCE_DIR) + "/assets/input/whole-game.txt");
+    engine.LoadNow({0, ""});
+    std::vector<std::string> scenes{engine.LoadedLevel().name};
     double played = 0;
-    for (int level = 1; level <= 10; ++level) {
-        const std::string name = "level" + std::to_string(level);
-        std::optional<InputScript> script;
-        if (level >= 4)
-            script =
-                InputScript::Load(std::string(QUORVEL_SOURCE_DIR) + "/assets/input/level-" + name + ".txt");
-        engine.PendingInput().SetHeldForever(!script);
-        engine.LoadNow({-1, name});
-        int afterVictory = 0;
-        for (long long frame = 1; frame <= 30 * 60 && engine.LoadedLevel().name == name; ++frame) {
-            if (script) script->Feed(frame, static_cast<double>(frame) / 60, engine.PendingInput());
-            engine.Step();
-            mixer_->SetListener(RenderSystem::Gather({1280, 720}).camera.position);
-            played += 1.0 / 60;
-            std::unique_lock lock(m);
-            lag = std::max(lag, mixed - played);
-            moved.wait_for(lock, std::chrono::seconds(5), [&] { return mixed >= played - kLead; });
-            const SceneObject* knight = engine.Find("Knight");
-            if (knight && knight->GetComponent<CharacterMover>()->victory && ++afterVictory == 3 * 60)
-                break;  // the victory's sound has been heard
-        }
-        if (level < 10)
-            EXPECT_NE(engine.LoadedLevel().name, name) << "the autoplay did not leave " << name;
-        else
-            EXPECT_EQ(afterVictory, 3 * 60) << "no victory";
+    int afterReturn = 0;
+    bool victory = false;
+    for (long long frame = 1; frame <= 170 * 60 && afterReturn < 60; ++frame) {
+        script.Feed(frame, static_cast<double>(frame) / 60, engine.PendingInput());
+        engine.Step();
+        if (engine.LoadedLevel().name != scenes.back()) scenes.push_back(engine.LoadedLevel().name);
+        if (scenes.size() > 1 && scenes.back() == "opening") ++afterReturn;
+        const SceneObject* knight = engine.Find("Knight");
+        victory = victory || (knight && knight->GetComponent<CharacterMover>()->victory);
+        mixer_->SetListener(RenderSystem::Gather({1280, 720}).camera.position);
+        played += 1.0 / 60;
+        lag = std::max(lag, MixUpTo(played, kLead) - played);
     }
-    mixer_->SetMixWatcher(nullptr);
+    const std::vector<std::string> expected{"opening", "level1", "level2", "level3", "level4",  "level5",
+                                            "level6",  "level7", "level8", "level9", "level10", "opening"};
+    EXPECT_EQ(scenes, expected) << "the script did not play the whole game";
+    EXPECT_TRUE(victory);
     EXPECT_LT(lag, 0.25) << "the game fell behind its sound: overlaps were not heard as played";
-    Engine::Get().GetSubsystem<AudioSystem>().SetBackend(nullptr);
-    mixer_.reset();  // closes the device: the file is complete
+    CloseMixer();
 
-    std::ifstream in(file_, std::ios::binary);
-    std::vector<int16_t> samples;
-    int16_t v;
-    while (in.read(reinterpret_cast<char*>(&v), sizeof v)) samples.push_back(v);
+    const std::vector<int16_t> samples = Samples();
     ASSERT_GT(samples.size(), static_cast<size_t>(played * 0.9 * 44100 * 2))
         << "the mix covers the whole game";
     size_t clipped = 0, loud = 0;
