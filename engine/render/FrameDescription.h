@@ -47,8 +47,10 @@ struct MeshInstance {
 
 struct CameraView {
     Vec3 position{0, 1, -10};
-    Quat rotation;           ///< looks along its local +z, up is its local +y
-    float fieldOfView = 40;  ///< vertical, degrees
+    Vec3 listener{0, 1, -10};  ///< where the scene is heard from: the camera's place, before the window's
+                               ///< framing and any shake
+    Quat rotation;             ///< looks along its local +z, up is its local +y
+    float fieldOfView = 40;    ///< vertical, degrees
     float nearClip = 0.3f;
     float farClip = 200;
     Color clearColor = Color::FromBytes(120, 160, 210);

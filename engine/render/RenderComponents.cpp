@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/Engine.h"
+#include "engine/render/CameraFraming.h"
 #include "engine/render/RenderSystem.h"
 
 namespace qv {
@@ -36,9 +37,10 @@ void Camera::LateUpdate() {
     placed_ = true;
 }
 
-CameraView Camera::View() const {
+CameraView Camera::View(Vec2 screen) const {
     CameraView v;
     v.position = Owner().Position();
+    v.listener = v.position;
     v.rotation = Owner().Rotation();
     v.fieldOfView = fieldOfView;
     v.nearClip = nearClip;
@@ -52,7 +54,9 @@ CameraView Camera::View() const {
     v.clouds = clouds;
     v.fog = fog;
     v.time = static_cast<float>(GetEngine().Time().time);
-    return v;
+    if (follow.empty()) return v;
+    const SceneObject* target = GetEngine().Find(follow);
+    return target ? FrameForScreen(v, target->Position(), screen) : v;
 }
 
 void Camera::Describe(ClassInfo<Camera>& c) {

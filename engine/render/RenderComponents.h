@@ -84,7 +84,8 @@ class MeshRenderer : public Component {
 
 /// The scene's view. The first active, enabled camera in scene order draws. With `follow` set it
 /// keeps the object of that name (found again each frame, so a respawned knight is followed)
-/// at `offset` from itself, easing towards it by `smoothing` per second (0 snaps).
+/// at `offset` from itself, easing towards it by `smoothing` per second (0 snaps). Its picture
+/// fits the window's shape around the followed object (CameraFraming.h); the object does not.
 class Camera : public Behaviour {
   public:
     float fieldOfView = 40;
@@ -104,7 +105,8 @@ class Camera : public Behaviour {
 
     void Awake() override;
     void LateUpdate() override;
-    CameraView View() const;
+    /// The view as drawn on a screen of `screen` pixels.
+    CameraView View(Vec2 screen) const;
 
     static void Describe(ClassInfo<Camera>& c);
 

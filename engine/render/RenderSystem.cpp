@@ -119,7 +119,7 @@ FrameDescription RenderSystem::Gather(Vec2 screen) {
             if (const auto* r = ComponentCast<const MeshRenderer>(comp); Live(r)) {
                 AddMesh(o, *r, out);
             } else if (const auto* cam = ComponentCast<const Camera>(comp); Live(cam) && !haveCamera) {
-                out.camera = cam->View();
+                out.camera = cam->View(screen);
                 haveCamera = true;
             } else if (const auto* l = ComponentCast<const Light>(comp); Live(l)) {
                 out.lights.push_back(l->Desc());

@@ -303,7 +303,7 @@ void SdlFrontEnd::Present() {
     if (!redraw_ && !renderer_->HasPending()) return;
     redraw_ = false;
     const PixelSize size = DrawableSize();
-    audio_->SetListener(renderer_->Frame().camera.position);
+    audio_->SetListener(renderer_->Frame().camera.listener);
     renderer_->Draw(size.width, size.height);
     SDL_GL_SwapWindow(window_);
     if (!options_.timeFrames) return;

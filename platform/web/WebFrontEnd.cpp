@@ -160,7 +160,7 @@ void WebFrontEnd::Present() {
     if (!redraw_ && !renderer_->HasPending()) return;
     redraw_ = false;
     const PixelSize size = DrawableSize();
-    audio_->SetListener(renderer_->Frame().camera.position);
+    audio_->SetListener(renderer_->Frame().camera.listener);
     renderer_->Draw(size.width, size.height);
     // The browser shows the canvas when the animation frame returns; no swap to ask for.
     if (afterPicture_) afterPicture_();

@@ -2,6 +2,9 @@
 // which frames gather at all.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 #include "engine/Resources.h"
 #include "engine/level/Levels.h"
 #include "engine/render/RenderComponents.h"
@@ -96,6 +99,43 @@ TEST_F(SceneDescription, TheCameraEasesTowardsItsTargetOnScaledTime) {
     Engine::Get().SetTimeScale(0);
     Engine::Get().Step();
     EXPECT_FLOAT_EQ(Engine::Get().Find("Camera")->Position().x, x);
+}
+
+/// What a view shows around `target`, in world units at the target's depth.
+struct Seen {
+    float ahead;     ///< from the target to the right edge
+    float fromLeft;  ///< from the left edge to the target
+    float width;
+};
+
+Seen SeenAround(const CameraView& v, Vec3 target, Vec2 screen) {
+    const Vec3 to = target - v.position;
+    const float depth = Dot(to, (v.rotation * Vec3::Forward()).Normalized());
+    const float half = depth * std::tan(v.fieldOfView * kDegToRad / 2) * screen.x / screen.y;
+    const float side = Dot(to, (v.rotation * Vec3::Right()).Normalized());
+    return {half - side, half + side, 2 * half};
+}
+
+TEST_F(SceneDescription, EveryWindowShapeShowsWhatLiesAheadAndTheCameraObjectStaysPut) {
+    Engine::Get().Step();
+    const Vec3 knight = Engine::Get().Find("Knight")->Position();
+    const Vec3 placed = Engine::Get().Find("Camera")->Position();
+    const Seen wide = SeenAround(RenderSystem::Gather({1280, 720}).camera, knight, {1280, 720});
+    const Vec2 shapes[] = {{720, 1280}, {1080, 1920}, {960, 1280}, {1000, 1000},
+                           {1280, 960}, {1280, 720},  {2560, 1080}};
+    for (const Vec2 screen : shapes) {
+        SCOPED_TRACE(std::to_string(screen.x) + "x" + std::to_string(screen.y));
+        const CameraView v = RenderSystem::Gather(screen).camera;
+        const Seen seen = SeenAround(v, knight, screen);
+        EXPECT_GE(seen.ahead, 0.9f * wide.ahead);
+        EXPECT_GE(seen.fromLeft, seen.width / 6 - 1e-3f);
+        EXPECT_GE(seen.width, wide.width * 9 / 16 - 1e-3f) << "as wide as a 16:9 window is tall, at least";
+        // Only the picture changes: the camera object, what the game reads, and where the scene
+        // is heard from are the same in every window.
+        ExpectNear(Engine::Get().Find("Camera")->Position(), placed);
+        ExpectNear(v.listener, placed);
+        if (screen.x / screen.y >= 16.0f / 9) ExpectNear(v.position, placed);
+    }
 }
 
 class Recording final : public RenderBackend {

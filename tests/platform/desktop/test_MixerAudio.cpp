@@ -225,7 +225,7 @@ TEST_F(WholeGameMix, TheWholeGamesMixRenderedToAFileHasNoClippedSample) {
         if (scenes.size() > 1 && scenes.back() == "opening") ++afterReturn;
         const SceneObject* knight = engine.Find("Knight");
         victory = victory || (knight && knight->GetComponent<CharacterMover>()->victory);
-        mixer_->SetListener(RenderSystem::Gather({1280, 720}).camera.position);
+        mixer_->SetListener(RenderSystem::Gather({1280, 720}).camera.listener);
         played += 1.0 / 60;
         lag = std::max(lag, MixUpTo(played, kLead) - played);
     }
