@@ -17,6 +17,7 @@
 #include "gameplay/MusicManager.h"
 #include "gameplay/NextLevel.h"
 #include "gameplay/Persistency.h"
+#include "gameplay/PlateLink.h"
 #include "gameplay/Quorvel.h"
 #include "gameplay/Relay.h"
 #include "gameplay/RightButton.h"
@@ -57,6 +58,7 @@ void RegisterGameplayClasses(qv::ClassRegistry& r) {
     r.Register<TrapTell>("TrapTell");
     r.Register<Gate>("Gate");
     r.Register<Floorplate>("Floorplate");
+    r.Register<PlateLink>("PlateLink");
     r.Register<Relay>("Relay");
     r.Register<TimeTrigger>("TimeTrigger");
 }

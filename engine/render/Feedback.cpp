@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/SceneObject.h"
 #include "engine/render/FrameDescription.h"
 
 namespace qv {
@@ -18,14 +19,21 @@ float Wobble(int seed, double t, float rate) {
 
 void Feedback::SetEnabled(bool on) {
     enabled_ = on;
-    if (!on) effects_.clear();
+    if (!on) {
+        effects_.clear();
+        jolts_ = 0;
+    }
 }
 
 void Feedback::Add(Effect e) {
     if (!enabled_ || e.seconds <= 0) return;
     e.start = Engine::Get().Time().time;
     e.seed = static_cast<int>(effects_.size()) + static_cast<int>(Engine::Get().Time().frameCount % 97);
-    if (effects_.size() >= kMostEffects) effects_.erase(effects_.begin());
+    if (effects_.size() >= kMostEffects) {
+        jolts_ -= effects_.front().kind == Effect::Kind::Jolt;
+        effects_.erase(effects_.begin());
+    }
+    jolts_ += e.kind == Effect::Kind::Jolt;
     effects_.push_back(e);
 }
 
@@ -42,8 +50,29 @@ void Feedback::Glow(Vec3 at, Color color, float intensity, float seconds) {
     Add({Effect::Kind::Glow, 0, seconds, at, color, intensity});
 }
 
+void Feedback::Jolt(const SceneObject& object, float strength, float seconds) {
+    Effect e{Effect::Kind::Jolt, 0, seconds, {}, {}, strength};
+    e.object = object.InstanceId();
+    Add(e);
+}
+
+Vec3 Feedback::JoltOf(uint64_t object, double now) const {
+    Vec3 moved;
+    for (const Effect& e : effects_) {
+        if (e.kind != Effect::Kind::Jolt || e.object != object || now < e.start || now - e.start >= e.seconds)
+            continue;
+        // A quick rattle, mostly sideways, with a little hop.
+        const float left = 1 - static_cast<float>(now - e.start) / e.seconds;
+        const float a = e.amount * left;
+        moved += Vec3{Wobble(e.seed, now, 19), 0.4f * std::fabs(Wobble(e.seed + 3, now, 23)), 0} * a;
+    }
+    return moved;
+}
+
 void Feedback::Decorate(FrameDescription& frame, double now) const {
     std::erase_if(effects_, [&](const Effect& e) { return now - e.start >= e.seconds || now < e.start; });
+    jolts_ = static_cast<int>(std::count_if(effects_.begin(), effects_.end(),
+                                            [](const Effect& e) { return e.kind == Effect::Kind::Jolt; }));
     for (const Effect& e : effects_) {
         const float age = static_cast<float>(now - e.start);
         const float left = 1 - age / e.seconds;  // 1 at the start, 0 at the end
@@ -76,6 +105,8 @@ void Feedback::Decorate(FrameDescription& frame, double now) const {
                 frame.meshes.push_back(m);
                 break;
             }
+            case Effect::Kind::Jolt:
+                break;  // drawn where the object's meshes are gathered
             case Effect::Kind::Glow: {
                 LightDesc l;
                 l.kind = LightKind::Point;

@@ -1,8 +1,10 @@
 #pragma once
-/// Effects that only show: a camera shake, a screen flash, puffs of dust and glows of light. The
+/// Effects that only show: a camera shake, a screen flash, puffs of dust, glows of light and jolts
+/// of single objects. The
 /// game asks for them as things happen; they live outside the scene and are drawn from the clock
 /// into each gathered frame, so they never write anything the game reads: a run plays the same,
 /// object for object and frame for frame, with them on or off.
+#include <cstdint>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -12,6 +14,7 @@
 namespace qv {
 
 struct FrameDescription;
+class SceneObject;
 
 class Feedback final : public Subsystem {
   public:
@@ -31,23 +34,33 @@ class Feedback final : public Subsystem {
     /// A point light at `at` that fades out over `seconds`.
     void Glow(Vec3 at, Color color, float intensity, float seconds);
 
+    /// Shakes `object` and everything under it in the picture by up to `strength` units, dying
+    /// away over `seconds`; the object itself stays where it is.
+    void Jolt(const SceneObject& object, float strength, float seconds);
+    /// How far the jolts running at scaled time `now` move the object with instance id `object`.
+    Vec3 JoltOf(uint64_t object, double now) const;
+    /// Whether any jolt may be running (a gathering skips the per-object lookups when not).
+    bool Jolting() const { return jolts_ > 0; }
+
     /// Adds what is running at scaled time `now` to `frame`: the shake moves the view, the flash
     /// covers the canvas, puffs are small spheres, glows are point lights.
     void Decorate(FrameDescription& frame, double now) const;
 
   private:
     struct Effect {
-        enum class Kind { Shake, Flash, Puff, Glow } kind;
+        enum class Kind { Shake, Flash, Puff, Glow, Jolt } kind;
         double start = 0;
         float seconds = 0;
         Vec3 at;
         Color color;
         float amount = 0;  ///< shake strength, glow intensity
         int seed = 0;
+        uint64_t object = 0;  ///< jolts: the instance id of the object they move
     };
     void Add(Effect e);
     bool enabled_ = true;
     mutable std::vector<Effect> effects_;
+    mutable int jolts_ = 0;  ///< jolts among effects_
 };
 
 }  // namespace qv

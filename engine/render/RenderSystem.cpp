@@ -5,6 +5,7 @@
 
 #include "engine/particles/ParticleSystem.h"
 #include "engine/render/CanvasGather.h"
+#include "engine/render/Decoration.h"
 #include "engine/render/Feedback.h"
 #include "engine/render/PartMotion.h"
 #include "engine/render/RenderComponents.h"
@@ -20,7 +21,8 @@ bool Live(const T* c) {
     return c && c->Enabled() && !c->IsDestroyed();
 }
 
-void AddMesh(const SceneObject& o, const MeshRenderer& r, FrameDescription& out) {
+void AddMesh(const SceneObject& o, const MeshRenderer& r, const Feedback* fx, double now,
+             FrameDescription& out) {
     MeshInstance m;
     m.shape = r.shape;
     m.mesh = r.mesh;
@@ -34,6 +36,11 @@ void AddMesh(const SceneObject& o, const MeshRenderer& r, FrameDescription& out)
         for (const auto& c : x->Components())
             if (const auto* motion = ComponentCast<const PartMotion>(c.get()); Live(motion))
                 m.world = motion->WorldMotion() * m.world;
+    if (fx && fx->Jolting()) {
+        Vec3 jolt;
+        for (const SceneObject* x = &o; x; x = x->Parent()) jolt += fx->JoltOf(x->InstanceId(), now);
+        m.world = Mat4::Trs(jolt, Quat(), Vec3::One()) * m.world;
+    }
     m.color = r.material.color;
     m.emission = r.material.emission;
     m.texture = r.material.texture;
@@ -113,11 +120,14 @@ FrameDescription RenderSystem::Gather(Vec2 screen) {
     out.frame = e.Time().frameCount;
     out.screen = screen;
     bool haveCamera = false;
+    const Feedback* fx = e.FindSubsystem<Feedback>();
+    const double now = e.Time().time;
+    std::vector<const Decoration*> decorations;
     e.ForEachActive([&](SceneObject& o) {
         for (const auto& c : o.Components()) {
             const Component* comp = c.get();
             if (const auto* r = ComponentCast<const MeshRenderer>(comp); Live(r)) {
-                AddMesh(o, *r, out);
+                AddMesh(o, *r, fx, now, out);
             } else if (const auto* cam = ComponentCast<const Camera>(comp); Live(cam) && !haveCamera) {
                 out.camera = cam->View(screen);
                 haveCamera = true;
@@ -127,9 +137,12 @@ FrameDescription RenderSystem::Gather(Vec2 screen) {
                 AddParticles(o, *p, out);
             } else if (const auto* t = ComponentCast<const TextMesh>(comp); Live(t)) {
                 AddWorldText(o, *t, out);
+            } else if (const auto* d = ComponentCast<const Decoration>(comp); Live(d)) {
+                decorations.push_back(d);
             }
         }
     });
+    for (const Decoration* d : decorations) d->Decorate(out);
     if (out.lights.empty()) {
         // An unlit scene would be black; a soft light from the upper left keeps shapes readable.
         LightDesc sun;
@@ -141,7 +154,7 @@ FrameDescription RenderSystem::Gather(Vec2 screen) {
         const auto since = static_cast<float>(out.frame - std::min(out.frame, self->fadeFrom_));
         out.fade = std::clamp(1.0f - since / kFadeFrames, 0.0f, 1.0f);
     }
-    if (const Feedback* fx = e.FindSubsystem<Feedback>()) fx->Decorate(out, e.Time().time);
+    if (fx) fx->Decorate(out, now);
     if (const DebugDraw* d = e.FindSubsystem<DebugDraw>()) out.lines = d->Lines();
     return out;
 }
