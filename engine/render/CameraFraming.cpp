@@ -17,11 +17,11 @@ CameraView FrameForScreen(CameraView view, Vec3 target, Vec2 screen) {
     const float height =
         2 * depth * std::tan(view.fieldOfView * kDegToRad / 2);  // seen at the target's depth
 
-    // Back off until the width seen at the target's depth is at least the height there was.
-    const float back = std::max(1.0f, 1 / aspect);
-    view.position -= forward * ((back - 1) * depth);
-    view.fog /= back;
-    const float width = height * back * aspect;
+    // Widen the field until the width seen at the target's depth is at least the height there was:
+    // from the same place, so fog, shadows and the backdrop see the camera where the level put it.
+    const float widen = std::max(1.0f, 1 / aspect);
+    view.fieldOfView = 2 * std::atan(std::tan(view.fieldOfView * kDegToRad / 2) * widen) * kRadToDeg;
+    const float width = height * widen * aspect;
 
     // Then ahead, as far as a 16:9 window would see, while the target keeps its margin.
     const float wanted = (height * kFramingAspect - width) / 2;
