@@ -139,11 +139,14 @@ class WholeGameMix : public MixerAudioTest {
         setenv("SDL_DISKAUDIOFILE", pipe_.c_str(), 1);
         setenv("SDL_DISKAUDIODELAY", "0", 1);
         MixerAudioTest::SetUp();
+        up_ = true;
         if (mixer_->IsOpen()) drain_ = std::thread([this] { Drain(); });
     }
     void TearDown() override {
-        CloseMixer();
-        MixerAudioTest::TearDown();
+        if (up_) {
+            CloseMixer();
+            MixerAudioTest::TearDown();
+        }
         unsetenv("SDL_AUDIODRIVER");
         if (reader_ >= 0) ::close(reader_);
         std::filesystem::remove(pipe_);
@@ -196,6 +199,7 @@ class WholeGameMix : public MixerAudioTest {
     }
 
     std::filesystem::path pipe_;
+    bool up_ = false;  // the engine and the mixer were set up
     int reader_ = -1;
     std::thread drain_;
     std::mutex m_;
