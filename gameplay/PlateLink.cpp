@@ -63,7 +63,7 @@ void PlateLink::Update() {
 
 void PlateLink::Decorate(qv::FrameDescription& frame) const {
     const Floorplate* plate = Owner().GetComponent<Floorplate>();
-    if (!plate) return;
+    if (!plate || !qv::Feedback::Get().Enabled()) return;
     const qv::Vec3 from = Owner().Position();
     const float y = ground_ + 0.03f, z = from.z + lane;
     const double now = GetEngine().Time().time;

@@ -4,7 +4,8 @@
 /// the relay's targets), with a larger stud before each of them; dim at rest, lit while the plate
 /// is pressed with a glow running out towards them. The press also jolts each driven object in
 /// the picture, so a trap that shuts at once is seen to answer the plate. It reads the wiring and
-/// the plate's state each picture and only draws.
+/// the plate's state each picture and only draws; like every drawn-only effect, not at all with
+/// the effects off (`qv::Feedback`).
 #include <vector>
 
 #include "engine/ClassRegistry.h"

@@ -1,5 +1,5 @@
-// Effects that only show (shake, flash, dust, glows) change nothing the game reads: every shipped
-// level played by its autoplay, and level5 held into its deaths, reaches the same state frame for
+// Effects that only show (shake, flash, dust, glows, plates' wiring) change nothing the game reads: every
+// shipped level played by its autoplay, and level5 held into its deaths, reaches the same state frame for
 // frame with the effects on and off, while the pictures gathered on the way do show them.
 #include <gtest/gtest.h>
 
@@ -19,6 +19,7 @@ namespace {
 struct Played {
     std::vector<uint64_t> digests;  // after every frame
     int decorated = 0;              // gathered frames the effects added something to
+    int linked = 0;                 // gathered frames that show a plate's wiring
 };
 
 class FeedbackRuns : public DesktopTest {
@@ -42,9 +43,14 @@ class FeedbackRuns : public DesktopTest {
             engine.Step();
             const FrameDescription picture = RenderSystem::Gather({1280, 720});
             bool shown = false;
-            for (const MeshInstance& m : picture.meshes) shown = shown || m.object == "Feedback dust";
+            bool linked = false;
+            for (const MeshInstance& m : picture.meshes) {
+                shown = shown || m.object == "Feedback dust";
+                linked = linked || m.object == "Plate link";
+            }
             for (const CanvasItem& c : picture.canvas) shown = shown || c.object == "Feedback flash";
             out.decorated += shown;
+            out.linked += linked;
             out.digests.push_back(StateDigest());
         }
         return out;
@@ -56,10 +62,12 @@ TEST_F(FeedbackRuns, TheGameReachesTheSameStateWithTheEffectsOnAndOff) {
         const char* level;
         bool held;
         int frames;
+        bool plates = false;  // the level has plates
     };
-    for (const Case c : {Case{"level4", false, 600}, Case{"level5", true, 1200}, Case{"level6", false, 600},
-                         Case{"level7", false, 600}, Case{"level8", false, 600}, Case{"level9", false, 900},
-                         Case{"level10", false, 1200}}) {
+    for (const Case c :
+         {Case{"level4", false, 600}, Case{"level5", true, 1200}, Case{"level6", false, 600, true},
+          Case{"level7", false, 600}, Case{"level8", false, 600, true}, Case{"level9", false, 900},
+          Case{"level10", false, 1200}}) {
         SCOPED_TRACE(c.level);
         const Played on = Play(c.level, c.held, c.frames, true);
         const Played off = Play(c.level, c.held, c.frames, false);
@@ -68,6 +76,10 @@ TEST_F(FeedbackRuns, TheGameReachesTheSameStateWithTheEffectsOnAndOff) {
             ASSERT_EQ(on.digests[i], off.digests[i]) << "the runs part in frame " << i + 1;
         EXPECT_GT(on.decorated, 0) << "the effects were never drawn";
         EXPECT_EQ(off.decorated, 0);
+        if (c.plates) {
+            EXPECT_GT(on.linked, 0) << "the plates' wiring was never drawn";
+        }
+        EXPECT_EQ(off.linked, 0);
     }
 }
 
