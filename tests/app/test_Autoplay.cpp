@@ -136,7 +136,7 @@ TEST_F(Autoplay, TheWholeGameGoesFromTheOpeningThroughEveryLevelToTheEndScreenAn
 }
 
 TEST_F(Autoplay, TheWholeGameHasOneDeathStoredWhenTheEndScreenShows) {
-    const Played before = Play("opening", "whole-game.txt", 155.9);  // the end screen is up, not yet tapped
+    const Played before = Play("opening", "whole-game.txt", 153.0);  // the end screen is up, not yet tapped
     ASSERT_EQ(before.code, 0) << before.output;
     ASSERT_FALSE(before.flow.empty());
     EXPECT_EQ(before.flow.back(), "end screen shown") << before.output;
