@@ -78,7 +78,7 @@ TEST_F(Autoplay, EachLevelIsBeatenByItsOwnScript) {
     const std::vector<Case> cases = {
         {"level4", 17, "loaded level5 (index 7)"},  {"level5", 14, "loaded level6 (index 8)"},
         {"level6", 17, "loaded level7 (index 9)"},  {"level7", 15, "loaded level8 (index 10)"},
-        {"level8", 16, "loaded level9 (index 11)"}, {"level9", 21, "loaded level10 (index 12)"},
+        {"level8", 16, "loaded level9 (index 11)"}, {"level9", 24, "loaded level10 (index 12)"},
         {"level10", 18, "victory of 'Knight'"},
     };
     for (const Case& c : cases) {
@@ -136,7 +136,7 @@ TEST_F(Autoplay, TheWholeGameGoesFromTheOpeningThroughEveryLevelToTheEndScreenAn
 }
 
 TEST_F(Autoplay, TheWholeGameHasOneDeathStoredWhenTheEndScreenShows) {
-    const Played before = Play("opening", "whole-game.txt", 155.9);  // the end screen is up, not yet tapped
+    const Played before = Play("opening", "whole-game.txt", 155.5);  // the end screen is up, not yet tapped
     ASSERT_EQ(before.code, 0) << before.output;
     ASSERT_FALSE(before.flow.empty());
     EXPECT_EQ(before.flow.back(), "end screen shown") << before.output;

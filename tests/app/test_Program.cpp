@@ -316,7 +316,7 @@ namespace {
 // level, the victory, the end screen and its tap back to the opening scene.
 TEST_F(Program, TheWholeRunScriptPlaysFromTheOpeningToTheEndScreenAndBack) {
     auto [code, output] = Spawn(
-        {"--headless", "--scene", "opening", "--seconds", "146", "--trace-levels", "--print-prefs", "--input",
+        {"--headless", "--scene", "opening", "--seconds", "150", "--trace-levels", "--print-prefs", "--input",
          std::string(QUORVEL_SOURCE_DIR) + "/assets/input/whole-run.txt", "--data-dir", DataDir()});
     ASSERT_EQ(code, 0) << output;
     std::vector<std::string> flow;  // the level trace, without frame numbers
@@ -335,7 +335,7 @@ TEST_F(Program, TheWholeRunScriptPlaysFromTheOpeningToTheEndScreenAndBack) {
     EXPECT_NE(output.find("\ndeaths int 0\n"), std::string::npos) << output;
     EXPECT_NE(output.find("\ncheckpointLevel int 0\n"), std::string::npos) << output;
     const std::string last = output.substr(output.rfind('\n', output.size() - 2) + 1);
-    EXPECT_EQ(last.rfind("scene opening (index 0): 8760 frames", 0), 0u) << last;
+    EXPECT_EQ(last.rfind("scene opening (index 0): 9000 frames", 0), 0u) << last;
 }
 
 }  // namespace

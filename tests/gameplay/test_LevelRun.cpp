@@ -1,8 +1,8 @@
 // The knight's run through the shipped levels, with the real loader, physics and templates:
 // holding the pointer crosses level 1, dies in a level 2 that cannot be crossed (a test copy of
-// the first level 2) and comes back at level 1's first statue; every shipped level ends a held
-// run in an exit, a death or the goal; and a knight entering two kill volumes in one physics
-// step dies once.
+// the first level 2, its only statue past its pit) and comes back at level 1's statue, the last
+// one lit; every shipped level ends a held run in an exit, a death or the goal; and a knight
+// entering two kill volumes in one physics step dies once.
 #include "engine/Resources.h"
 #include "engine/SceneObject.h"
 #include "engine/level/Levels.h"
@@ -42,7 +42,9 @@ class LevelRunTest : public GameplayTest {
     int Deaths() { return Prefs::Get().GetInt("deaths", 0); }
 };
 
-TEST_F(LevelRunTest, HoldingThePointerCrossesLevelOneAndComesBackAfterLevelTwosPit) {
+// The test level 2 has its only statue past its pit, so a held run dies there before lighting
+// it: the stored statue is still level 1's, and level 1 reloads with the knight at its statue.
+TEST_F(LevelRunTest, ADeathBeforeALevelsFirstStatueReloadsThePreviousLevelAtItsStatue) {
     UseRoots("deathloop");
     LogCapture log;
     E().LoadNow({1, ""});

@@ -249,12 +249,12 @@ const Autoplay kAutoplays[] = {
     {"level2", nullptr, 480},
     {"level3", nullptr, 480},
     {"level4", "level-level4.txt", 990},
-    {"level5", "level-level5.txt", 820},
-    {"level6", "level-level6.txt", 1010},
-    {"level7", "level-level7.txt", 870},
-    {"level8", "level-level8.txt", 820},
-    {"level9", "level-level9.txt", 1200},
-    {"level10", "level-level10.txt", 1420},  // the victory, then a second of the end screen
+    {"level5", "level-level5.txt", 740},
+    {"level6", "level-level6.txt", 1030},
+    {"level7", "level-level7.txt", 830},
+    {"level8", "level-level8.txt", 950},
+    {"level9", "level-level9.txt", 1360},
+    {"level10", "level-level10.txt", 1450},  // the victory, then a second of the end screen
 };
 
 /// The frame the run's second level load happened in (the level was beaten), or `none`.
