@@ -138,6 +138,7 @@ void CharacterMover::Kill() {
     gameplay::FollowWithCameras(gameplay::kDeathBurstName);  // the place of the death stays in view
     qv::Feedback::Get().Shake(0.35f, 0.5f);
     qv::Feedback::Get().Flash({1, 1, 1, 0.45f}, 0.3f);
+    qv::Feedback::Get().Remains(Owner(), qv::Feedback::Fall::Flung, kRemainsSeconds);
     for (qv::SceneObject* o : GetEngine().FindAllWithTag("skeletton")) {
         if (auto* skeleton = o->GetComponent<Skeletton>()) skeleton->resetFlag = true;
     }

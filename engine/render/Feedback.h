@@ -7,11 +7,12 @@
 
 #include "engine/Engine.h"
 #include "engine/Math.h"
+#include "engine/render/FrameDescription.h"
 #include "engine/ui/Graphics.h"
 
 namespace qv {
 
-struct FrameDescription;
+class SceneObject;
 
 class Feedback final : public Subsystem {
   public:
@@ -31,21 +32,33 @@ class Feedback final : public Subsystem {
     /// A point light at `at` that fades out over `seconds`.
     void Glow(Vec3 at, Color color, float intensity, float seconds);
 
+    /// How a figure's remains go down.
+    enum class Fall {
+        Flung,  ///< thrown up and over backwards as one body, then lying where it came down
+        Heap,   ///< every piece dropping to the figure's feet, tumbling into a pile
+    };
+    /// Keeps drawing `figure`'s pieces as they stand now after the figure itself is gone, going
+    /// down as `how` says and shrinking away by the end of `seconds`.
+    void Remains(const SceneObject& figure, Fall how, float seconds);
+
     /// Adds what is running at scaled time `now` to `frame`: the shake moves the view, the flash
     /// covers the canvas, puffs are small spheres, glows are point lights.
     void Decorate(FrameDescription& frame, double now) const;
 
   private:
     struct Effect {
-        enum class Kind { Shake, Flash, Puff, Glow } kind;
+        enum class Kind { Shake, Flash, Puff, Glow, Remains } kind;
         double start = 0;
         float seconds = 0;
         Vec3 at;
         Color color;
         float amount = 0;  ///< shake strength, glow intensity
         int seed = 0;
+        Fall fall = Fall::Flung;
+        std::vector<MeshInstance> pieces{};  ///< remains: the figure as it was last drawn
     };
     void Add(Effect e);
+    void AddRemains(const Effect& e, float age, FrameDescription& frame) const;
     bool enabled_ = true;
     mutable std::vector<Effect> effects_;
 };

@@ -1,4 +1,4 @@
-// Effects that only show (shake, flash, dust, glows) change nothing the game reads: every shipped
+// Effects that only show (shake, flash, dust, glows, remains) change nothing the game reads: every shipped
 // level played by its autoplay, and level5 held into its deaths, reaches the same state frame for
 // frame with the effects on and off, while the pictures gathered on the way do show them.
 #include <gtest/gtest.h>
@@ -42,7 +42,8 @@ class FeedbackRuns : public DesktopTest {
             engine.Step();
             const FrameDescription picture = RenderSystem::Gather({1280, 720});
             bool shown = false;
-            for (const MeshInstance& m : picture.meshes) shown = shown || m.object == "Feedback dust";
+            for (const MeshInstance& m : picture.meshes)
+                shown = shown || m.object == "Feedback dust" || m.object == "Feedback remains";
             for (const CanvasItem& c : picture.canvas) shown = shown || c.object == "Feedback flash";
             out.decorated += shown;
             out.digests.push_back(StateDigest());
