@@ -68,7 +68,7 @@ TEST_F(OpeningDialogs, ANameTypedOnTheKeyboardIsConfirmedIntoTheProfile) {
     Steps(20);
     EXPECT_FALSE(Kb().Owner().ActiveSelf());
     ASSERT_TRUE(Menu2D::Instance->nameConfirmPanel->Owner().ActiveSelf());
-    Click({480, 250});  // ok
+    Click({480, 260});  // ok
     EXPECT_EQ(VarnokGlobals::playerName, "qW");
     EXPECT_EQ(Prefs::Get().GetString("PlayerName"), "qW");
     Steps(20);

@@ -86,14 +86,14 @@ TEST_F(OpeningScene, TheQuitConfirmationsNoReturnsToTheMenuAndYesAsksToQuit) {
     Click({640 + 450, 360 - 280});
     EXPECT_EQ(menu->menuState, 1);
     Steps(10);
-    Click({640 + 160, 360 - 110});  // no
+    Click({640 + 160, 360 - 100});  // no
     EXPECT_EQ(menu->menuState, 0);
     EXPECT_FALSE(QuitRequest::Requested());
     Steps(10);
     EXPECT_FALSE(Object("QuitScreen")->ActiveSelf());
     Click({640 + 450, 360 - 280});
     Steps(10);
-    Click({640 - 160, 360 - 110});  // yes
+    Click({640 - 160, 360 - 100});  // yes
     EXPECT_TRUE(QuitRequest::Requested());
 }
 
