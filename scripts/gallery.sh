@@ -70,6 +70,10 @@ for level in 1 2 3 4 5 6 7 8 9 10; do
         fi
     done
 done
+# Held into level5's spikes the knight is flung over (frame 165); further on its sword fells a
+# skeleton, whose bones drop into a pile (frame 460).
+shot level5 en 165 --hold
+shot level5 en 460 --hold
 # level10's autoplay reaches the goal: the end screen, in both languages.
 shot level10 en 1420 --input "$root/assets/input/level-level10.txt"
 shot level10 zh 1420 --input "$root/assets/input/level-level10.txt"
