@@ -32,14 +32,15 @@ Mat4 About(const Mat4& m, Vec3 pivot, Quat turn, float scale, Vec3 by) {
     return Mat4::Trs(pivot + by, turn, {scale, scale, scale}) * Translate(pivot * -1.0f) * m;
 }
 
-/// Up and over backwards (against the run, to -x) about the feet at `base`, then lying there.
-Mat4 Flung(const Mat4& piece, Vec3 base, float age) {
+/// Up and over backwards (against the run, to -x) about the feet at `base`, then lying there or,
+/// when `lands` is false, falling on down past them.
+Mat4 Flung(const Mat4& piece, Vec3 base, float age, bool lands) {
     const float u = std::min(age / kTopple, 1.0f);
     const float turn = 90 * u * u * (3 - 2 * u);
-    const float hop = std::max(0.0f, age * (kHopSpeed - 0.5f * kHopGravity * age));
+    float hop = age * (kHopSpeed - 0.5f * kHopGravity * age);
     // A body lying on its back rests on its thickness, not on the line through its middle.
-    const float rest = 0.22f * std::sin(turn * kDegToRad);
-    return About(piece, base, Quat::AngleAxis(turn, {0, 0, 1}), 1, {-kDrift * u, hop + rest, 0});
+    if (lands) hop = std::max(0.0f, hop) + 0.22f * std::sin(turn * kDegToRad);
+    return About(piece, base, Quat::AngleAxis(turn, {0, 0, 1}), 1, {-kDrift * u, hop, 0});
 }
 
 /// Piece `index` of a figure `tallest` units high, dropping from where it stood to the pile at
@@ -100,8 +101,8 @@ void Feedback::AddRemains(const Effect& e, float age, FrameDescription& frame) c
     for (const MeshInstance& p : e.pieces) tallest = std::max(tallest, p.world.Translation().y - e.at.y);
     for (size_t i = 0; i < e.pieces.size(); ++i) {
         MeshInstance m = e.pieces[i];
-        m.world = e.fall == Fall::Flung ? Flung(m.world, e.at, age)
-                                        : Heaped(m.world, static_cast<int>(i), e.at, tallest, age);
+        m.world = e.fall == Fall::Heap ? Heaped(m.world, static_cast<int>(i), e.at, tallest, age)
+                                       : Flung(m.world, e.at, age, e.fall == Fall::Flung);
         m.world = About(m.world, m.world.Translation(), Quat::Identity(), shrink, {});
         m.object = "Feedback remains";
         frame.meshes.push_back(std::move(m));

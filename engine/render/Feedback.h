@@ -34,8 +34,9 @@ class Feedback final : public Subsystem {
 
     /// How a figure's remains go down.
     enum class Fall {
-        Flung,  ///< thrown up and over backwards as one body, then lying where it came down
-        Heap,   ///< every piece dropping to the figure's feet, tumbling into a pile
+        Flung,   ///< thrown up and over backwards as one body, then lying where it came down
+        Plunge,  ///< thrown up and over backwards, then falling on down (nothing under it)
+        Heap,    ///< every piece dropping to the figure's feet, tumbling into a pile
     };
     /// Keeps drawing `figure`'s pieces as they stand now after the figure itself is gone, going
     /// down as `how` says and shrinking away by the end of `seconds`.

@@ -64,14 +64,22 @@ TEST_F(PartMotionTest, APlayingClipTurnsThePartAndWhatHangsFromItInThePictureOnl
     EXPECT_EQ(e.Find("Arm")->LocalRotation().w, 1.0f);
 }
 
-TEST_F(PartMotionTest, AGoneFiguresRemainsGoDownBehindItsFeetAndVanishAfterTheirTime) {
+TEST_F(PartMotionTest, AGoneFiguresRemainsGoDownAtItsFeetOrPastThemAndVanishAfterTheirTime) {
     Engine& e = Engine::Get();
-    for (const Feedback::Fall how : {Feedback::Fall::Flung, Feedback::Fall::Heap}) {
-        SCOPED_TRACE(how == Feedback::Fall::Flung ? "flung" : "heap");
+    struct Case {
+        const char* name;
+        Feedback::Fall how;
+        float lowest, highest;  ///< where every piece lies 0.7 s on, above the feet
+        bool behind;            ///< thrown back against the run
+    };
+    for (const Case c : {Case{"flung", Feedback::Fall::Flung, 0.0f, 0.3f, true},
+                         Case{"plunge", Feedback::Fall::Plunge, -5.0f, -0.5f, true},
+                         Case{"heap", Feedback::Fall::Heap, 0.0f, 0.3f, false}}) {
+        SCOPED_TRACE(c.name);
         e.LoadNow({-1, "figure"});
         SceneObject* figure = e.Find("Figure");
         ASSERT_NE(figure, nullptr);
-        Feedback::Get().Remains(*figure, how, 1.0f);
+        Feedback::Get().Remains(*figure, c.how, 1.0f);
         figure->SetActive(false);
         auto remains = [] {
             std::vector<Vec3> at;
@@ -87,8 +95,9 @@ TEST_F(PartMotionTest, AGoneFiguresRemainsGoDownBehindItsFeetAndVanishAfterTheir
         const std::vector<Vec3> down = remains();
         ASSERT_EQ(down.size(), 2u);
         for (const Vec3 p : down) {
-            EXPECT_LT(p.y, 0.3f) << "lying at the feet, not standing";
-            if (how == Feedback::Fall::Flung) {
+            EXPECT_GT(p.y, c.lowest);
+            EXPECT_LT(p.y, c.highest);
+            if (c.behind) {
                 EXPECT_LT(p.x, 2.0f) << "thrown back against the run";
             }
         }
