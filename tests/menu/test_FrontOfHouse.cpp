@@ -1,7 +1,7 @@
 // The opening scene and the HUD as a player meets them: every control whole and reachable in
-// each window shape and every dialog's controls inside its panel, dialogs that keep the taps from the start
-// button, a typed name drawn and kept, keys and a controller that start and pause a run, the settings kept
-// across a restart, and the score of a won run.
+// each window shape and every dialog's controls inside its panel, dialogs that keep the taps
+// from the start button, a typed name drawn and kept, keys and a controller that start and
+// pause a run, the settings kept across a restart, and the score of a won run.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -154,16 +154,14 @@ TEST_F(FrontOfHouse, EveryControlIsWholeAndReachableInEveryWindowShape) {
 
 TEST_F(FrontOfHouse, WithEachDialogOpenATapOnTheStartButtonLoadsNothing) {
     for (const Dialog& d : Dialogs()) {
-        const std::string& name = d.name;
-        const std::function<void()>& open = d.open;
         Load("opening");
         const Vec2 start = Target("StartButton").rect.Center();
-        open();
+        d.open();
         Steps(20);
         Tap(start);
         Steps(100);  // past the start button's 1.6 s
-        EXPECT_EQ(E().LoadedLevel().name, "opening") << name;
-        EXPECT_FALSE(E().FindObjectsOfType<RightButton>().front()->pressed) << name;
+        EXPECT_EQ(E().LoadedLevel().name, "opening") << d.name;
+        EXPECT_FALSE(E().FindObjectsOfType<RightButton>().front()->pressed) << d.name;
     }
     Load("opening");
     Tap("StartButton");
