@@ -69,6 +69,7 @@ void Feedback::SetEnabled(bool on) {
 void Feedback::Add(Effect e) {
     if (!enabled_ || e.seconds <= 0) return;
     e.start = Engine::Get().Time().time;
+    e.scene = Engine::Get().LoadedLevel().name;
     e.seed = static_cast<int>(effects_.size()) + static_cast<int>(Engine::Get().Time().frameCount % 97);
     if (effects_.size() >= kMostEffects) effects_.erase(effects_.begin());
     effects_.push_back(std::move(e));
@@ -110,7 +111,10 @@ void Feedback::AddRemains(const Effect& e, float age, FrameDescription& frame) c
 }
 
 void Feedback::Decorate(FrameDescription& frame, double now) const {
-    std::erase_if(effects_, [&](const Effect& e) { return now - e.start >= e.seconds || now < e.start; });
+    const std::string& scene = Engine::Get().LoadedLevel().name;
+    std::erase_if(effects_, [&](const Effect& e) {
+        return now - e.start >= e.seconds || now < e.start || e.scene != scene;
+    });
     for (const Effect& e : effects_) {
         const float age = static_cast<float>(now - e.start);
         const float left = 1 - age / e.seconds;  // 1 at the start, 0 at the end

@@ -3,6 +3,7 @@
 /// game asks for them as things happen; they live outside the scene and are drawn from the clock
 /// into each gathered frame, so they never write anything the game reads: a run plays the same,
 /// object for object and frame for frame, with them on or off.
+#include <string>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -43,7 +44,8 @@ class Feedback final : public Subsystem {
     void Remains(const SceneObject& figure, Fall how, float seconds);
 
     /// Adds what is running at scaled time `now` to `frame`: the shake moves the view, the flash
-    /// covers the canvas, puffs are small spheres, glows are point lights.
+    /// covers the canvas, puffs are small spheres, glows are point lights. Effects asked for in
+    /// an earlier scene end with it (bones felled by an exit do not lie in the next level).
     void Decorate(FrameDescription& frame, double now) const;
 
   private:
@@ -55,6 +57,7 @@ class Feedback final : public Subsystem {
         Color color;
         float amount = 0;  ///< shake strength, glow intensity
         int seed = 0;
+        std::string scene{};  ///< the loaded scene it belongs to; another scene drops it
         Fall fall = Fall::Flung;
         std::vector<MeshInstance> pieces{};  ///< remains: the figure as it was last drawn
     };

@@ -64,7 +64,7 @@ TEST_F(PartMotionTest, APlayingClipTurnsThePartAndWhatHangsFromItInThePictureOnl
     EXPECT_EQ(e.Find("Arm")->LocalRotation().w, 1.0f);
 }
 
-TEST_F(PartMotionTest, AGoneFiguresRemainsGoDownAtItsFeetOrPastThemAndVanishAfterTheirTime) {
+TEST_F(PartMotionTest, AGoneFiguresRemainsGoDownAtItsFeetOrPastThemAndVanishAfterTheirTimeOrScene) {
     Engine& e = Engine::Get();
     struct Case {
         const char* name;
@@ -104,6 +104,13 @@ TEST_F(PartMotionTest, AGoneFiguresRemainsGoDownAtItsFeetOrPastThemAndVanishAfte
         for (int i = 0; i < 20; ++i) e.Step();
         EXPECT_TRUE(remains().empty()) << "gone after their time";
     }
+    // What a scene asked for ends with it.
+    e.LoadNow({-1, "figure"});
+    Feedback::Get().Remains(*e.Find("Figure"), Feedback::Fall::Heap, 1.0f);
+    e.LoadNow({-1, "knight"});
+    e.Step();
+    for (const MeshInstance& m : RenderSystem::Gather({1280, 720}).meshes)
+        EXPECT_NE(m.object, "Feedback remains") << "the remains followed into the next scene";
     Feedback::Get().SetEnabled(false);
     e.LoadNow({-1, "figure"});
     Feedback::Get().Remains(*e.Find("Figure"), Feedback::Fall::Heap, 1.0f);
