@@ -138,6 +138,10 @@ void CharacterMover::Kill() {
     gameplay::FollowWithCameras(gameplay::kDeathBurstName);  // the place of the death stays in view
     qv::Feedback::Get().Shake(0.35f, 0.5f);
     qv::Feedback::Get().Flash({1, 1, 1, 0.45f}, 0.3f);
+    // Killed in the air (a pit) the body falls on; on the ground it comes down where it stood.
+    const bool grounded = controller && controller->IsGrounded();
+    qv::Feedback::Get().Remains(Owner(), grounded ? qv::Feedback::Fall::Flung : qv::Feedback::Fall::Plunge,
+                                kRemainsSeconds);
     for (qv::SceneObject* o : GetEngine().FindAllWithTag("skeletton")) {
         if (auto* skeleton = o->GetComponent<Skeletton>()) skeleton->resetFlag = true;
     }

@@ -32,6 +32,9 @@ class CharacterMover : public qv::Behaviour {
     static constexpr float kFade = 0.1f;
     /// Scaled seconds between the kill and the hand-over to the respawn.
     static constexpr float kDeathDelay = 2.0f;
+    /// Scaled seconds the fallen knight stays in the picture: it is gone before the burst
+    /// around it (1.5 s) has died away, so the place of the death stands empty at the count.
+    static constexpr float kRemainsSeconds = 1.3f;
     /// Scaled seconds between the victory and the end screen.
     static constexpr float kEndScreenDelay = 6.0f;
 

@@ -79,6 +79,7 @@ void Skeletton::Kill() {
     // Two solid colliders in the sword, or the sword and the wiring, may both kill in one frame.
     if (Owner().IsDestroyPending() || Owner().IsBeingDestroyed()) return;
     const qv::Vec3 at = Owner().Position();
+    qv::Feedback::Get().Remains(Owner(), qv::Feedback::Fall::Heap, kRemainsSeconds);
     // Destroyed first (at the end of the frame): a broken effect template must not leave the
     // skeleton standing after the sword met it.
     GetEngine().Destroy(&Owner());

@@ -19,6 +19,8 @@ class Skeletton : public qv::Behaviour {
 
     /// Cross-fade length of every animation change, scaled seconds.
     static constexpr float kFade = 0.1f;
+    /// Scaled seconds the collapsed bones stay in the picture, within their burst's 1.2 s.
+    static constexpr float kRemainsSeconds = 1.1f;
 
     // Level data.
     qv::Ref<qv::SceneObject> death;  ///< kill volume, active from the strike to the end of the strike clip

@@ -192,7 +192,8 @@ void ShowWholeScreen(const WholeScreen& s, float unit, std::vector<CanvasItem>& 
         panel.kind = CanvasItem::Kind::Image;
         const float pad = 36 * unit;
         panel.rect = {content.min - Vec2{pad, pad}, content.max + Vec2{pad, pad}};
-        panel.color = Color{0.1f, 0.12f, 0.2f, 0.92f * s.alpha};
+        // Opaque once shown, as the dialogs' panels are: the scene must not show through the text.
+        panel.color = Color{0.1f, 0.12f, 0.2f, s.alpha};
         panel.object = out.back().object + " panel";
         out.push_back(std::move(panel));
     }

@@ -5,10 +5,12 @@
 /// into each gathered frame, so they never write anything the game reads: a run plays the same,
 /// object for object and frame for frame, with them on or off.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/Engine.h"
 #include "engine/Math.h"
+#include "engine/render/FrameDescription.h"
 #include "engine/ui/Graphics.h"
 
 namespace qv {
@@ -41,14 +43,24 @@ class Feedback final : public Subsystem {
     Vec3 JoltOf(uint64_t object, double now) const;
     /// Whether any jolt may be running (a gathering skips the per-object lookups when not).
     bool Jolting() const { return jolts_ > 0; }
+    /// How a figure's remains go down.
+    enum class Fall {
+        Flung,   ///< thrown up and over backwards as one body, then lying where it came down
+        Plunge,  ///< thrown up and over backwards, then falling on down (nothing under it)
+        Heap,    ///< every piece dropping to the figure's feet, tumbling into a pile
+    };
+    /// Keeps drawing `figure`'s pieces as they stand now after the figure itself is gone, going
+    /// down as `how` says and shrinking away by the end of `seconds`.
+    void Remains(const SceneObject& figure, Fall how, float seconds);
 
     /// Adds what is running at scaled time `now` to `frame`: the shake moves the view, the flash
-    /// covers the canvas, puffs are small spheres, glows are point lights.
+    /// covers the canvas, puffs are small spheres, glows are point lights. Effects asked for in
+    /// an earlier scene end with it (bones felled by an exit do not lie in the next level).
     void Decorate(FrameDescription& frame, double now) const;
 
   private:
     struct Effect {
-        enum class Kind { Shake, Flash, Puff, Glow, Jolt } kind;
+        enum class Kind { Shake, Flash, Puff, Glow, Jolt, Remains } kind;
         double start = 0;
         float seconds = 0;
         Vec3 at;
@@ -56,8 +68,12 @@ class Feedback final : public Subsystem {
         float amount = 0;  ///< shake strength, glow intensity
         int seed = 0;
         uint64_t object = 0;  ///< jolts: the instance id of the object they move
+        std::string scene{};  ///< the loaded scene it belongs to; another scene drops it
+        Fall fall = Fall::Flung;
+        std::vector<MeshInstance> pieces{};  ///< remains: the figure as it was last drawn
     };
     void Add(Effect e);
+    void AddRemains(const Effect& e, float age, FrameDescription& frame) const;
     bool enabled_ = true;
     mutable std::vector<Effect> effects_;
     mutable int jolts_ = 0;  ///< jolts among effects_

@@ -22,7 +22,7 @@ bool Live(const T* c) {
 }
 
 void AddMesh(const SceneObject& o, const MeshRenderer& r, const Feedback* fx, double now,
-             FrameDescription& out) {
+             std::vector<MeshInstance>& out) {
     MeshInstance m;
     m.shape = r.shape;
     m.mesh = r.mesh;
@@ -47,7 +47,15 @@ void AddMesh(const SceneObject& o, const MeshRenderer& r, const Feedback* fx, do
     m.surface = r.material.surface;
     m.castShadow = r.castShadow;
     m.object = o.Name();
-    out.meshes.push_back(std::move(m));
+    out.push_back(std::move(m));
+}
+
+void AddPieces(const SceneObject& o, std::vector<MeshInstance>& out) {
+    if (!o.ActiveInHierarchy()) return;
+    for (const auto& c : o.Components())
+        if (const auto* r = ComponentCast<const MeshRenderer>(c.get()); Live(r))
+            AddMesh(o, *r, nullptr, 0, out);
+    for (size_t i = 0; i < o.ChildCount(); ++i) AddPieces(*o.Child(i), out);
 }
 
 /// Small glowing balls standing in for an effect's particles: a fixed pattern per particle
@@ -93,6 +101,12 @@ void AddWorldText(const SceneObject& o, const TextMesh& t, FrameDescription& out
 
 }  // namespace
 
+std::vector<MeshInstance> DrawnPieces(const SceneObject& figure) {
+    std::vector<MeshInstance> out;
+    AddPieces(figure, out);
+    return out;
+}
+
 void RenderSystem::SetBackend(std::unique_ptr<RenderBackend> backend) {
     backend_ = backend ? std::move(backend) : std::make_unique<NullRenderBackend>();
 }
@@ -127,7 +141,7 @@ FrameDescription RenderSystem::Gather(Vec2 screen) {
         for (const auto& c : o.Components()) {
             const Component* comp = c.get();
             if (const auto* r = ComponentCast<const MeshRenderer>(comp); Live(r)) {
-                AddMesh(o, *r, fx, now, out);
+                AddMesh(o, *r, fx, now, out.meshes);
             } else if (const auto* cam = ComponentCast<const Camera>(comp); Live(cam) && !haveCamera) {
                 out.camera = cam->View(screen);
                 haveCamera = true;

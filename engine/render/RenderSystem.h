@@ -61,6 +61,10 @@ class RenderSystem final : public Subsystem {
     uint64_t fadeFrom_ = 0;  ///< the frame the scene changed in; 0: no fade
 };
 
+/// The pieces of `figure` and of its active descendants as a picture taken now would draw them
+/// (their drawn-only part motion included).
+std::vector<MeshInstance> DrawnPieces(const SceneObject& figure);
+
 /// Registers "MeshRenderer", "Camera", "Light" and "PartMotion"; a second call on the same registry does
 /// nothing.
 void RegisterRenderClasses(ClassRegistry& registry);

@@ -1,7 +1,7 @@
 // The opening scene and the HUD as a player meets them: every control whole and reachable in
-// each window shape, dialogs that keep the taps from the start button, a typed name drawn and
-// kept, keys and a controller that start and pause a run, the settings kept across a restart,
-// and the score of a won run.
+// each window shape and every dialog's controls inside its panel, dialogs that keep the taps
+// from the start button, a typed name drawn and kept, keys and a controller that start and
+// pause a run, the settings kept across a restart, and the score of a won run.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -74,6 +74,60 @@ class FrontOfHouse : public MenuTest {
             EXPECT_LE(t.rect.max.y, size.y + 0.5f) << what;
         }
     }
+    /// The opening scene's dialogs: how each opens, the element it shows and the panel all of
+    /// its controls belong on.
+    struct Dialog {
+        std::string name;
+        std::function<void()> open;
+        std::string screen, panel;
+    };
+    std::vector<Dialog> Dialogs() {
+        return {
+            {"quit", [] { Menu2D::Instance->ShowQuitConfirm(); }, "QuitScreen", "QuitPanel"},
+            {"score", [] { Menu2D::Instance->ShowScore(); }, "ScoreScreen", "ScorePanel"},
+            {"rate", [] { Menu2D::Instance->ShowRateMenu(); }, "RateScreen", "RatePanel"},
+            {"keyboard", [this] { Tap("NameButton"); }, "Keyboard", "Keyboard"},
+            {"name confirmation",
+             [] { Menu2D::Instance->ShowScreen(Menu2D::Instance->nameConfirmPanel.Get()); },
+             "NameConfirmScreen", "NameConfirmPanel"},
+            {"upload window", [] { Menu2D::Instance->UploadConfirmShow(); }, "UploadWindow", "UploadPanel"},
+            {"settings", [this] { Tap("SettingsButton"); }, "SettingsScreen", "SettingsPanel"},
+            {"reset confirmation",
+             [this] {
+                 Tap("SettingsButton");
+                 Steps(20);
+                 Tap("ResetButton");
+             },
+             "ResetConfirm", "ResetPanel"},
+        };
+    }
+    /// Every control of the open dialog is reachable and lies inside its panel, and the panel on
+    /// a screen of `size` pixels.
+    void ExpectControlsInsidePanel(const Dialog& d, Vec2 size, const std::string& where) {
+        const SceneObject* shown = E().Find(d.screen);
+        const SceneObject* back = E().Find(d.panel);
+        ASSERT_TRUE(shown && back) << where;
+        const std::optional<ScreenRect> box = UiLayout(size).RectOf(*back);
+        ASSERT_TRUE(box) << where;
+        EXPECT_GE(box->min.x, -0.5f) << where;
+        EXPECT_GE(box->min.y, -0.5f) << where;
+        EXPECT_LE(box->max.x, size.x + 0.5f) << where;
+        EXPECT_LE(box->max.y, size.y + 0.5f) << where;
+        int controls = 0;
+        for (const PointerTarget& t : Targets()) {
+            const SceneObject* o = t.object;
+            while (o && o != shown) o = o->Parent();
+            if (!o) continue;
+            ++controls;
+            const std::string what = where + " " + FormatPointerTarget(t);
+            EXPECT_TRUE(t.reachable) << what;
+            EXPECT_GE(t.rect.min.x, box->min.x - 0.5f) << what;
+            EXPECT_GE(t.rect.min.y, box->min.y - 0.5f) << what;
+            EXPECT_LE(t.rect.max.x, box->max.x + 0.5f) << what;
+            EXPECT_LE(t.rect.max.y, box->max.y + 0.5f) << what;
+        }
+        EXPECT_GT(controls, 0) << where << ": no control of the dialog is up";
+    }
     std::vector<PointerTarget> last_;
     PointerTarget found_;
 };
@@ -89,28 +143,25 @@ TEST_F(FrontOfHouse, EveryControlIsWholeAndReachableInEveryWindowShape) {
         ExpectWholeAndReachable(size, shape + " HUD");
         Key("escape", 20);
         ExpectWholeAndReachable(size, shape + " pause");
+        for (const Dialog& d : Dialogs()) {
+            Load("opening");
+            d.open();
+            Steps(20);
+            ExpectControlsInsidePanel(d, size, shape + " " + d.name);
+        }
     }
 }
 
 TEST_F(FrontOfHouse, WithEachDialogOpenATapOnTheStartButtonLoadsNothing) {
-    const std::vector<std::pair<std::string, std::function<void()>>> dialogs = {
-        {"quit", [] { Menu2D::Instance->ShowQuitConfirm(); }},
-        {"score", [] { Menu2D::Instance->ShowScore(); }},
-        {"rate", [] { Menu2D::Instance->ShowRateMenu(); }},
-        {"keyboard", [this] { Tap("NameButton"); }},
-        {"name confirmation", [] { Menu2D::Instance->ShowScreen(Menu2D::Instance->nameConfirmPanel.Get()); }},
-        {"upload window", [] { Menu2D::Instance->UploadConfirmShow(); }},
-        {"settings", [this] { Tap("SettingsButton"); }},
-    };
-    for (const auto& [name, open] : dialogs) {
+    for (const Dialog& d : Dialogs()) {
         Load("opening");
         const Vec2 start = Target("StartButton").rect.Center();
-        open();
+        d.open();
         Steps(20);
         Tap(start);
         Steps(100);  // past the start button's 1.6 s
-        EXPECT_EQ(E().LoadedLevel().name, "opening") << name;
-        EXPECT_FALSE(E().FindObjectsOfType<RightButton>().front()->pressed) << name;
+        EXPECT_EQ(E().LoadedLevel().name, "opening") << d.name;
+        EXPECT_FALSE(E().FindObjectsOfType<RightButton>().front()->pressed) << d.name;
     }
     Load("opening");
     Tap("StartButton");

@@ -68,7 +68,7 @@ TEST_F(OpeningDialogs, ANameTypedOnTheKeyboardIsConfirmedIntoTheProfile) {
     Steps(20);
     EXPECT_FALSE(Kb().Owner().ActiveSelf());
     ASSERT_TRUE(Menu2D::Instance->nameConfirmPanel->Owner().ActiveSelf());
-    Click({480, 210});  // ok
+    Click({480, 260});  // ok
     EXPECT_EQ(VarnokGlobals::playerName, "qW");
     EXPECT_EQ(Prefs::Get().GetString("PlayerName"), "qW");
     Steps(20);
@@ -80,7 +80,7 @@ TEST_F(OpeningDialogs, SendingTheScoreOpensTheUploadWindowAndItsButtonClosesIt) 
     Click({190, 80});  // score
     Steps(20);
     ASSERT_TRUE(Menu2D::Instance->btnSend->interactable);
-    Click({480, 110});  // send
+    Click({480, 210});  // send
     EXPECT_FALSE(Menu2D::Instance->btnSend->interactable);
     EXPECT_EQ(Prefs::Get().GetInt("PlayerLastSendedScore"), 40);
     SceneObject& window = Menu2D::Instance->uploadWindow->Owner();

@@ -73,7 +73,7 @@ TEST_F(OpeningScene, TheRatePromptOpensAndRateNowClosesItOpensTheStoreAndHidesTh
     Click({640 - 150, 360 - 280});  // the main menu's buttons sit under the prompt now
     Steps(10);
     EXPECT_TRUE(Opened().opened.empty());
-    Click({640 - 300, 360 - 170});  // rate now
+    Click({640 - 300, 360 - 120});  // rate now
     EXPECT_EQ(Opened().opened, std::vector<std::string>{"https://www.taptap.cn/app/238541"});
     EXPECT_EQ(Prefs::Get().GetInt("RateCounter"), -1);
     EXPECT_EQ(menu->menuState, 0);
@@ -86,14 +86,14 @@ TEST_F(OpeningScene, TheQuitConfirmationsNoReturnsToTheMenuAndYesAsksToQuit) {
     Click({640 + 450, 360 - 280});
     EXPECT_EQ(menu->menuState, 1);
     Steps(10);
-    Click({640 + 160, 360 - 170});  // no
+    Click({640 + 160, 360 - 100});  // no
     EXPECT_EQ(menu->menuState, 0);
     EXPECT_FALSE(QuitRequest::Requested());
     Steps(10);
     EXPECT_FALSE(Object("QuitScreen")->ActiveSelf());
     Click({640 + 450, 360 - 280});
     Steps(10);
-    Click({640 - 160, 360 - 170});  // yes
+    Click({640 - 160, 360 - 100});  // yes
     EXPECT_TRUE(QuitRequest::Requested());
 }
 

@@ -57,7 +57,7 @@ TEST_F(ProgramMenu, EachLaunchOfTheOpeningSceneCountsOnceWithOneDataFolder) {
 TEST_F(ProgramMenu, QuitConfirmedEndsTheRunAfterItsFrameAndClosesTheStore) {
     // The quit button at the bottom right, then the confirmation's "yes" once it has slid in.
     std::ofstream(dir_ / "quit.txt") << "frame 10 down 1090 80\nframe 11 up 1090 80\n"
-                                        "frame 60 down 480 190\nframe 61 up 480 190\n";
+                                        "frame 60 down 480 260\nframe 61 up 480 260\n";
     const std::string data = (dir_ / "data").string();
     std::ostringstream out, err;
     const std::string input = (dir_ / "quit.txt").string();
@@ -74,7 +74,7 @@ TEST_F(ProgramMenu, QuitConfirmedEndsTheRunAfterItsFrameAndClosesTheStore) {
 
 TEST_F(ProgramMenu, TheQuitScreensNoButtonKeepsTheRunGoing) {
     std::ofstream(dir_ / "no.txt") << "frame 10 down 1090 80\nframe 11 up 1090 80\n"
-                                      "frame 60 down 800 190\nframe 61 up 800 190\n";
+                                      "frame 60 down 800 260\nframe 61 up 800 260\n";
     const std::string data = (dir_ / "data").string();
     std::ostringstream out, err;
     const std::string input = (dir_ / "no.txt").string();

@@ -2,12 +2,10 @@
 // focused button from a plain one, and an input field's caret blinks with the frame count.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
-#include <memory>
 
-#include "platform/desktop/DesktopFrontEnd.h"
-#include "platform/desktop/GlRenderer.h"
-#include "tests/platform/desktop/DesktopFixture.h"
+#include "tests/support/WindowPictures.h"
 
 namespace qv::test {
 namespace {
@@ -16,28 +14,12 @@ struct Rgb {
     int r, g, b;
 };
 
-class ButtonLooks : public DesktopTest {
+class ButtonLooks : public WindowPictures {
   protected:
-    void SetUp() override {
-        if (!HaveDisplay()) GTEST_SKIP() << "no display (the test command runs these under xvfb-run)";
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        DesktopTest::SetUp();
-        desktop::DesktopOptions o;
-        o.vsync = false;
-        front_ = desktop::MakeDesktopFrontEnd(o, std::make_unique<desktop::StoredDesktopSettings>());
-        front_->Open();
-    }
-    void TearDown() override {
-        if (!HaveDisplay()) return;
-        DesktopTest::TearDown();
-        front_.reset();
-    }
-
     /// A flat grey scene with one button of each look in a row, 200 x 80 pixels, 240 apart.
     FrameDescription Row() const {
-        const PixelSize size = front_->DrawableSize();
         FrameDescription f;
-        f.screen = {static_cast<float>(size.width), static_cast<float>(size.height)};
+        f.screen = Screen();
         f.camera.clearColor = Color{0.5f, 0.5f, 0.5f, 1};
         const ButtonLook looks[] = {ButtonLook::Normal, ButtonLook::Hover, ButtonLook::Pressed,
                                     ButtonLook::Disabled, ButtonLook::Focused};
@@ -53,14 +35,6 @@ class ButtonLooks : public DesktopTest {
         return f;
     }
 
-    FrameImage Draw(const FrameDescription& f) {
-        front_->Renderer().Submit(f);
-        front_->Present();
-        FrameImage picture;
-        EXPECT_TRUE(front_->Capture(picture));
-        return picture;
-    }
-
     static Rgb At(const FrameImage& p, int x, int yUp) {
         const int y = p.height - 1 - yUp;
         const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(p.width) + static_cast<size_t>(x)) * 3;
@@ -68,8 +42,6 @@ class ButtonLooks : public DesktopTest {
     }
     static int Sum(Rgb c) { return c.r + c.g + c.b; }
     static int Spread(Rgb c) { return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}); }
-
-    std::unique_ptr<desktop::DesktopFrontEnd> front_;
 };
 
 TEST_F(ButtonLooks, EachStateLooksItsOwnAndTheFocusRingShowsOutsideTheButton) {
@@ -89,8 +61,7 @@ TEST_F(ButtonLooks, EachStateLooksItsOwnAndTheFocusRingShowsOutsideTheButton) {
 
 TEST_F(ButtonLooks, TheCaretBlinksWithTheFrameCount) {
     FrameDescription f;
-    const PixelSize size = front_->DrawableSize();
-    f.screen = {static_cast<float>(size.width), static_cast<float>(size.height)};
+    f.screen = Screen();
     f.camera.clearColor = Color{0, 0, 0, 1};
     CanvasItem field;
     field.kind = CanvasItem::Kind::Text;

@@ -1,6 +1,7 @@
-// Effects that only show (shake, flash, dust, glows, plates' wiring) change nothing the game reads: every
-// shipped level played by its autoplay, and level5 held into its deaths, reaches the same state frame for
-// frame with the effects on and off, while the pictures gathered on the way do show them.
+// Effects that only show (shake, flash, dust, glows, remains, plates' wiring) change nothing the game
+// reads: every shipped level played by its autoplay, and level5 held into its deaths, reaches the same
+// state frame for frame with the effects on and off, while the pictures gathered on the way do show
+// them.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -45,7 +46,7 @@ class FeedbackRuns : public DesktopTest {
             bool shown = false;
             bool linked = false;
             for (const MeshInstance& m : picture.meshes) {
-                shown = shown || m.object == "Feedback dust";
+                shown = shown || m.object == "Feedback dust" || m.object == "Feedback remains";
                 linked = linked || m.object == "Plate link";
             }
             for (const CanvasItem& c : picture.canvas) shown = shown || c.object == "Feedback flash";

@@ -15,13 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/RenderSystem.h"
-#include "platform/desktop/DesktopFrontEnd.h"
-#include "platform/desktop/GlRenderer.h"
 #include "replay/InputScript.h"
-#include "tests/platform/desktop/DesktopFixture.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/WindowPictures.h"
 
 namespace qv::test {
 namespace {
@@ -83,36 +80,7 @@ double CommonestShare(const FrameImage& p) {
     return static_cast<double>(most) / samples;
 }
 
-class LevelPictures : public DesktopTest, public ::testing::WithParamInterface<Scene> {
-  protected:
-    void SetUp() override {
-        if (!HaveDisplay()) GTEST_SKIP() << "no display (the test command runs these under xvfb-run)";
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        DesktopTest::SetUp();
-        desktop::DesktopOptions o;
-        o.vsync = false;
-        front_ = desktop::MakeDesktopFrontEnd(o, std::make_unique<desktop::StoredDesktopSettings>());
-        front_->Open();
-    }
-    void TearDown() override {
-        if (!HaveDisplay()) return;
-        DesktopTest::TearDown();
-        front_.reset();
-    }
-
-    /// The scene as it stands, gathered, drawn, shown and read back.
-    FrameImage Look() {
-        const PixelSize size = front_->DrawableSize();
-        front_->Renderer().Submit(
-            RenderSystem::Gather({static_cast<float>(size.width), static_cast<float>(size.height)}));
-        front_->Present();
-        FrameImage picture;
-        EXPECT_TRUE(front_->Capture(picture));
-        return picture;
-    }
-
-    std::unique_ptr<desktop::DesktopFrontEnd> front_;
-};
+class LevelPictures : public WindowPictures, public ::testing::WithParamInterface<Scene> {};
 
 TEST_P(LevelPictures, ThePictureIsVariedAndTheKnightIsInView) {
     const Scene& scene = GetParam();

@@ -5,28 +5,19 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <optional>
 #include <vector>
 
-#include "engine/render/RenderSystem.h"
-#include "platform/desktop/DesktopFrontEnd.h"
-#include "platform/desktop/GlRenderer.h"
-#include "tests/platform/desktop/DesktopFixture.h"
+#include "tests/support/WindowPictures.h"
 
 namespace qv::test {
 namespace {
 
-class SunShadow : public DesktopTest {
+class SunShadow : public WindowPictures {
   protected:
     void SetUp() override {
-        if (!HaveDisplay()) GTEST_SKIP() << "no display (the test command runs these under xvfb-run)";
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        DesktopTest::SetUp();
-        desktop::DesktopOptions o;
-        o.vsync = false;
-        front_ = desktop::MakeDesktopFrontEnd(o, std::make_unique<desktop::StoredDesktopSettings>());
-        front_->Open();
+        WindowPictures::SetUp();
+        if (IsSkipped()) return;
         Engine& engine = Engine::Get();
         // The knight stands still at the start of level 1, on the grass.
         engine.LoadNow({-1, "level1"});
@@ -34,21 +25,6 @@ class SunShadow : public DesktopTest {
             front_->PollInput(engine.PendingInput());
             engine.Step();
         }
-    }
-    void TearDown() override {
-        if (!HaveDisplay()) return;
-        DesktopTest::TearDown();
-        front_.reset();
-    }
-
-    FrameImage Look() {
-        const PixelSize size = front_->DrawableSize();
-        front_->Renderer().Submit(
-            RenderSystem::Gather({static_cast<float>(size.width), static_cast<float>(size.height)}));
-        front_->Present();
-        FrameImage picture;
-        EXPECT_TRUE(front_->Capture(picture));
-        return picture;
     }
 
     /// The mean brightness of the 7 x 7 pixels around where `world` is seen.
@@ -70,8 +46,6 @@ class SunShadow : public DesktopTest {
             }
         return sum / (3.0 * n);
     }
-
-    std::unique_ptr<desktop::DesktopFrontEnd> front_;
 };
 
 TEST_F(SunShadow, TheKnightsShadowFallsOnTheGroundWhereTheSunlightThroughItLands) {
