@@ -268,3 +268,46 @@ test("the advert configuration is fetched from the server the address names, and
     adServer.close();
   }
 });
+
+test("the advert configuration follows redirects and refuses a reply over the size cap", async () => {
+  const thresholds = (bar) => ({ code: 0, data: { showAdBar: bar, showInterstitial: 30, noAdCount: 2 } });
+  const pad = "x".repeat(70 * 1024);  // the reply's cap is 64 KiB
+  const adServer = http.createServer((request, reply) => {
+    const [, kind, rest] = request.url.match(/^\/([a-z]+)(\/.*)$/);
+    const headers = { "Content-Type": "application/json", "Access-Control-Allow-Origin": "*" };
+    if (kind === "moved") {
+      reply.writeHead(302, { ...headers, Location: "/plain" + rest });
+      reply.end();
+    } else if (kind === "plain") {
+      reply.writeHead(200, headers);
+      reply.end(JSON.stringify(thresholds(41)));
+    } else if (kind === "large") {  // says its size
+      reply.writeHead(200, headers);
+      reply.end(JSON.stringify({ ...thresholds(42), pad }));
+    } else {  // "streamed": chunked, no size given; cut while it arrives
+      reply.writeHead(200, headers);
+      const text = JSON.stringify({ ...thresholds(43), pad });
+      for (let at = 0; at < text.length; at += 8192) reply.write(text.slice(at, at + 8192));
+      reply.end();
+    }
+  });
+  await new Promise((done) => adServer.listen(0, "127.0.0.1", done));
+  try {
+    const base = `http://127.0.0.1:${adServer.address().port}`;
+    const cases = [
+      { path: "/moved", applied: "showAdBar = 41, showInterstitial = 30, noAdCount = 2" },
+      { path: "/large", applied: null },
+      { path: "/streamed", applied: null },
+    ];
+    for (const c of cases) {
+      const run = await play(`seconds=3&ad-server=${encodeURIComponent(base + c.path)}`);
+      assert.equal(run.failed, null, c.path);
+      const applied = run.messages.filter((m) => m.startsWith("showAdBar = "));
+      assert.deepEqual(applied, c.applied ? [c.applied] : [], `${c.path}: ${run.messages.join("\n")}`);
+      // Refused by the transfer, not read and found wanting (which says so in a line).
+      assert.ok(!run.messages.some((m) => m.startsWith("Advert configuration reply not usable")), run.messages.join("\n"));
+    }
+  } finally {
+    adServer.close();
+  }
+});
