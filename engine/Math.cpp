@@ -2,13 +2,15 @@
 
 #include <algorithm>
 
+#include "utils/FloatMath.h"
+
 namespace qv {
 
 Quat Quat::AngleAxis(float degrees, Vec3 axis) {
     const Vec3 n = axis.Normalized();
     const float half = degrees * kDegToRad * 0.5f;
-    const float s = std::sin(half);
-    return {n.x * s, n.y * s, n.z * s, std::cos(half)};
+    const float s = g::utils::Sin(half);
+    return {n.x * s, n.y * s, n.z * s, g::utils::Cos(half)};
 }
 
 Quat Quat::Euler(float xDeg, float yDeg, float zDeg) {
@@ -23,13 +25,13 @@ Quat Quat::Normalized() const {
 Vec3 Quat::EulerAngles() const {
     // Inverse of Euler(): R = Ry * Rx * Rz.
     const float sinX = std::clamp(2.0f * (w * x - y * z), -1.0f, 1.0f);
-    float ex = std::asin(sinX);
+    float ex = g::utils::Asin(sinX);
     float ey, ez;
     if (std::fabs(sinX) < 0.9999f) {
-        ey = std::atan2(2.0f * (x * z + w * y), 1.0f - 2.0f * (x * x + y * y));
-        ez = std::atan2(2.0f * (x * y + w * z), 1.0f - 2.0f * (x * x + z * z));
+        ey = g::utils::Atan2(2.0f * (x * z + w * y), 1.0f - 2.0f * (x * x + y * y));
+        ez = g::utils::Atan2(2.0f * (x * y + w * z), 1.0f - 2.0f * (x * x + z * z));
     } else {
-        ey = std::atan2(-2.0f * (x * z - w * y), 1.0f - 2.0f * (y * y + z * z));
+        ey = g::utils::Atan2(-2.0f * (x * z - w * y), 1.0f - 2.0f * (y * y + z * z));
         ez = 0;
     }
     auto wrap = [](float rad) {
@@ -43,7 +45,7 @@ Vec3 Quat::EulerAngles() const {
 
 float Angle(Quat a, Quat b) {
     const float d = std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w);
-    return 2.0f * std::acos(std::min(d, 1.0f)) * kRadToDeg;
+    return 2.0f * g::utils::Acos(std::min(d, 1.0f)) * kRadToDeg;
 }
 
 Quat Slerp(Quat a, Quat b, float t) {
@@ -57,9 +59,9 @@ Quat Slerp(Quat a, Quat b, float t) {
                     a.w + (b.w - a.w) * t}
             .Normalized();
     }
-    const float theta = std::acos(d);
-    const float s = std::sin(theta);
-    const float wa = std::sin((1 - t) * theta) / s, wb = std::sin(t * theta) / s;
+    const float theta = g::utils::Acos(d);
+    const float s = g::utils::Sin(theta);
+    const float wa = g::utils::Sin((1 - t) * theta) / s, wb = g::utils::Sin(t * theta) / s;
     return {a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb};
 }
 

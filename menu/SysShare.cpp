@@ -10,6 +10,7 @@
 #include "menu/Sys.h"
 #include "platform/UrlOpener.h"
 #include "services/VarnokGlobals.h"
+#include "utils/FloatMath.h"
 
 std::string Sys::NormalizeTextScore(const std::string& score) {
     return ScoreText::NormalizeTextScore(score);
@@ -43,7 +44,7 @@ void Sys::CheckShareSettings() {
 
 qv::Vec2 Sys::AngleToVector2(float angle) {
     const float a = angle * 0.01745329f;
-    return {std::sin(a), std::cos(a)};
+    return {g::utils::Sin(a), g::utils::Cos(a)};
 }
 
 int Sys::BoolToInt(bool val) {
@@ -53,7 +54,7 @@ int Sys::BoolToInt(bool val) {
 float Sys::SmoothLerp(float a, float b, float t) {
     const float half = std::numbers::pi_v<float> / 2;
     const float s = -half + (half + half) * qv::Clamp01(t);
-    return qv::Lerp(a, b, (std::sin(s) + 1) * 0.5f);
+    return qv::Lerp(a, b, (g::utils::Sin(s) + 1) * 0.5f);
 }
 
 float Sys::StepAngle(float angle, float step) {

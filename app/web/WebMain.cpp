@@ -7,6 +7,10 @@
 //   --seconds S      simulated seconds to run, then end the run: print, store, stop
 //   --speed N        fixed steps per picture, not waiting for the wall clock (scripted runs)
 //   --scene NAME     the scene to start with
+//   --frame-times    time each picture from the animation frame's start until the browser's GL
+//                    has drawn it (the desktop's --frame-times): window.quorvelFrameTimes gets
+//                    [frame, steps, milliseconds, of them the page's own] a picture, the page's
+//                    own being the steps and the drawing's GL calls, before the wait for the GL
 //   --language L, --seed N, --trace-levels, --trace-ui, --print-prefs
 // A scripted run (--input) uses the headless run's services (seed 0, no network, adverts that
 // close themselves), so its level trace equals the headless program's for the same script.
@@ -63,7 +67,7 @@ struct WebRun {
     std::string adServer;
     double fps = 60;
     long long frames = 0;  ///< the run's length in steps; 0: as --seconds says
-    bool traceLevels = false, traceUi = false, printPrefs = false, record = false;
+    bool traceLevels = false, traceUi = false, printPrefs = false, record = false, frameTimes = false;
 
     std::optional<InputScript> script;
     Recording recording;
@@ -73,6 +77,8 @@ struct WebRun {
     std::unique_ptr<web::WebFrontEnd> frontEnd;
     RunSummary summary;
     long long pictures = 0;
+    double frameStarted = 0;        ///< emscripten_get_now() at the animation frame's start
+    long long framesAtPicture = 0;  ///< the step count at the last picture
     bool over = false;
 };
 
@@ -94,6 +100,9 @@ EM_JS(int, PageWantsColours, (double frames), {
 });
 EM_JS(void, TellPagePicture, (double picture, double frames, int colours), {
     if (Module.onQuorvelPicture) Module.onQuorvelPicture(picture, frames, colours);
+});
+EM_JS(void, TellPageFrameTime, (double frame, int steps, double milliseconds, double own), {
+    (window.quorvelFrameTimes = window.quorvelFrameTimes || []).push([frame, steps, milliseconds, own]);
 });
 EM_JS(void, TellPageOver, (), {
     Module.quorvelOver = true;
@@ -179,6 +188,7 @@ void Finish() {
 // One animation frame: the body of the desktop program's loop.
 void Step() {
     WebRun& r = Run();
+    r.frameStarted = emscripten_get_now();
     Engine& engine = Engine::Get();
     web::WebFrontEnd& fe = *r.frontEnd;
     const double step = fe.StepSeconds();
@@ -219,6 +229,14 @@ void Frame() {
 void AfterPicture() {
     WebRun& r = Run();
     ++r.pictures;
+    if (r.frameTimes) {
+        const double own = emscripten_get_now() - r.frameStarted;
+        r.frontEnd->WaitForPicture();
+        TellPageFrameTime(static_cast<double>(r.summary.frames),
+                          static_cast<int>(r.summary.frames - r.framesAtPicture),
+                          emscripten_get_now() - r.frameStarted, own);
+        r.framesAtPicture = r.summary.frames;
+    }
     // A page (the browser test) may ask for the picture's colours at chosen frames.
     const bool probe = PageWantsColours(static_cast<double>(r.summary.frames)) != 0;
     const int colours = probe ? r.frontEnd->CountColours() : 0;
@@ -306,6 +324,7 @@ int Main(int argc, char** argv) {
     app.add_flag("--trace-levels", r.traceLevels);
     app.add_flag("--trace-ui", r.traceUi);
     app.add_flag("--print-prefs", r.printPrefs);
+    app.add_flag("--frame-times", r.frameTimes);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -13,6 +13,7 @@
 #include "engine/Trace.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/WorldImpl.h"
+#include "utils/FloatMath.h"
 
 namespace qv::physics_detail {
 namespace {
@@ -243,7 +244,7 @@ unsigned WorldImpl::Move(CharacterController& cc, b2Vec2 d) {
         contacts.push_back(c);
     };
 
-    const float cosLimit = std::cos(std::clamp(cc.slopeLimit, 0.0f, 90.0f) * kDegToRad);
+    const float cosLimit = g::utils::Cos(std::clamp(cc.slopeLimit, 0.0f, 90.0f) * kDegToRad);
     std::vector<b2Vec2> planes;
     std::vector<Contact> hits;
     b2Vec2 rest = d;

@@ -8,6 +8,7 @@
 #include "engine/SceneObject.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/WorldImpl.h"
+#include "utils/FloatMath.h"
 
 namespace qv {
 
@@ -54,7 +55,7 @@ namespace physics_detail {
 
 float PlanePose::Angle() const {
     if (depthUp) return 0;  // the signs are in the shape
-    return mirrored ? std::atan2(-ex.y, -ex.x) : std::atan2(ex.y, ex.x);
+    return mirrored ? g::utils::Atan2(-ex.y, -ex.x) : g::utils::Atan2(ex.y, ex.x);
 }
 
 bool PlanePose::SamePlace(const PlanePose& o) const {

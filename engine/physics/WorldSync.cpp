@@ -8,6 +8,7 @@
 #include "engine/SceneObject.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/WorldImpl.h"
+#include "utils/FloatMath.h"
 
 namespace qv::physics_detail {
 namespace {
@@ -87,7 +88,7 @@ void AddFixtures(ColliderProxy& p, b2Body* body) {
         const float length = axis.Normalize();
         b2PolygonShape poly;
         poly.SetAsBox(std::max(0.5f * length, b2_linearSlop), b2_linearSlop, 0.5f * (s.v[0] + s.v[1]),
-                      std::atan2(axis.y, axis.x));
+                      g::utils::Atan2(axis.y, axis.x));
         poly.m_radius = std::max(s.radius, b2_linearSlop);
         fd.shape = &poly;
         p.fixtures.push_back(body->CreateFixture(&fd));

@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/render/CameraFraming.h"
 #include "engine/render/RenderSystem.h"
+#include "utils/FloatMath.h"
 
 namespace qv {
 
@@ -32,7 +33,7 @@ void Camera::LateUpdate() {
     const Vec3 goal = target->Position() + offset;
     // Eased on scaled time, so a paused game holds the view; the first frame snaps.
     const float dt = static_cast<float>(GetEngine().Time().deltaTime);
-    const float k = (!placed_ || smoothing <= 0) ? 1.0f : 1.0f - std::exp(-smoothing * dt);
+    const float k = (!placed_ || smoothing <= 0) ? 1.0f : 1.0f - g::utils::Exp(-smoothing * dt);
     Owner().SetPosition(Lerp(Owner().Position(), goal, k));
     placed_ = true;
 }

@@ -5,6 +5,7 @@
 
 #include "engine/Engine.h"
 #include "engine/ui/UiEventSystem.h"
+#include "utils/FloatMath.h"
 
 namespace qv {
 namespace {
@@ -37,9 +38,9 @@ bool Canvas::IsOn(const SceneObject& object) {
 
 float Canvas::ScaleFactor(Vec2 screen) {
     if (screen.x <= 0 || screen.y <= 0) return 1;
-    const float w = std::log2(screen.x / kReferenceResolution.x);
-    const float h = std::log2(screen.y / kReferenceResolution.y);
-    return std::exp2(Lerp(w, h, kMatchWidthOrHeight));
+    const float w = g::utils::Log2(screen.x / kReferenceResolution.x);
+    const float h = g::utils::Log2(screen.y / kReferenceResolution.y);
+    return g::utils::Exp2(Lerp(w, h, kMatchWidthOrHeight));
 }
 
 Canvas* Canvas::ParentCanvasOf(const SceneObject& object) {

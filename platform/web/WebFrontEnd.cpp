@@ -180,6 +180,11 @@ int WebFrontEnd::CountColours() const {
     return static_cast<int>(colours.size());
 }
 
+void WebFrontEnd::WaitForPicture() const {
+    uint8_t px[4] = {};
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+}
+
 bool WebFrontEnd::Capture(FrameImage& out) const {
     if (!renderer_) return false;
     const PixelSize size = DrawableSize();

@@ -50,6 +50,9 @@ class WebFrontEnd final : public FrontEnd {
     void SetAfterPicture(std::function<void()> hook) { afterPicture_ = std::move(hook); }
     /// Distinct colours among a grid of the drawing buffer's pixels (1 for a blank picture).
     int CountColours() const;
+    /// Returns once the browser's GL has drawn the picture: WebGL queues the drawing and runs it
+    /// later, a read of one pixel has to wait for it.
+    void WaitForPicture() const;
 
   private:
     void FitToPage();

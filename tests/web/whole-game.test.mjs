@@ -1,6 +1,7 @@
 // Plays the browser build in headless Chromium with the whole-game input script and checks it
-// against the native headless program: the same level trace and preferences, pictures that are
-// not blank, and preferences that a reload finds in the browser's storage.
+// against the native headless program: the same level trace and preferences, the same state
+// digest after every frame (the page's recording replayed natively with --replay-check), pictures
+// that are not blank, and preferences that a reload finds in the browser's storage.
 //   SITE     the built site (default build-web/game/site; scripts/web.sh --build makes it)
 //   QUORVEL  the native program (default build/quorvel)
 import assert from "node:assert/strict";
@@ -89,6 +90,15 @@ const downloadsOf = (page) => page.evaluate(async () => Promise.all((window.quor
 const textOf = (download) => Buffer.from(download.bytes).toString("utf8");
 
 const traceOf = (lines) => lines.filter((l) => l.startsWith("frame "));
+// The page's recording replayed by the native program, every frame's state digest compared: its
+// output, or the error (a differing frame) thrown.
+function replayCheck(downloads) {
+  const recordings = downloads.filter((d) => d.name === "quorvel.rec");
+  assert.equal(recordings.length, 1, JSON.stringify(downloads.map((d) => d.name)));
+  const file = path.join(scratch("quorvel-recording-"), "page.rec");
+  fs.writeFileSync(file, textOf(recordings[0]));
+  return execFileSync(native, ["--headless", "--input", file, "--replay-check"], { encoding: "utf8", stdio: ["ignore", "pipe", "pipe"] });
+}
 const prefsOf = (lines) => lines.filter((l) => /^\S+ (int|float|text) /.test(l));
 
 before(async () => {
@@ -112,12 +122,13 @@ test("the whole game plays as the native program does, and a reload keeps its pr
     "--trace-levels", "--print-prefs", "--data-dir", scratch("quorvel-native-")], { encoding: "utf8" }).split("\n");
 
   const probe = `window.quorvelProbe = (frames) => ${JSON.stringify(probeFrames)}.some((f) => frames >= f && frames < f + 8);`;
-  const run = await play(`input=${script}&seconds=${seconds}&speed=8&trace-levels&print-prefs`, probe);
+  const run = await play(`input=${script}&seconds=${seconds}&speed=8&trace-levels&print-prefs&record`, probe + catchDownloads);
   assert.equal(run.failed, null);
   assert.deepEqual(run.problems, []);
   assert.deepEqual(traceOf(run.lines), traceOf(nativeOut));
   assert.deepEqual(prefsOf(run.lines), prefsOf(nativeOut));
   assert.ok(traceOf(run.lines).length > 10, "the trace shows the levels");
+  assert.match(replayCheck(run.downloads), new RegExp(`^replay check: ${seconds * 60} frames match`, "m"));
 
   for (const frame of probeFrames) {
     const seen = run.colours.find((c) => c.frames >= frame && c.frames < frame + 8);
@@ -171,10 +182,9 @@ test("a run recorded in the page replays natively and dropped on the page, with 
   assert.equal(recordings.length, 1, JSON.stringify(record.downloads.map((d) => d.name)));
   const file = path.join(scratch("quorvel-recording-"), "page.rec");
   fs.writeFileSync(file, textOf(recordings[0]));
-  // The level trace, not the state digests: a few frames' digests differ between the two
-  // builds' C libraries (docs/decisions.md), the levels played do not.
   const replayed = execFileSync(native, ["--headless", "--input", file, "--trace-levels"], { encoding: "utf8" }).split("\n");
   assert.deepEqual(traceOf(replayed), traceOf(record.lines));
+  assert.match(replayCheck(record.downloads), /^replay check: 1200 frames match/m);
 
   // Dropped on a page at play: the page loads again and plays the file.
   const { page, problems } = await openPage();
@@ -254,6 +264,49 @@ test("the advert configuration is fetched from the server the address names, and
     assert.equal(run.failed, null);
     assert.ok(asked.length >= 1 && asked[0].startsWith("/ad/show.php?game="), JSON.stringify(asked));
     assert.ok(run.messages.includes("showAdBar = 40, showInterstitial = 30, noAdCount = 2"), run.messages.join("\n"));
+  } finally {
+    adServer.close();
+  }
+});
+
+test("the advert configuration follows redirects and refuses a reply over the size cap", async () => {
+  const thresholds = (bar) => ({ code: 0, data: { showAdBar: bar, showInterstitial: 30, noAdCount: 2 } });
+  const pad = "x".repeat(70 * 1024);  // the reply's cap is 64 KiB
+  const adServer = http.createServer((request, reply) => {
+    const [, kind, rest] = request.url.match(/^\/([a-z]+)(\/.*)$/);
+    const headers = { "Content-Type": "application/json", "Access-Control-Allow-Origin": "*" };
+    if (kind === "moved") {
+      reply.writeHead(302, { ...headers, Location: "/plain" + rest });
+      reply.end();
+    } else if (kind === "plain") {
+      reply.writeHead(200, headers);
+      reply.end(JSON.stringify(thresholds(41)));
+    } else if (kind === "large") {  // says its size
+      reply.writeHead(200, headers);
+      reply.end(JSON.stringify({ ...thresholds(42), pad }));
+    } else {  // "streamed": chunked, no size given; cut while it arrives
+      reply.writeHead(200, headers);
+      const text = JSON.stringify({ ...thresholds(43), pad });
+      for (let at = 0; at < text.length; at += 8192) reply.write(text.slice(at, at + 8192));
+      reply.end();
+    }
+  });
+  await new Promise((done) => adServer.listen(0, "127.0.0.1", done));
+  try {
+    const base = `http://127.0.0.1:${adServer.address().port}`;
+    const cases = [
+      { path: "/moved", applied: "showAdBar = 41, showInterstitial = 30, noAdCount = 2" },
+      { path: "/large", applied: null },
+      { path: "/streamed", applied: null },
+    ];
+    for (const c of cases) {
+      const run = await play(`seconds=3&ad-server=${encodeURIComponent(base + c.path)}`);
+      assert.equal(run.failed, null, c.path);
+      const applied = run.messages.filter((m) => m.startsWith("showAdBar = "));
+      assert.deepEqual(applied, c.applied ? [c.applied] : [], `${c.path}: ${run.messages.join("\n")}`);
+      // Refused by the transfer, not read and found wanting (which says so in a line).
+      assert.ok(!run.messages.some((m) => m.startsWith("Advert configuration reply not usable")), run.messages.join("\n"));
+    }
   } finally {
     adServer.close();
   }
