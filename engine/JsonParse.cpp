@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "engine/JsonRead.h"
 #include "engine/Utf8.h"
@@ -88,7 +89,9 @@ class Reader {
             ++at_;
             SkipSpace();
             // A repeated key keeps its last value, as the library's own parser does.
-            if (!Value(members[key], depth)) return false;
+            // Keys mostly come in order, so the hint at the end saves the search.
+            auto slot = members.emplace_hint(members.end(), key, nullptr);
+            if (!Value(slot->second, depth)) return false;
             SkipSpace();
             if (at_ == end_) return false;
             if (*at_ == '}') {
@@ -100,28 +103,36 @@ class Reader {
         }
     }
 
+    // The items gather on a stack shared by every array being read, then move into an array
+    // sized once: growing each array in place would allocate again and again.
     bool Array(Json& out, std::size_t depth) {
         if (depth > kMaxJsonNesting) return false;
         ++at_;
-        out = Json::value_t::array;
-        Json::array_t& items = *out.get_ptr<Json::array_t*>();
         SkipSpace();
         if (at_ < end_ && *at_ == ']') {
             ++at_;
+            out = Json::value_t::array;
             return true;
         }
+        const std::size_t first = pending_.size();
         while (true) {
-            items.emplace_back();
-            if (!Value(items.back(), depth)) return false;
+            // The item is read into a value of its own: the stack may move while it is read.
+            Json item;
+            if (!Value(item, depth)) return false;
+            pending_.push_back(std::move(item));
             SkipSpace();
             if (at_ == end_) return false;
             if (*at_ == ']') {
                 ++at_;
-                return true;
+                break;
             }
             if (*at_++ != ',') return false;
             SkipSpace();
         }
+        const auto begin = pending_.begin() + static_cast<std::ptrdiff_t>(first);
+        out = Json::array_t(std::make_move_iterator(begin), std::make_move_iterator(pending_.end()));
+        pending_.erase(begin, pending_.end());
+        return true;
     }
 
     // At the opening quote; appends the decoded text to `into`.
@@ -312,6 +323,7 @@ class Reader {
 
     const unsigned char* at_;
     const unsigned char* end_;
+    std::vector<Json> pending_;
 };
 
 }  // namespace
