@@ -1,5 +1,6 @@
 #include "engine/JsonParse.h"
 
+#include <array>
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
@@ -21,6 +22,18 @@ using Json = nlohmann::json;
 constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
+// Byte classes: what may stand in a string's plain run (no quote, backslash, control character
+// or byte of a multi-byte character), and JSON's four whitespace bytes. One load a byte.
+constexpr unsigned char kPlainText = 1, kSpace = 2;
+constexpr auto kClass = [] {
+    std::array<unsigned char, 256> c{};
+    for (int b = 0x20; b < 0x80; ++b) c[b] = kPlainText;
+    c['"'] = c['\\'] = 0;
+    c[' '] = c['\n'] = c['\r'] = c['\t'] = kSpace;
+    c[' '] |= kPlainText;
+    return c;
+}();
+
 class Reader {
   public:
     explicit Reader(std::string_view text)
@@ -36,7 +49,7 @@ class Reader {
 
   private:
     void SkipSpace() {
-        while (at_ < end_ && (*at_ == ' ' || *at_ == '\n' || *at_ == '\r' || *at_ == '\t')) ++at_;
+        while (at_ < end_ && (kClass[*at_] & kSpace)) ++at_;
     }
 
     bool Literal(const char* word, std::size_t size) {
@@ -140,7 +153,7 @@ class Reader {
         ++at_;
         while (true) {
             const unsigned char* run = at_;
-            while (at_ < end_ && *at_ != '"' && *at_ != '\\' && *at_ >= 0x20 && *at_ < 0x80) ++at_;
+            while (at_ < end_ && (kClass[*at_] & kPlainText)) ++at_;
             into.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(at_ - run));
             if (at_ == end_ || *at_ < 0x20) return false;
             if (*at_ == '"') {

@@ -108,6 +108,24 @@ TEST(JsonParse, ValuesAndNumberKindsAsTheLibraryGives) {
     for (const char* doc : docs) EXPECT_TRUE(SameAsLibrary(doc)) << doc;
 }
 
+// Strings and spaces are read in runs: an escape, a multi-byte character, a control
+// character or the end at every place in a run, and indentation of every width.
+TEST(JsonParse, RunsBrokenAtEveryPlace) {
+    const std::string breaks[] = {"\\\"", "\\n", "\xc3\xa9", "\xf0\x9f\x98\x80", "\\u0041", ""};
+    for (std::size_t k = 0; k <= 20; ++k) {
+        for (const std::string& b : breaks) {
+            const std::string doc =
+                "[\"" + std::string(k, 'a') + b + std::string(9, 'b') + "\"," + std::string(k, ' ') + "1]";
+            EXPECT_TRUE(SameAsLibrary(doc)) << doc;
+        }
+        json fast;
+        const std::string control = "\"" + std::string(k, 'a') + "\x01" + std::string(9, 'b') + "\"";
+        EXPECT_FALSE(ParseWellFormedJson(control, fast)) << k;
+        const std::string stray = "\"" + std::string(k, 'a') + "\xff" + std::string(9, 'b') + "\"";
+        EXPECT_FALSE(ParseWellFormedJson(stray, fast)) << k;
+    }
+}
+
 // Everything the library refuses is refused here too, so ParseJson reports it with its place;
 // nothing it accepts is refused but the numbers past a double.
 TEST(JsonParse, RefusesWhatTheLibraryRefuses) {
