@@ -37,6 +37,11 @@ BlockPool& BlockPool::PhysicsRecords() {
     return *pool;
 }
 
+BlockPool& BlockPool::Tokens() {
+    static BlockPool* pool = new BlockPool();
+    return *pool;
+}
+
 void* BlockPool::Take(std::size_t size) {
     if (!kPooled || size > kLargest) return ::operator new(size);
     const std::size_t cls = (size + kStep - 1) / kStep;
