@@ -1,6 +1,7 @@
 #include "engine/JsonRead.h"
 
 #include "engine/Error.h"
+#include "engine/JsonParse.h"
 #include "engine/OutsideText.h"
 #include "engine/Utf8.h"
 
@@ -138,11 +139,14 @@ void Excerpt(const nlohmann::json& v, std::string& out, std::size_t maxBytes, bo
 }  // namespace
 
 nlohmann::json ParseJson(std::string_view text, const std::string& name) {
+    nlohmann::json root;
+    if (ParseWellFormedJson(text, root)) return root;
+    // Refused: the library's parser decides, and names the place of an error.
     if (const std::size_t at = TooDeepAt(text, kMaxJsonNesting); at != std::string_view::npos) {
         Fail(text, name, at,
              "arrays and objects nest deeper than " + std::to_string(kMaxJsonNesting) + " levels");
     }
-    nlohmann::json root;
+    root = nlohmann::json();
     PlacedErrors sax(root);
     if (!nlohmann::json::sax_parse(text.begin(), text.end(), &sax)) {
         Fail(text, name, sax.offset, Cause(sax.cause));

@@ -32,6 +32,16 @@ BlockPool& BlockPool::Sequences() {
     return *pool;
 }
 
+BlockPool& BlockPool::PhysicsRecords() {
+    static BlockPool* pool = new BlockPool();
+    return *pool;
+}
+
+BlockPool& BlockPool::Tokens() {
+    static BlockPool* pool = new BlockPool();
+    return *pool;
+}
+
 void* BlockPool::Take(std::size_t size) {
     if (!kPooled || size > kLargest) return ::operator new(size);
     const std::size_t cls = (size + kStep - 1) / kStep;

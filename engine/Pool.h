@@ -16,6 +16,8 @@ class BlockPool {
     static BlockPool& Components();
     static BlockPool& Objects();
     static BlockPool& Sequences();
+    static BlockPool& PhysicsRecords();
+    static BlockPool& Tokens();
 
     void* Take(std::size_t size);
     void Give(void* p, std::size_t size) noexcept;

@@ -1,5 +1,5 @@
 #pragma once
-/// MD5: the RFC 1321 digest as 32 lowercase hexadecimal digits, through OpenSSL's EVP interface.
+/// MD5: the RFC 1321 digest as 32 lowercase hexadecimal digits (utils/Md5).
 /// Used for the player profile's integrity digests, which only detect an edited profile; MD5 is
 /// no protection against a deliberate forger.
 #include <cstdint>

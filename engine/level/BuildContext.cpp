@@ -58,13 +58,14 @@ Component* SceneBuilder::Context::ResolveComponent(const nlohmann::json& ref, co
                                                    bool (*accepts)(const Component*)) {
     if (ref.is_null()) return nullptr;
     SceneObject* obj = Lookup(ref, true);
-    const std::string who = "object " + JsonExcerpt(ref["ref"]) + " \"" + obj->Name() + "\"";
+    // Named only for an error: most references resolve, and the name costs an excerpt.
+    const auto who = [&] { return "object " + JsonExcerpt(ref["ref"]) + " \"" + obj->Name() + "\""; };
     const auto type = ref.find("component");
     if (type == ref.end()) {
         for (const auto& c : obj->Components()) {
             if (!c->IsDestroyed() && accepts(c.get())) return c.get();
         }
-        Fail(who + " has no " + fieldType + " component");
+        Fail(who() + " has no " + fieldType + " component");
     }
     if (!type->is_string()) {
         PathScope scope(*this, ".component");
@@ -82,7 +83,7 @@ Component* SceneBuilder::Context::ResolveComponent(const nlohmann::json& ref, co
         present = true;
         if (accepts(c.get())) return c.get();
     }
-    if (!present) Fail(who + " has no " + name + " component");
+    if (!present) Fail(who() + " has no " + name + " component");
     Fail("the field takes a " + std::string(fieldType) + ", and " + name + " is not one");
 }
 

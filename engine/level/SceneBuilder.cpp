@@ -1,6 +1,8 @@
 #include "engine/level/SceneBuilder.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 
 #include "engine/ClassRegistry.h"
 #include "engine/Engine.h"
@@ -16,8 +18,20 @@ constexpr const char* kPlacementKeys =
     "template, id, name, tag, active, position, rotation, scale, ids, overrides";
 constexpr const char* kOverrideKeys = "path, name, tag, active, position, rotation, scale, components";
 
+// JoinPath(base, member + "[i]") in one allocation: every object and component has its path.
 std::string Indexed(const std::string& base, const char* member, size_t i) {
-    return JoinPath(base, std::string(member) + "[" + std::to_string(i) + "]");
+    char digits[24];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, i);
+    (void)ec;
+    std::string out;
+    out.reserve(base.size() + std::strlen(member) + 4 + static_cast<std::size_t>(end - digits));
+    out += base;
+    if (!base.empty()) out += '.';
+    out += member;
+    out += '[';
+    out.append(digits, end);
+    out += ']';
+    return out;
 }
 
 const nlohmann::json* Member(const nlohmann::json& o, const char* key) {
@@ -183,17 +197,17 @@ SceneObject* SceneBuilder::BuildObject(const nlohmann::json& o, SceneObject* par
 
 void SceneBuilder::AddComponents(const nlohmann::json& list, SceneObject& obj, const IdSpace& space,
                                  const std::string& file, const std::string& path) {
-    const std::string listPath = JoinPath(path, "components");
-    if (!list.is_array()) ThrowLoadError(file, listPath, "expected an array of components");
+    if (!list.is_array())
+        ThrowLoadError(file, JoinPath(path, "components"), "expected an array of components");
     for (size_t i = 0; i < list.size(); ++i) {
         const nlohmann::json& c = list[i];
-        const std::string cpath = Indexed(path, "components", i);
+        std::string cpath = Indexed(path, "components", i);
         if (!c.is_object())
             ThrowLoadError(file, cpath, "expected a component {\"type\": \"ClassName\", ...}");
         const nlohmann::json* type = Member(c, "type");
         if (!type || !type->is_string())
             ThrowLoadError(file, cpath, "a component needs \"type\": \"ClassName\"");
-        const std::string typeName = type->get<std::string>();
+        const std::string& typeName = type->get_ref<const std::string&>();
         const ClassDesc* desc = ClassRegistry::Get().Find(typeName);
         if (!desc)
             ThrowLoadError(file, JoinPath(cpath, "type"), "unknown component type \"" + typeName + "\"");
@@ -205,7 +219,7 @@ void SceneBuilder::AddComponents(const nlohmann::json& list, SceneObject& obj, c
                 ThrowLoadError(file, JoinPath(cpath, "enabled"), "expected true or false");
             comp->SetEnabled(enabled->get<bool>());
         }
-        pending_.push_back({comp, &c, &space, &file, cpath});
+        pending_.push_back({comp, &c, &space, &file, std::move(cpath)});
     }
 }
 
@@ -288,7 +302,7 @@ void SceneBuilder::ApplyOverride(const nlohmann::json& ov, SceneObject& root, Id
             if (!v.is_array()) ctx.Fail("expected an array of component overrides");
             for (size_t i = 0; i < v.size(); ++i) {
                 const nlohmann::json& c = v[i];
-                const std::string cpath = Indexed(path, "components", i);
+                std::string cpath = Indexed(path, "components", i);
                 const nlohmann::json* type = c.is_object() ? Member(c, "type") : nullptr;
                 if (!type || !type->is_string())
                     ThrowLoadError(file, cpath, "an override needs \"type\": \"ClassName\"");

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/Error.h"
+#include "engine/Pool.h"
 #include "engine/SceneObject.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/WorldImpl.h"
@@ -158,6 +159,22 @@ void WorldImpl::AddCollider(Collider& c) {
     dirty = true;
 }
 
+void* BodyRecord::operator new(std::size_t size) {
+    return BlockPool::PhysicsRecords().Take(size);
+}
+
+void BodyRecord::operator delete(void* p, std::size_t size) noexcept {
+    BlockPool::PhysicsRecords().Give(p, size);
+}
+
+void* ColliderProxy::operator new(std::size_t size) {
+    return BlockPool::PhysicsRecords().Take(size);
+}
+
+void ColliderProxy::operator delete(void* p, std::size_t size) noexcept {
+    BlockPool::PhysicsRecords().Give(p, size);
+}
+
 void WorldImpl::RemoveCollider(Collider& c) {
     ColliderProxy* p = c.proxy_;
     if (!p) return;
@@ -207,7 +224,9 @@ void WorldImpl::RemoveBody(Rigidbody& rb) {
         auto* p = reinterpret_cast<ColliderProxy*>(f->GetUserData().pointer);
         if (std::find(riders.begin(), riders.end(), p) == riders.end()) riders.push_back(p);
     }
-    for (ColliderProxy* p : riders) Unbuild(*p);
+    // Box2D destroys the fixtures with the body, in the body's fixture order: the order they are
+    // found in here, one fixture a collider, so the broad phase loses them as before.
+    for (ColliderProxy* p : riders) Unbuild(*p, true);
     std::vector<JointRecord*> hinges;
     for (b2JointEdge* e = rec->body->GetJointList(); e; e = e->next)
         hinges.push_back(reinterpret_cast<JointRecord*>(e->joint->GetUserData().pointer));

@@ -49,7 +49,12 @@ struct PlanePose {
 /// quarter turns about x are accepted too.
 PlanePose PlanePoseOf(const SceneObject& o, bool box = false);
 
+// The records of colliders and bodies come from a pool of their own: a level's worth made one
+// after another lies together, and a level's worth leaving in one frame goes back to free lists
+// instead of through the heap's merging of freed blocks.
 struct BodyRecord {
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
     Rigidbody* rb = nullptr;
     b2Body* body = nullptr;
     PlanePose written;  // the pose last read from or written to the object
@@ -58,6 +63,8 @@ struct BodyRecord {
 };
 
 struct ColliderProxy {
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
     // What a broad-phase candidate is tested on comes first, in one cache line: a query touches
     // thousands of proxies a frame and reads little else of most of them.
     uint32_t stamp = 0;  // query de-duplication
@@ -69,12 +76,12 @@ struct ColliderProxy {
     b2AABB aabb;
     Shape2D world;
     Collider* collider = nullptr;
-    uint64_t order = 0;         // creation order of the collider
-    uint64_t serial = 0;        // this stay in the world; events of an earlier stay never match
-    size_t index = 0;           // in WorldImpl::proxies
-    BodyRecord* rb = nullptr;   // the rigid body it rides on, or none
-    b2Body* ownBody = nullptr;  // its own static (or controller's kinematic) body
-    std::vector<b2Fixture*> fixtures;
+    uint64_t order = 0;                  // creation order of the collider
+    uint64_t serial = 0;                 // this stay in the world; events of an earlier stay never match
+    size_t index = 0;                    // in WorldImpl::proxies
+    BodyRecord* rb = nullptr;            // the rigid body it rides on, or none
+    b2Body* ownBody = nullptr;           // its own static (or controller's kinematic) body
+    b2Fixture* fixture = nullptr;        // one a collider: a capsule is one rounded box to Box2D
     Shape2D local;                       // in its body's frame
     PlanePose pose;                      // where the own body was placed from
     Collider::LocalShape shape;          // what the fixtures were made from
@@ -162,7 +169,10 @@ struct WorldImpl {
     /// `force` it returns at once when no transform changed since the last pass.
     void Sync(bool force);
     void Build(ColliderProxy& p);
-    void Unbuild(ColliderProxy& p);
+    /// `bodyLeaving`: the rigid body it rides on is about to be destroyed, and its fixtures with
+    /// it, so they are left to that (one pass over the body's contacts instead of one a fixture,
+    /// and no mass recomputed for a body that goes).
+    void Unbuild(ColliderProxy& p, bool bodyLeaving = false);
     void SyncProxy(ColliderProxy& p);
     /// Brings the colliders below a controller's object to where the controller now is.
     void SyncRiders(ColliderProxy& self);

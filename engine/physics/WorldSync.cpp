@@ -77,7 +77,7 @@ void AddFixtures(ColliderProxy& p, b2Body* body) {
         c.m_p = at;
         c.m_radius = std::max(s.radius, b2_linearSlop);
         fd.shape = &c;
-        p.fixtures.push_back(body->CreateFixture(&fd));
+        p.fixture = body->CreateFixture(&fd);
     };
     if (s.count == 1) {
         circle(s.v[0]);
@@ -91,12 +91,12 @@ void AddFixtures(ColliderProxy& p, b2Body* body) {
                       g::utils::Atan2(axis.y, axis.x));
         poly.m_radius = std::max(s.radius, b2_linearSlop);
         fd.shape = &poly;
-        p.fixtures.push_back(body->CreateFixture(&fd));
+        p.fixture = body->CreateFixture(&fd);
     } else {
         b2PolygonShape poly;
         poly.Set(s.v, s.count);
         fd.shape = &poly;
-        p.fixtures.push_back(body->CreateFixture(&fd));
+        p.fixture = body->CreateFixture(&fd);
     }
 }
 
@@ -171,12 +171,12 @@ void WorldImpl::Build(ColliderProxy& p) {
     UpdateWorldShape(p);
 }
 
-void WorldImpl::Unbuild(ColliderProxy& p) {
+void WorldImpl::Unbuild(ColliderProxy& p, bool bodyLeaving) {
     if (!p.built) return;
     if (p.ownBody) {
         world.DestroyBody(p.ownBody);
-    } else if (p.rb) {
-        for (b2Fixture* f : p.fixtures) p.rb->body->DestroyFixture(f);
+    } else if (p.rb && !bodyLeaving) {
+        p.rb->body->DestroyFixture(p.fixture);
         ApplyMass(*p.rb);
     }
     if (p.triggerProxy != b2_nullNode) {
@@ -185,7 +185,7 @@ void WorldImpl::Unbuild(ColliderProxy& p) {
     }
     p.ownBody = nullptr;
     p.rb = nullptr;
-    p.fixtures.clear();
+    p.fixture = nullptr;
     p.built = false;
     dirty = true;
 }

@@ -1,0 +1,348 @@
+#include "engine/JsonParse.h"
+
+#include <array>
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "engine/JsonRead.h"
+#include "engine/Utf8.h"
+
+namespace qv {
+namespace {
+
+using Json = nlohmann::json;
+
+// 10^0 .. 10^22: every one is a double exactly, so a product or quotient with an integer below
+// 2^53 is one correctly rounded operation, the value strtod gives (Clinger's fast path).
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Byte classes: what may stand in a string's plain run (no quote, backslash, control character
+// or byte of a multi-byte character), and JSON's four whitespace bytes. One load a byte.
+constexpr unsigned char kPlainText = 1, kSpace = 2;
+constexpr auto kClass = [] {
+    std::array<unsigned char, 256> c{};
+    for (int b = 0x20; b < 0x80; ++b) c[b] = kPlainText;
+    c['"'] = c['\\'] = 0;
+    c[' '] = c['\n'] = c['\r'] = c['\t'] = kSpace;
+    c[' '] |= kPlainText;
+    return c;
+}();
+
+class Reader {
+  public:
+    explicit Reader(std::string_view text)
+        : at_(reinterpret_cast<const unsigned char*>(text.data())), end_(at_ + text.size()) {}
+
+    bool Document(Json& out) {
+        if (end_ - at_ >= 3 && at_[0] == 0xEF && at_[1] == 0xBB && at_[2] == 0xBF) at_ += 3;
+        SkipSpace();
+        if (!Value(out, 0)) return false;
+        SkipSpace();
+        return at_ == end_;
+    }
+
+  private:
+    void SkipSpace() {
+        while (at_ < end_ && (kClass[*at_] & kSpace)) ++at_;
+    }
+
+    bool Literal(const char* word, std::size_t size) {
+        if (static_cast<std::size_t>(end_ - at_) < size || std::memcmp(at_, word, size) != 0) return false;
+        at_ += size;
+        return true;
+    }
+
+    bool Value(Json& out, std::size_t depth) {
+        if (at_ == end_) return false;
+        switch (*at_) {
+            case '{':
+                return Object(out, depth + 1);
+            case '[':
+                return Array(out, depth + 1);
+            case '"':
+                out = Json::string_t();
+                return String(*out.get_ptr<Json::string_t*>());
+            case 't':
+                out = true;
+                return Literal("true", 4);
+            case 'f':
+                out = false;
+                return Literal("false", 5);
+            case 'n':
+                out = nullptr;
+                return Literal("null", 4);
+            default:
+                return Number(out);
+        }
+    }
+
+    bool Object(Json& out, std::size_t depth) {
+        if (depth > kMaxJsonNesting) return false;
+        ++at_;
+        out = Json::value_t::object;
+        Json::object_t& members = *out.get_ptr<Json::object_t*>();
+        SkipSpace();
+        if (at_ < end_ && *at_ == '}') {
+            ++at_;
+            return true;
+        }
+        std::string key;
+        while (true) {
+            if (at_ == end_ || *at_ != '"') return false;
+            key.clear();
+            if (!String(key)) return false;
+            SkipSpace();
+            if (at_ == end_ || *at_ != ':') return false;
+            ++at_;
+            SkipSpace();
+            // A repeated key keeps its last value, as the library's own parser does.
+            // Keys mostly come in order, so the hint at the end saves the search.
+            auto slot = members.emplace_hint(members.end(), key, nullptr);
+            if (!Value(slot->second, depth)) return false;
+            SkipSpace();
+            if (at_ == end_) return false;
+            if (*at_ == '}') {
+                ++at_;
+                return true;
+            }
+            if (*at_++ != ',') return false;
+            SkipSpace();
+        }
+    }
+
+    // The items gather on a stack shared by every array being read, then move into an array
+    // sized once: growing each array in place would allocate again and again.
+    bool Array(Json& out, std::size_t depth) {
+        if (depth > kMaxJsonNesting) return false;
+        ++at_;
+        SkipSpace();
+        if (at_ < end_ && *at_ == ']') {
+            ++at_;
+            out = Json::value_t::array;
+            return true;
+        }
+        const std::size_t first = pending_.size();
+        while (true) {
+            // The item is read into a value of its own: the stack may move while it is read.
+            Json item;
+            if (!Value(item, depth)) return false;
+            pending_.push_back(std::move(item));
+            SkipSpace();
+            if (at_ == end_) return false;
+            if (*at_ == ']') {
+                ++at_;
+                break;
+            }
+            if (*at_++ != ',') return false;
+            SkipSpace();
+        }
+        const auto begin = pending_.begin() + static_cast<std::ptrdiff_t>(first);
+        out = Json::array_t(std::make_move_iterator(begin), std::make_move_iterator(pending_.end()));
+        pending_.erase(begin, pending_.end());
+        return true;
+    }
+
+    // At the opening quote; appends the decoded text to `into`.
+    bool String(std::string& into) {
+        ++at_;
+        while (true) {
+            const unsigned char* run = at_;
+            while (at_ < end_ && (kClass[*at_] & kPlainText)) ++at_;
+            into.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(at_ - run));
+            if (at_ == end_ || *at_ < 0x20) return false;
+            if (*at_ == '"') {
+                ++at_;
+                return true;
+            }
+            if (*at_ == '\\') {
+                if (!Escape(into)) return false;
+                continue;
+            }
+            const utf8::Decoded c = utf8::DecodeAt(at_, static_cast<std::size_t>(end_ - at_));
+            if (!c.valid) return false;
+            into.append(reinterpret_cast<const char*>(at_), c.length);
+            at_ += c.length;
+        }
+    }
+
+    bool Hex4(char32_t& value) {
+        if (end_ - at_ < 4) return false;
+        value = 0;
+        for (int i = 0; i < 4; ++i) {
+            const unsigned char c = *at_++;
+            unsigned digit;
+            if (c >= '0' && c <= '9')
+                digit = c - '0';
+            else if (c >= 'a' && c <= 'f')
+                digit = c - 'a' + 10;
+            else if (c >= 'A' && c <= 'F')
+                digit = c - 'A' + 10;
+            else
+                return false;
+            value = value * 16 + digit;
+        }
+        return true;
+    }
+
+    // At the backslash.
+    bool Escape(std::string& into) {
+        if (end_ - at_ < 2) return false;
+        const unsigned char kind = at_[1];
+        at_ += 2;
+        switch (kind) {
+            case '"':
+            case '\\':
+            case '/':
+                into += static_cast<char>(kind);
+                return true;
+            case 'b':
+                into += '\b';
+                return true;
+            case 'f':
+                into += '\f';
+                return true;
+            case 'n':
+                into += '\n';
+                return true;
+            case 'r':
+                into += '\r';
+                return true;
+            case 't':
+                into += '\t';
+                return true;
+            case 'u':
+                break;
+            default:
+                return false;
+        }
+        char32_t cp;
+        if (!Hex4(cp)) return false;
+        if (cp >= 0xDC00 && cp <= 0xDFFF) return false;
+        if (cp >= 0xD800 && cp <= 0xDBFF) {
+            char32_t low;
+            if (end_ - at_ < 2 || at_[0] != '\\' || at_[1] != 'u') return false;
+            at_ += 2;
+            if (!Hex4(low) || low < 0xDC00 || low > 0xDFFF) return false;
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+        }
+        utf8::Append(into, cp);
+        return true;
+    }
+
+    bool Digits(std::uint64_t& mantissa, int& digits) {
+        const unsigned char* first = at_;
+        while (at_ < end_ && *at_ >= '0' && *at_ <= '9') {
+            if (digits < 19) mantissa = mantissa * 10 + (*at_ - '0');
+            ++digits;
+            ++at_;
+        }
+        return at_ > first;
+    }
+
+    bool Number(Json& out) {
+        const unsigned char* start = at_;
+        const bool negative = *at_ == '-';
+        if (negative) ++at_;
+        if (at_ == end_ || *at_ < '0' || *at_ > '9') return false;
+        std::uint64_t mantissa = 0;
+        int digits = 0;
+        if (*at_ == '0') {
+            ++at_;
+            digits = 1;
+        } else {
+            Digits(mantissa, digits);
+        }
+        const int integerDigits = digits;
+        bool isFloat = false;
+        int exponent = 0;
+        if (at_ < end_ && *at_ == '.') {
+            ++at_;
+            isFloat = true;
+            if (!Digits(mantissa, digits)) return false;
+            exponent = integerDigits - digits;
+        }
+        if (at_ < end_ && (*at_ == 'e' || *at_ == 'E')) {
+            ++at_;
+            isFloat = true;
+            bool negativeExponent = false;
+            if (at_ < end_ && (*at_ == '+' || *at_ == '-')) negativeExponent = *at_++ == '-';
+            std::uint64_t e = 0;
+            int eDigits = 0;
+            if (!Digits(e, eDigits)) return false;
+            if (eDigits > 4) return Rounded(out, start, true, negative);
+            exponent += negativeExponent ? -static_cast<int>(e) : static_cast<int>(e);
+        }
+        if (digits > 19) return Rounded(out, start, isFloat, negative);
+        if (!isFloat) {
+            // The library's kinds: unsigned for a plain number, signed with a minus, a double
+            // once the integer does not fit.
+            if (!negative) {
+                out = static_cast<Json::number_unsigned_t>(mantissa);
+            } else if (mantissa <= std::uint64_t{1} << 63) {
+                out = static_cast<Json::number_integer_t>(0 - mantissa);
+            } else {
+                return Rounded(out, start, false, true);
+            }
+            return true;
+        }
+        if (mantissa > (std::uint64_t{1} << 53) || exponent < -22 || exponent > 22)
+            return Rounded(out, start, true, negative);
+        double value = static_cast<double>(mantissa);
+        value = exponent < 0 ? value / kPowersOfTen[-exponent] : value * kPowersOfTen[exponent];
+        out = negative ? -value : value;
+        return true;
+    }
+
+    // A number the fast path does not settle (more than 19 digits, a double that needs rounding,
+    // a long exponent): the library's own conversion of its token, strtoull or strtoll for an
+    // integer and strtod (with the locale's decimal point) for the rest or an integer that did
+    // not fit.
+    bool Rounded(Json& out, const unsigned char* start, bool isFloat, bool negative) {
+        std::string token(reinterpret_cast<const char*>(start), static_cast<std::size_t>(at_ - start));
+        char* stop = nullptr;
+        if (!isFloat) {
+            errno = 0;
+            if (negative) {
+                const long long value = std::strtoll(token.c_str(), &stop, 10);
+                if (errno == 0) {
+                    out = static_cast<Json::number_integer_t>(value);
+                    return true;
+                }
+            } else {
+                const unsigned long long value = std::strtoull(token.c_str(), &stop, 10);
+                if (errno == 0) {
+                    out = static_cast<Json::number_unsigned_t>(value);
+                    return true;
+                }
+            }
+        }
+        const lconv* locale = std::localeconv();
+        const char point =
+            locale && locale->decimal_point && *locale->decimal_point ? *locale->decimal_point : '.';
+        for (char& c : token)
+            if (c == '.') c = point;
+        const double value = std::strtod(token.c_str(), &stop);
+        // Overflow is the library's error to report, with its own words.
+        if (stop != token.c_str() + token.size() || !(value - value == 0)) return false;
+        out = value;
+        return true;
+    }
+
+    const unsigned char* at_;
+    const unsigned char* end_;
+    std::vector<Json> pending_;
+};
+
+}  // namespace
+
+bool ParseWellFormedJson(std::string_view text, nlohmann::json& out) {
+    return Reader(text).Document(out);
+}
+
+}  // namespace qv
