@@ -158,9 +158,24 @@ void MixerAudio::Stop(uint64_t voiceId) {
     for (int c = 0; c < kChannels; ++c) {
         if (channels_[c].voice == voiceId && Mix_Playing(c)) {
             Mix_HaltChannel(c);
+            const Playing stopped = channels_[c];
             channels_[c] = {};
+            if (stopped.music) ReleaseIfIdle(stopped.file);
         }
     }
+}
+
+void MixerAudio::ReleaseIfIdle(const std::string& file) {
+    // A level's music is a few megabytes once converted to the device's format: a loop that
+    // stopped gives them back, and loads again if it is played again.
+    constexpr Uint32 kLongClipBytes = 1 << 20;
+    for (int c = 0; c < kChannels; ++c) {
+        if (channels_[c].file == file && Mix_Playing(c)) return;
+    }
+    const auto it = chunks_.find(file);
+    if (it == chunks_.end() || !it->second || it->second->alen < kLongClipBytes) return;
+    Mix_FreeChunk(it->second);
+    chunks_.erase(it);
 }
 
 void MixerAudio::SetPaused(bool paused) {

@@ -72,6 +72,8 @@ class MixerAudio final : public AudioBackend {
         Vec3 position;    ///< where the voice's source is
     };
     Mix_Chunk* ChunkOf(const std::string& file);
+    /// Frees a long clip's samples when no channel plays it any more.
+    void ReleaseIfIdle(const std::string& file);
     void ApplyVolume(int channel);
     void ApplySpace(int channel);
     static void PostMix(void* self, Uint8* stream, int bytes);

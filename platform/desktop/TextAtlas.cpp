@@ -176,7 +176,7 @@ std::vector<std::string> TextAtlas::FacesOf(std::string_view text) {
 TextRun TextAtlas::Layout(std::string_view text, float pixels, const ScreenRect& rect, TextAnchor anchor,
                           bool mayRetry) {
     TextRun run;
-    const int size = std::clamp(static_cast<int>(std::lround(pixels)), 4, 256);
+    const int size = std::clamp(static_cast<int>(std::lround(pixels)), 4, kMaxPixels);
     const Metrics& metrics = MetricsOf(size);
     if (!metrics.valid) return run;
     const float lineSkip = metrics.lineSkip;

@@ -37,6 +37,8 @@ class TextAtlas {
     /// as they fill it, up to the largest, where a full atlas is cleared and refilled.
     static constexpr int kWidth = 1024;
     static constexpr int kFirstHeight = 256, kMaxHeight = 4096;
+    /// Text is rasterised at 4 to this many pixels; larger sizes are drawn at this one.
+    static constexpr int kMaxPixels = 256;
 
     /// Opens the faces of the chain (the paths in QUORVEL_FONTS, colon-separated, come first).
     /// Throws qv::Error when SDL2_ttf cannot start or no face opens at all.
