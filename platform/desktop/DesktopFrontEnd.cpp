@@ -201,6 +201,8 @@ void SdlFrontEnd::Open() {
     renderer_ = std::make_unique<GlRenderer>();
     renderer_->SetShowDebugLines(options_.debugLines);
     audio_ = std::make_unique<MixerAudio>();
+    // Decoding a level's music takes longer than drawing its first picture: it comes after.
+    audio_->HoldStarts(true);
     musicVolume_ = settings_->MusicVolume();
     effectsVolume_ = settings_->EffectsVolume();
     muted_ = settings_->Muted();
@@ -306,6 +308,7 @@ void SdlFrontEnd::Present() {
     audio_->SetListener(renderer_->Frame().camera.position);
     renderer_->Draw(size.width, size.height);
     SDL_GL_SwapWindow(window_);
+    audio_->HoldStarts(false);
     if (!options_.timeFrames) return;
     glFinish();
     const double ms = static_cast<double>(SDL_GetPerformanceCounter() - frameStart_) * 1000.0 /

@@ -125,6 +125,8 @@ void MixerAudio::ApplySpace(int channel) {
 
 void MixerAudio::Place(uint64_t voiceId, Vec3 position) {
     if (!open_) return;
+    for (AudioVoice& v : held_)
+        if (v.id == voiceId) v.position = position;
     for (int c = 0; c < kChannels; ++c) {
         if (channels_[c].voice != voiceId || !Mix_Playing(c)) continue;
         channels_[c].position = position;
@@ -140,8 +142,20 @@ void MixerAudio::SetListener(Vec3 position) {
     }
 }
 
+void MixerAudio::HoldStarts(bool hold) {
+    holding_ = hold;
+    if (hold) return;
+    std::vector<AudioVoice> waiting;
+    waiting.swap(held_);
+    for (const AudioVoice& v : waiting) Start(v);
+}
+
 void MixerAudio::Start(const AudioVoice& voice) {
     if (!open_ || !voice.clip || voice.clip->file.empty()) return;
+    if (holding_) {
+        held_.push_back(voice);
+        return;
+    }
     Mix_Chunk* chunk = ChunkOf(voice.clip->file);
     if (!chunk) return;
     const bool loops = voice.loop && !voice.oneShot;
@@ -155,6 +169,7 @@ void MixerAudio::Start(const AudioVoice& voice) {
 
 void MixerAudio::Stop(uint64_t voiceId) {
     if (!open_) return;
+    std::erase_if(held_, [&](const AudioVoice& v) { return v.id == voiceId; });
     for (int c = 0; c < kChannels; ++c) {
         if (channels_[c].voice == voiceId && Mix_Playing(c)) {
             Mix_HaltChannel(c);

@@ -47,6 +47,10 @@ class MixerAudio final : public AudioBackend {
     void SetPaused(bool paused) override;
     void Place(uint64_t voiceId, Vec3 position) override;
 
+    /// While held, voices asked to start wait (placed as they move, dropped when stopped) and
+    /// start on release: the window's first picture does not wait for a level's music to load.
+    void HoldStarts(bool hold);
+
     /// The listener moves: every positional channel is placed again.
     void SetListener(Vec3 position);
     /// Volumes 0..1; `muted` silences both without forgetting them.
@@ -88,6 +92,8 @@ class MixerAudio final : public AudioBackend {
     bool limited_ = false;  ///< the device takes 16-bit samples, so the limiter runs
     float limiterGain_ = kMakeUp;
     MixWatcher watcher_;
+    bool holding_ = false;
+    std::vector<AudioVoice> held_;
 };
 
 }  // namespace qv::desktop

@@ -96,6 +96,30 @@ TEST_F(MixerAudioTest, AVoiceStoppedByTheTimelineStopsOnTheMixer) {
     EXPECT_TRUE(mixer_->PlayingFiles().empty());
 }
 
+TEST_F(MixerAudioTest, VoicesHeldBeforeTheFirstPictureStartOnReleaseUnlessStoppedMeanwhile) {
+    ASSERT_TRUE(mixer_->IsOpen());
+    auto voice = [](uint64_t id, const char* file) {
+        auto clip = std::make_shared<AudioClip>();
+        clip->length = 5;
+        clip->file = file;
+        AudioVoice v;
+        v.id = id;
+        v.clip = clip;
+        v.loop = true;
+        return v;
+    };
+    mixer_->HoldStarts(true);
+    mixer_->Start(voice(1, "clips/music_theme.wav"));
+    mixer_->Start(voice(2, "clips/knight_death.wav"));
+    mixer_->Place(1, {3, 0, 0});
+    EXPECT_TRUE(mixer_->PlayingFiles().empty());
+    mixer_->Stop(2);
+    mixer_->HoldStarts(false);
+    EXPECT_TRUE(Playing("clips/music_theme.wav"));
+    EXPECT_FALSE(Playing("clips/knight_death.wav")) << "stopped before it was heard";
+    mixer_->Stop(1);
+}
+
 TEST_F(MixerAudioTest, AStoppedMusicLoopPlaysAgainAndNeverCutsAnotherVoiceOfIt) {
     ASSERT_TRUE(mixer_->IsOpen());
     auto clip = std::make_shared<AudioClip>();
