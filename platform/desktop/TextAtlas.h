@@ -77,7 +77,10 @@ class TextAtlas {
         long index = 0;
         TTF_Font* font = nullptr;  ///< one open face, set to each size as it is needed
         int size = 0;
+        bool tried = false;  ///< opening was tried (a face that does not open stays closed)
     };
+    /// Opens `f` at `size`; logs and answers false when it does not open.
+    bool Open(Face& f, int size);
     struct Glyph {
         int x = 0, y = 0, w = 0, h = 0;  ///< atlas pixels
         int advance = 0;

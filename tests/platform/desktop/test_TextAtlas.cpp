@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "platform/desktop/FontLookup.h"
 #include "platform/desktop/GlRenderer.h"
 #include "platform/desktop/TextAtlas.h"
 
@@ -49,6 +50,19 @@ TEST(TextAtlas, ChineseFallsBackToTheChineseFaceAndLatinStaysOnDejaVu) {
     const TextRun run = atlas.Layout("\xEE\x80\x80", 20, {{0, 0}, {100, 100}}, TextAnchor::UpperLeft);
     EXPECT_EQ(run.missing, 1);
     EXPECT_TRUE(run.quads.empty());
+}
+
+TEST(TextAtlas, AFallbackFaceThatDoesNotOpenIsPassedOverWhenAGlyphFirstNeedsIt) {
+    const std::vector<FontFile> chain = ChainFaces();
+    ASSERT_EQ(chain.size(), 2u);
+    setenv("QUORVEL_FONTS", (chain[0].path + ":/no/such/face.ttf").c_str(), 1);
+    TextAtlas atlas;
+    unsetenv("QUORVEL_FONTS");
+    const std::vector<std::string> faces = atlas.FacesOf("A开");
+    ASSERT_EQ(faces.size(), 2u);
+    EXPECT_EQ(faces[0], chain[0].path);
+    EXPECT_EQ(faces[1], chain[1].path);
+    EXPECT_EQ(atlas.Layout("开", 20, {{0, 0}, {200, 50}}, TextAnchor::UpperLeft).missing, 0);
 }
 
 TEST(TextAtlas, LinesSitWhereTheirAnchorSays) {
