@@ -124,7 +124,6 @@ GlRenderer::GlRenderer()
       skyProgram_(kSky_vert, kSky_frag),
       shadowProgram_(kShadow_vert, kShadow_frag),
       canvasProgram_(kCanvas_vert, kCanvas_frag),
-      linesProgram_(kLines_vert, kLines_frag),
       shadowMapProgram_(kShadow_map_vert, kShadow_map_frag),
       postProgram_(kPost_vert, kPost_frag) {
     glGenBuffers(1, &instanceVbo_);
@@ -587,6 +586,8 @@ void GlRenderer::DrawLines(const float* vp, bool screenSpace) {
     if (data.empty()) return;
     glm::mat4 transform = glm::make_mat4(vp);
     if (screenSpace) transform = glm::ortho(0.0f, screen_.x, 0.0f, screen_.y, -1.0f, 1.0f);
+    // Made on first use: only level designers ask for these lines.
+    if (!linesProgram_.Id()) linesProgram_ = GlProgram(kLines_vert, kLines_frag);
     glUseProgram(linesProgram_.Id());
     glUniformMatrix4fv(linesProgram_.Uniform("uTransform"), 1, GL_FALSE, glm::value_ptr(transform));
     glEnable(GL_BLEND);
