@@ -201,6 +201,8 @@ void SdlFrontEnd::Open() {
     renderer_ = std::make_unique<GlRenderer>();
     renderer_->SetShowDebugLines(options_.debugLines);
     audio_ = std::make_unique<MixerAudio>();
+    // Decoding a level's music takes longer than drawing its first picture: it comes after.
+    audio_->HoldStarts(true);
     musicVolume_ = settings_->MusicVolume();
     effectsVolume_ = settings_->EffectsVolume();
     muted_ = settings_->Muted();
@@ -306,14 +308,17 @@ void SdlFrontEnd::Present() {
     audio_->SetListener(renderer_->Frame().camera.listener);
     renderer_->Draw(size.width, size.height);
     SDL_GL_SwapWindow(window_);
-    if (!options_.timeFrames) return;
-    glFinish();
-    const double ms = static_cast<double>(SDL_GetPerformanceCounter() - frameStart_) * 1000.0 /
-                      static_cast<double>(SDL_GetPerformanceFrequency());
-    const double shownAt =
-        std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-    frameTimes_.push_back({steps_, stepsSincePicture_, ms, shownAt});
-    stepsSincePicture_ = 0;
+    if (options_.timeFrames) {
+        glFinish();
+        const double ms = static_cast<double>(SDL_GetPerformanceCounter() - frameStart_) * 1000.0 /
+                          static_cast<double>(SDL_GetPerformanceFrequency());
+        const double shownAt =
+            std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+        frameTimes_.push_back({steps_, stepsSincePicture_, ms, shownAt});
+        stepsSincePicture_ = 0;
+    }
+    // The voices held for the first picture start once it is on screen.
+    audio_->HoldStarts(false);
 }
 
 void SdlFrontEnd::WriteFrameTimes(const std::string& file) const {

@@ -1,6 +1,7 @@
 // The interface part of GlRenderer: canvas images and texts, legacy screen texts and 3D text
 // labels, batched into as few draws as their textures allow, in the description's order.
 #include <algorithm>
+#include <cmath>
 #include <glm/glm.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -107,6 +108,15 @@ Color LookColour(Color c, ButtonLook look) {
 
 }  // namespace
 
+float RasterPixels(float pixels) {
+    constexpr float kExactUpTo = 40, kStepsPerOctave = 8;
+    if (!(pixels > kExactUpTo)) return pixels;
+    // Sizes that land on a step (within a rounding error) keep it rather than the next one.
+    const float step = std::ceil(std::log2(pixels / kExactUpTo) * kStepsPerOctave - 1e-3f);
+    const float size = kExactUpTo * std::exp2(step / kStepsPerOctave);
+    return std::max(pixels, std::min(size, static_cast<float>(TextAtlas::kMaxPixels)));
+}
+
 void GlRenderer::DrawCanvasImage(const CanvasItem& item) {
     GLuint tex = item.picture.empty() ? 0 : PictureTexture(item.picture);
     UseCanvasTexture(tex ? tex : whiteTexture_);
@@ -146,7 +156,7 @@ void GlRenderer::DrawCanvasImage(const CanvasItem& item) {
 void GlRenderer::DrawCaret(const CanvasItem& item) {
     // Half a second on, half off, by the picture's frame count (the simulation never reads it).
     if ((frame_.frame / 30) % 2 != 0) return;
-    const TextRun run = atlas_.Layout(item.text, item.fontPixels, item.rect, item.alignment);
+    const TextRun run = LayoutText(item.text, item.fontPixels, item.rect, item.alignment);
     const float w = std::max(2.0f, item.fontPixels * 0.08f);
     const float x = item.text.empty() ? std::round(run.end.x - w * 0.5f) : run.end.x + w * 0.5f;
     UseCanvasTexture(whiteTexture_);
@@ -160,10 +170,27 @@ void GlRenderer::DrawFade() {
     Quad({{0, 0}, screen_}, {0, 0}, {1, 1}, Color{0, 0, 0, std::min(frame_.fade, 1.0f)}, 0);
 }
 
+TextRun GlRenderer::LayoutText(std::string_view text, float pixels, const ScreenRect& rect,
+                               TextAnchor anchor) {
+    // Laid out at the rasterised size in a rectangle scaled to match, then scaled back.
+    const float raster = RasterPixels(pixels);
+    const float k = raster == pixels ? 1.0f : raster / pixels;
+    TextRun run = atlas_.Layout(text, raster, {rect.min * k, rect.max * k}, anchor);
+    if (k == 1) return run;
+    for (GlyphQuad& q : run.quads) {
+        q.min = q.min / k;
+        q.max = q.max / k;
+    }
+    run.end = run.end / k;
+    run.ascent /= k;
+    run.descent /= k;
+    return run;
+}
+
 void GlRenderer::AddText(const std::string& text, float pixels, const ScreenRect& rect, TextAnchor anchor,
                          Color color) {
     if (text.empty() || color.a <= 0) return;
-    const TextRun run = atlas_.Layout(text, pixels, rect, anchor);
+    const TextRun run = LayoutText(text, pixels, rect, anchor);
     if (atlas_.Dirty()) {
         // New glyphs: the atlas texture must hold them before the quads that use it are drawn.
         FlushCanvas();

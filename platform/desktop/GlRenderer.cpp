@@ -124,7 +124,6 @@ GlRenderer::GlRenderer()
       skyProgram_(kSky_vert, kSky_frag),
       shadowProgram_(kShadow_vert, kShadow_frag),
       canvasProgram_(kCanvas_vert, kCanvas_frag),
-      linesProgram_(kLines_vert, kLines_frag),
       shadowMapProgram_(kShadow_map_vert, kShadow_map_frag),
       postProgram_(kPost_vert, kPost_frag) {
     glGenBuffers(1, &instanceVbo_);
@@ -424,9 +423,13 @@ std::vector<GlRenderer::Batch> GlRenderer::MakeBatches() {
         const PrimitiveShape shape = m.shape == PrimitiveShape::Mesh ? PrimitiveShape::Box : m.shape;
         const Vec3 sx{m.world.m[0], m.world.m[1], m.world.m[2]}, sy{m.world.m[4], m.world.m[5], m.world.m[6]};
         const float across = std::max(sx.Length(), sy.Length()) * pixelsPerUnitAtOne / std::max(depth, 0.1f);
-        // Shapes whose nearest point lies past the shadows' reach skip the shadow lookup.
-        const float radius = 0.5f * (sx + sy + Vec3{m.world.m[8], m.world.m[9], m.world.m[10]}).Length();
-        const bool far = depth - radius > kShadowReach;
+        // Shapes whose nearest point lies past the shadows' reach skip the shadow lookup: the
+        // box's half extent along the view (a bounding sphere would keep every big hill near).
+        const Vec3 sz{m.world.m[8], m.world.m[9], m.world.m[10]};
+        const float tall = m.shape == PrimitiveShape::Capsule ? 2.0f : 1.0f;
+        const float reach = 0.5f * (std::fabs(Dot(sx, forward)) + tall * std::fabs(Dot(sy, forward)) +
+                                    std::fabs(Dot(sz, forward)));
+        const bool far = depth - reach > kShadowReach;
         const auto key = std::make_tuple(shape, across < 40 ? 0 : 1, m.texture, far);
         auto [it, fresh] = slot.try_emplace(key, batches.size());
         if (fresh) batches.push_back(Batch{shape, std::get<1>(key), m.texture, far, {}, {}});
@@ -583,6 +586,8 @@ void GlRenderer::DrawLines(const float* vp, bool screenSpace) {
     if (data.empty()) return;
     glm::mat4 transform = glm::make_mat4(vp);
     if (screenSpace) transform = glm::ortho(0.0f, screen_.x, 0.0f, screen_.y, -1.0f, 1.0f);
+    // Made on first use: only level designers ask for these lines.
+    if (!linesProgram_.Id()) linesProgram_ = GlProgram(kLines_vert, kLines_frag);
     glUseProgram(linesProgram_.Id());
     glUniformMatrix4fv(linesProgram_.Uniform("uTransform"), 1, GL_FALSE, glm::value_ptr(transform));
     glEnable(GL_BLEND);

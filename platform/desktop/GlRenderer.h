@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -24,6 +25,11 @@ namespace qv::desktop {
 /// Where a world point lands on a screen of `screen` pixels (origin bottom-left) seen by `camera`;
 /// none when it is behind the camera.
 std::optional<Vec2> ProjectToScreen(const CameraView& camera, Vec2 screen, Vec3 world);
+
+/// The size text of `pixels` is rasterised at: its own up to 40 pixels; above, the next of a few
+/// sizes (steps of an eighth of an octave), and the glyphs are scaled down to `pixels`. A title
+/// that grows in an animation passes dozens of sizes, each of which would fill the glyph atlas.
+float RasterPixels(float pixels);
 
 class GlRenderer final : public RenderBackend {
   public:
@@ -91,6 +97,8 @@ class GlRenderer final : public RenderBackend {
     void DrawFade();
     void FlushCanvas();
     void UseCanvasTexture(GLuint texture);
+    /// The atlas's layout of `text` at `pixels`, rasterised at RasterPixels(pixels).
+    TextRun LayoutText(std::string_view text, float pixels, const ScreenRect& rect, TextAnchor anchor);
     void AddText(const std::string& text, float pixels, const ScreenRect& rect, TextAnchor anchor,
                  Color color);
     GLuint PictureTexture(const std::string& path);

@@ -78,6 +78,7 @@ float MixerAudio::DistanceGain(float distance) {
 MixerAudio::~MixerAudio() {
     if (open_) {
         Mix_SetPostMix(nullptr, nullptr);
+        if (stream_) StopStream();
         Mix_HaltChannel(-1);
         for (auto& [file, chunk] : chunks_) {
             if (chunk) Mix_FreeChunk(chunk);
@@ -87,13 +88,21 @@ MixerAudio::~MixerAudio() {
     if (ownsAudio_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+namespace {
+
+std::string Where(const std::string& file) {
+    const std::filesystem::path p(file);
+    const std::string stem = (p.parent_path() / p.stem()).generic_string();
+    return Resources::Locate(stem, p.extension().string()).string();
+}
+
+}  // namespace
+
 Mix_Chunk* MixerAudio::ChunkOf(const std::string& file) {
     if (auto it = chunks_.find(file); it != chunks_.end()) return it->second;
     Mix_Chunk* chunk = nullptr;
     try {
-        const std::filesystem::path p(file);
-        const std::string stem = (p.parent_path() / p.stem()).generic_string();
-        const std::string where = Resources::Locate(stem, p.extension().string()).string();
+        const std::string where = Where(file);
         chunk = Mix_LoadWAV(where.c_str());
         if (!chunk) Log("Sound " + where + " does not load: " + Mix_GetError());
     } catch (const std::exception& e) {
@@ -125,6 +134,8 @@ void MixerAudio::ApplySpace(int channel) {
 
 void MixerAudio::Place(uint64_t voiceId, Vec3 position) {
     if (!open_) return;
+    for (AudioVoice& v : held_)
+        if (v.id == voiceId) v.position = position;
     for (int c = 0; c < kChannels; ++c) {
         if (channels_[c].voice != voiceId || !Mix_Playing(c)) continue;
         channels_[c].position = position;
@@ -140,11 +151,25 @@ void MixerAudio::SetListener(Vec3 position) {
     }
 }
 
+void MixerAudio::HoldStarts(bool hold) {
+    holding_ = hold;
+    if (hold) return;
+    std::vector<AudioVoice> waiting;
+    waiting.swap(held_);
+    for (const AudioVoice& v : waiting) Start(v);
+}
+
 void MixerAudio::Start(const AudioVoice& voice) {
     if (!open_ || !voice.clip || voice.clip->file.empty()) return;
+    if (holding_) {
+        held_.push_back(voice);
+        return;
+    }
+    const bool loops = voice.loop && !voice.oneShot;
+    if (loops && voice.spatialBlend <= 0 && voice.clip->length >= kStreamSeconds && StartStream(voice))
+        return;
     Mix_Chunk* chunk = ChunkOf(voice.clip->file);
     if (!chunk) return;
-    const bool loops = voice.loop && !voice.oneShot;
     const int channel = Mix_PlayChannel(-1, chunk, loops ? -1 : 0);
     if (channel < 0 || channel >= kChannels) return;  // every channel busy: this sound is dropped
     channels_[channel] = {voice.id,     voice.clip->file,   loops,
@@ -153,19 +178,67 @@ void MixerAudio::Start(const AudioVoice& voice) {
     ApplySpace(channel);
 }
 
+bool MixerAudio::StartStream(const AudioVoice& voice) {
+    if (stream_) return false;
+    try {
+        stream_ = Mix_LoadMUS(Where(voice.clip->file).c_str());
+    } catch (const std::exception&) {
+        return false;  // the sound's own load says why
+    }
+    if (stream_ && Mix_PlayMusic(stream_, -1) != 0) {
+        Mix_FreeMusic(stream_);
+        stream_ = nullptr;
+    }
+    if (!stream_) return false;
+    streamed_ = {voice.id, voice.clip->file, true, voice.volume, 0, voice.position};
+    ApplyStreamVolume();
+    return true;
+}
+
+void MixerAudio::StopStream() {
+    Mix_HaltMusic();
+    Mix_FreeMusic(stream_);
+    stream_ = nullptr;
+    streamed_ = {};
+}
+
+void MixerAudio::ApplyStreamVolume() {
+    const float gain =
+        std::clamp(streamed_.volume * (muted_ ? 0 : music_), 0.0f, 1.0f) * (limited_ ? kHeadroom : 1.0f);
+    Mix_VolumeMusic(static_cast<int>(std::lround(MIX_MAX_VOLUME * gain)));
+}
+
 void MixerAudio::Stop(uint64_t voiceId) {
     if (!open_) return;
+    std::erase_if(held_, [&](const AudioVoice& v) { return v.id == voiceId; });
+    if (stream_ && streamed_.voice == voiceId) StopStream();
     for (int c = 0; c < kChannels; ++c) {
         if (channels_[c].voice == voiceId && Mix_Playing(c)) {
             Mix_HaltChannel(c);
+            const Playing stopped = channels_[c];
             channels_[c] = {};
+            if (stopped.music) ReleaseIfIdle(stopped.file);
         }
     }
+}
+
+void MixerAudio::ReleaseIfIdle(const std::string& file) {
+    // A level's music is a few megabytes once converted to the device's format: a loop that
+    // stopped gives them back, and loads again if it is played again.
+    constexpr Uint32 kLongClipBytes = 1 << 20;
+    for (int c = 0; c < kChannels; ++c) {
+        if (channels_[c].file == file && Mix_Playing(c)) return;
+    }
+    const auto it = chunks_.find(file);
+    if (it == chunks_.end() || !it->second || it->second->alen < kLongClipBytes) return;
+    Mix_FreeChunk(it->second);
+    chunks_.erase(it);
 }
 
 void MixerAudio::SetPaused(bool paused) {
     if (!open_) return;
     paused ? Mix_Pause(-1) : Mix_Resume(-1);
+    if (stream_) paused ? Mix_PauseMusic() : Mix_ResumeMusic();
 }
 
 void MixerAudio::SetVolumes(float music, float effects, bool muted) {
@@ -176,11 +249,13 @@ void MixerAudio::SetVolumes(float music, float effects, bool muted) {
     for (int c = 0; c < kChannels; ++c) {
         if (Mix_Playing(c)) ApplyVolume(c);
     }
+    if (stream_) ApplyStreamVolume();
 }
 
 std::vector<std::string> MixerAudio::PlayingFiles() const {
     std::vector<std::string> out;
     if (!open_) return out;
+    if (stream_ && Mix_PlayingMusic()) out.push_back(streamed_.file);
     for (int c = 0; c < kChannels; ++c) {
         if (Mix_Playing(c) && !channels_[c].file.empty()) out.push_back(channels_[c].file);
     }

@@ -41,11 +41,18 @@ class MixerAudio final : public AudioBackend {
     static float DistanceGain(float distance);
     static constexpr float kNear = 5;
     static constexpr float kFar = 40;
+    /// A loop at least this long that is not positional (the music) is streamed from its file:
+    /// converted whole to the device's format, a 16 s loop holds 2.8 MB while it plays.
+    static constexpr float kStreamSeconds = 8;
 
     void Start(const AudioVoice& voice) override;
     void Stop(uint64_t voiceId) override;
     void SetPaused(bool paused) override;
     void Place(uint64_t voiceId, Vec3 position) override;
+
+    /// While held, voices asked to start wait (placed as they move, dropped when stopped) and
+    /// start on release: the window's first picture does not wait for a level's music to load.
+    void HoldStarts(bool hold);
 
     /// The listener moves: every positional channel is placed again.
     void SetListener(Vec3 position);
@@ -72,6 +79,13 @@ class MixerAudio final : public AudioBackend {
         Vec3 position;    ///< where the voice's source is
     };
     Mix_Chunk* ChunkOf(const std::string& file);
+    /// Frees a long clip's samples when no channel plays it any more.
+    void ReleaseIfIdle(const std::string& file);
+    /// Plays `voice` on the mixer's one music stream, read from its file as it plays; false
+    /// when the stream is taken or the file does not open as one.
+    bool StartStream(const AudioVoice& voice);
+    void StopStream();
+    void ApplyStreamVolume();
     void ApplyVolume(int channel);
     void ApplySpace(int channel);
     static void PostMix(void* self, Uint8* stream, int bytes);
@@ -86,6 +100,10 @@ class MixerAudio final : public AudioBackend {
     bool limited_ = false;  ///< the device takes 16-bit samples, so the limiter runs
     float limiterGain_ = kMakeUp;
     MixWatcher watcher_;
+    Mix_Music* stream_ = nullptr;
+    Playing streamed_;  ///< the voice on the stream
+    bool holding_ = false;
+    std::vector<AudioVoice> held_;
 };
 
 }  // namespace qv::desktop

@@ -34,21 +34,25 @@ TextAtlas::TextAtlas() : pixels_(static_cast<size_t>(kWidth) * kFirstHeight, 0) 
         }
     }
     for (FontFile& f : ChainFaces()) files.push_back(std::move(f));
+    // The first face that opens is opened now; the fallbacks when a code point first needs them
+    // (a face of Chinese holds a megabyte of tables that a game in English never reads).
+    bool opened = false;
     for (const FontFile& file : files) {
-        TTF_Font* probe = TTF_OpenFontIndex(file.path.c_str(), 16, file.index);
-        if (!probe) {
-            Log("Font " + file.path + " does not open (" + TTF_GetError() +
-                "); text falls back to the other faces");
-            continue;
-        }
-        Face f;
-        f.path = file.path;
-        f.index = file.index;
-        f.font = probe;
-        f.size = 16;
-        faces_.push_back(std::move(f));
+        faces_.push_back(Face{file.path, file.index, nullptr, 0, false});
+        if (!opened) opened = Open(faces_.back(), 16);
     }
-    if (faces_.empty()) throw Error("no font opens: install fonts-dejavu-core and fonts-wqy-microhei");
+    if (!opened) throw Error("no font opens: install fonts-dejavu-core and fonts-wqy-microhei");
+}
+
+bool TextAtlas::Open(Face& f, int size) {
+    f.tried = true;
+    f.font = TTF_OpenFontIndex(f.path.c_str(), size, f.index);
+    if (!f.font) {
+        Log("Font " + f.path + " does not open (" + TTF_GetError() + "); text falls back to the other faces");
+        return false;
+    }
+    f.size = size;
+    return true;
 }
 
 TextAtlas::~TextAtlas() {
@@ -61,6 +65,7 @@ TTF_Font* TextAtlas::FontOf(size_t face, int size) {
     // One open face resized on demand, not one per size: a label growing in an animation asks
     // for dozens of sizes, and every open face holds its own tables.
     Face& f = faces_[face];
+    if (!f.font && !f.tried) Open(f, size);
     if (f.font && f.size != size && TTF_SetFontSize(f.font, size) == 0) f.size = size;
     return f.font && f.size == size ? f.font : nullptr;
 }
@@ -176,7 +181,7 @@ std::vector<std::string> TextAtlas::FacesOf(std::string_view text) {
 TextRun TextAtlas::Layout(std::string_view text, float pixels, const ScreenRect& rect, TextAnchor anchor,
                           bool mayRetry) {
     TextRun run;
-    const int size = std::clamp(static_cast<int>(std::lround(pixels)), 4, 256);
+    const int size = std::clamp(static_cast<int>(std::lround(pixels)), 4, kMaxPixels);
     const Metrics& metrics = MetricsOf(size);
     if (!metrics.valid) return run;
     const float lineSkip = metrics.lineSkip;

@@ -37,6 +37,8 @@ class TextAtlas {
     /// as they fill it, up to the largest, where a full atlas is cleared and refilled.
     static constexpr int kWidth = 1024;
     static constexpr int kFirstHeight = 256, kMaxHeight = 4096;
+    /// Text is rasterised at 4 to this many pixels; larger sizes are drawn at this one.
+    static constexpr int kMaxPixels = 256;
 
     /// Opens the faces of the chain (the paths in QUORVEL_FONTS, colon-separated, come first).
     /// Throws qv::Error when SDL2_ttf cannot start or no face opens at all.
@@ -75,7 +77,10 @@ class TextAtlas {
         long index = 0;
         TTF_Font* font = nullptr;  ///< one open face, set to each size as it is needed
         int size = 0;
+        bool tried = false;  ///< opening was tried (a face that does not open stays closed)
     };
+    /// Opens `f` at `size`; logs and answers false when it does not open.
+    bool Open(Face& f, int size);
     struct Glyph {
         int x = 0, y = 0, w = 0, h = 0;  ///< atlas pixels
         int advance = 0;

@@ -5,7 +5,8 @@
 in vec2 vUv;
 in vec4 vWorld;
 in vec3 vAmbient;
-in vec3 vSun;
+flat in vec3 vSunTint;
+in float vSun;
 in vec4 vShadow;
 flat in vec3 vEmission;
 flat in vec4 vSurface0;
@@ -45,7 +46,7 @@ void main() {
 #endif
     // Below the ground line the light dies away: pits fall into darkness.
     float depth = clamp(1.0 + vWorld.y * 0.16, 0.05, 1.0);
-    vec3 c = albedo * (vAmbient + vSun * lit) * depth;
+    vec3 c = albedo * (vAmbient + vSunTint * (vSun * lit)) * depth;
     // Embers glow deep down and flicker; higher up their wall fades into the dark.
     float ember = nz.g * nz.g * nz.g * (0.6 + 0.4 * Wave(uTime * 3.0 + nz.r * 20.0));
     float deep = (1.0 - depth) * (1.0 - depth);

@@ -32,7 +32,8 @@ uniform vec3 uPointColor[8];
 out vec2 vUv;
 out vec4 vWorld;     // xyz, and 1 on faces that look up or down (patterned from above)
 out vec3 vAmbient;   // albedo times everything but the sun, linear
-out vec3 vSun;       // albedo times the sun where it is not shadowed, linear
+flat out vec3 vSunTint;  // albedo times the sun's colour, linear
+out float vSun;          // the sun's share where it is not shadowed: its angle and the shine
 out vec4 vShadow;    // the shadow map's coordinates, and the fog
 flat out vec3 vEmission;
 flat out vec4 vSurface0;
@@ -65,7 +66,10 @@ void main() {
     vUv = aUv;
     vWorld = vec4(world.xyz, step(0.7, abs(n.y)));
     vAmbient = iColor.rgb * light;
-    vSun = iColor.rgb * uSunColor * (max(dot(n, -uSunDirection), 0.0) + shine);
+    // One interpolated value instead of three: the tint is the instance's, the same at every
+    // vertex.
+    vSunTint = iColor.rgb * uSunColor;
+    vSun = max(dot(n, -uSunDirection), 0.0) + shine;
     vEmission = iEmission.rgb;
     vSurface0 = iSurface0;
     vSurface1 = iSurface1;

@@ -99,6 +99,54 @@ TEST_F(MixerAudioTest, AVoiceStoppedByTheTimelineStopsOnTheMixer) {
     EXPECT_TRUE(mixer_->PlayingFiles().empty());
 }
 
+TEST_F(MixerAudioTest, VoicesHeldBeforeTheFirstPictureStartOnReleaseUnlessStoppedMeanwhile) {
+    ASSERT_TRUE(mixer_->IsOpen());
+    auto voice = [](uint64_t id, const char* file) {
+        auto clip = std::make_shared<AudioClip>();
+        clip->length = 5;
+        clip->file = file;
+        AudioVoice v;
+        v.id = id;
+        v.clip = clip;
+        v.loop = true;
+        return v;
+    };
+    mixer_->HoldStarts(true);
+    mixer_->Start(voice(1, "clips/music_theme.wav"));
+    mixer_->Start(voice(2, "clips/knight_death.wav"));
+    mixer_->Place(1, {3, 0, 0});
+    EXPECT_TRUE(mixer_->PlayingFiles().empty());
+    mixer_->Stop(2);
+    mixer_->HoldStarts(false);
+    EXPECT_TRUE(Playing("clips/music_theme.wav"));
+    EXPECT_FALSE(Playing("clips/knight_death.wav")) << "stopped before it was heard";
+    mixer_->Stop(1);
+}
+
+TEST_F(MixerAudioTest, AStoppedMusicLoopPlaysAgainAndNeverCutsAnotherVoiceOfIt) {
+    ASSERT_TRUE(mixer_->IsOpen());
+    auto clip = std::make_shared<AudioClip>();
+    clip->length = 16;
+    clip->file = "clips/music_theme.wav";
+    auto voice = [&](uint64_t id) {
+        AudioVoice v;
+        v.id = id;
+        v.clip = clip;
+        v.loop = true;
+        return v;
+    };
+    mixer_->Start(voice(1));
+    mixer_->Start(voice(2));
+    mixer_->Stop(1);
+    EXPECT_TRUE(Playing("clips/music_theme.wav")) << "the other voice of the music still plays";
+    mixer_->Stop(2);
+    EXPECT_FALSE(Playing("clips/music_theme.wav"));
+    // Its samples were given back: playing it again loads it again.
+    mixer_->Start(voice(3));
+    EXPECT_TRUE(Playing("clips/music_theme.wav"));
+    mixer_->Stop(3);
+}
+
 TEST(MixerLimiter, HoldsEveryPeakUnderTheCeilingAndGivesTheHeadroomBack) {
     // A lone sound comes back at its own level; a sum that would clip is held under the ceiling.
     std::vector<int16_t> quiet(2000, static_cast<int16_t>(1000 * desktop::MixerAudio::kHeadroom));

@@ -2,9 +2,13 @@
 // shipped string with real glyphs, and lines placed as their anchor says.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
+#include <set>
 #include <string>
 
+#include "platform/desktop/FontLookup.h"
+#include "platform/desktop/GlRenderer.h"
 #include "platform/desktop/TextAtlas.h"
 
 namespace qv::desktop {
@@ -46,6 +50,19 @@ TEST(TextAtlas, ChineseFallsBackToTheChineseFaceAndLatinStaysOnDejaVu) {
     const TextRun run = atlas.Layout("\xEE\x80\x80", 20, {{0, 0}, {100, 100}}, TextAnchor::UpperLeft);
     EXPECT_EQ(run.missing, 1);
     EXPECT_TRUE(run.quads.empty());
+}
+
+TEST(TextAtlas, AFallbackFaceThatDoesNotOpenIsPassedOverWhenAGlyphFirstNeedsIt) {
+    const std::vector<FontFile> chain = ChainFaces();
+    ASSERT_EQ(chain.size(), 2u);
+    setenv("QUORVEL_FONTS", (chain[0].path + ":/no/such/face.ttf").c_str(), 1);
+    TextAtlas atlas;
+    unsetenv("QUORVEL_FONTS");
+    const std::vector<std::string> faces = atlas.FacesOf("A开");
+    ASSERT_EQ(faces.size(), 2u);
+    EXPECT_EQ(faces[0], chain[0].path);
+    EXPECT_EQ(faces[1], chain[1].path);
+    EXPECT_EQ(atlas.Layout("开", 20, {{0, 0}, {200, 50}}, TextAnchor::UpperLeft).missing, 0);
 }
 
 TEST(TextAtlas, LinesSitWhereTheirAnchorSays) {
@@ -125,6 +142,28 @@ TEST(TextAtlas, IllFormedBytesShowAsReplacementsNeverAsTheLettersTheyDisguise) {
         << "a surrogate";
     EXPECT_TRUE(same(glyphs("\xE5\xBC"), replacement)) << "a cut letter";
     EXPECT_FALSE(same(glyphs("/"), replacement));
+}
+
+TEST(TextAtlas, LetteringThatGrowsThroughEverySizeIsRasterisedAtAFewAndScaledDown) {
+    for (float exact : {8.0f, 16.0f, 28.5f, 40.0f}) EXPECT_EQ(RasterPixels(exact), exact);
+    std::set<long> sizes;
+    for (float pixels = 40.25f; pixels <= 300; pixels += 0.25f) {
+        const float raster = RasterPixels(pixels);
+        // Glyphs are only ever scaled down, and by at most an eighth of an octave, up to the
+        // largest size the atlas rasterises.
+        EXPECT_GE(raster, pixels);
+        if (pixels <= TextAtlas::kMaxPixels) {
+            EXPECT_LT(raster, pixels * 1.0906f) << pixels;
+            sizes.insert(std::lround(raster));
+        }
+    }
+    EXPECT_LE(sizes.size(), 23u);
+    // The end screen's title grows from a fifth of its size; at 1280 x 720 it passes every size
+    // up to 96 pixels, at 1920 x 1080 up to 144.
+    TextAtlas atlas;
+    for (float pixels = 19; pixels <= 144; pixels += 0.5f)
+        atlas.Layout("Quorvel", RasterPixels(pixels), {{0, 0}, {1920, 1080}}, TextAnchor::MiddleCenter);
+    EXPECT_LE(atlas.Height(), 1024);
 }
 
 }  // namespace
