@@ -1,4 +1,4 @@
-// MD5 through OpenSSL's EVP interface: the RFC 1321 test suite, text as its UTF-8 bytes.
+// The menu's MD5 (the profile's digests): the RFC 1321 test suite, text as its UTF-8 bytes.
 #include <gtest/gtest.h>
 
 #include "menu/MD5.h"
