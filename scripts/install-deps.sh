@@ -9,14 +9,14 @@ set -euo pipefail
 # the browser opener the game uses, and Mesa's GL drivers.
 play=(
   g++ cmake ninja-build pkg-config
-  libbox2d-dev nlohmann-json3-dev zlib1g-dev libdeflate-dev libssl-dev libsqlite3-dev libcurl4-openssl-dev
+  libbox2d-dev nlohmann-json3-dev zlib1g-dev libdeflate-dev libmimalloc-dev libsqlite3-dev libcurl4-openssl-dev
   libicu-dev libcli11-dev
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev libepoxy-dev libglm-dev libpng-dev
   libfontconfig-dev fonts-dejavu-core fonts-wqy-microhei xdg-utils libgl1-mesa-dri
 )
 # The tests, benchmarks, fuzzing, formatting and the virtual display; the package and its checks.
 develop=(
-  googletest libgmock-dev libgtest-dev libbenchmark-dev libcpp-httplib-dev
+  googletest libgmock-dev libssl-dev libgtest-dev libbenchmark-dev libcpp-httplib-dev
   clang libclang-rt-14-dev clang-format xvfb
   dpkg-dev lintian desktop-file-utils appstream librsvg2-bin
 )
