@@ -9,7 +9,7 @@ set -euo pipefail
 # the browser opener the game uses, and Mesa's GL drivers.
 play=(
   g++ cmake ninja-build pkg-config
-  libbox2d-dev nlohmann-json3-dev zlib1g-dev libdeflate-dev libmimalloc-dev libsqlite3-dev libcurl4-openssl-dev
+  libbox2d-dev nlohmann-json3-dev zlib1g-dev libdeflate-dev libsqlite3-dev libcurl4-openssl-dev
   libicu-dev libcli11-dev
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev libepoxy-dev libglm-dev libpng-dev
   libfontconfig-dev fonts-dejavu-core fonts-wqy-microhei xdg-utils libgl1-mesa-dri
