@@ -1,6 +1,9 @@
 #include "platform/desktop/Primitives.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace qv::desktop {
 namespace {
@@ -106,9 +109,7 @@ MeshData Plane() {
     return m;
 }
 
-}  // namespace
-
-MeshData MakePrimitive(PrimitiveShape shape, int detail) {
+MeshData Shape(PrimitiveShape shape, int detail) {
     switch (shape) {
         case PrimitiveShape::Sphere:
             return Round(0, detail);
@@ -123,6 +124,33 @@ MeshData MakePrimitive(PrimitiveShape shape, int detail) {
             break;
     }
     return Box();
+}
+
+/// Triangles facing a side view's camera (normals towards -z) first, those facing away last.
+/// Faces are drawn without culling, so a shape's hidden back drawn before its front would be
+/// shaded and then covered; drawn after it, the depth test turns it away unshaded.
+void FrontFirst(MeshData& m) {
+    const size_t count = m.indices.size() / 3;
+    std::vector<std::pair<float, size_t>> order(count);
+    for (size_t t = 0; t < count; ++t) {
+        float z = 0;
+        for (size_t k = 0; k < 3; ++k) z += m.vertices[size_t{m.indices[t * 3 + k]} * 8 + 5];
+        order[t] = {z, t};
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<uint16_t> indices;
+    indices.reserve(m.indices.size());
+    for (const auto& [z, t] : order) indices.insert(indices.end(), &m.indices[t * 3], &m.indices[t * 3] + 3);
+    m.indices = std::move(indices);
+}
+
+}  // namespace
+
+MeshData MakePrimitive(PrimitiveShape shape, int detail) {
+    MeshData m = Shape(shape, detail);
+    FrontFirst(m);
+    return m;
 }
 
 }  // namespace qv::desktop
