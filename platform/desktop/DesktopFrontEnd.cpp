@@ -20,6 +20,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiEventSystem.h"
 #include "platform/RegularFile.h"
+#include "platform/StepBank.h"
 #include "platform/desktop/GlRenderer.h"
 #include "platform/desktop/InputMapper.h"
 #include "platform/desktop/MixerAudio.h"
@@ -114,11 +115,10 @@ class SdlFrontEnd final : public DesktopFrontEnd {
     bool storedFullscreen_ = false;  ///< the stored fullscreen setting as last applied
     bool videoInit_ = false;
     Uint64 lastTick_ = 0;
-    double banked_ = 0;
+    StepBank bank_;
     bool focusPaused_ = false;
     double timeScaleBeforeFocusLoss_ = 1;
     bool muted_ = false;
-    long long steps_ = 0;
     bool redraw_ = true;                         ///< a step ran or the window changed since the last picture
     float musicVolume_ = 0, effectsVolume_ = 0;  ///< the settings' volumes when the window opened
     Uint64 frameStart_ = 0;
@@ -213,8 +213,9 @@ void SdlFrontEnd::Open() {
     e.GetSubsystem<AudioSystem>().SetBackend(std::make_unique<ForwardAudio>(*audio_));
     SyncSizes();
     lastTick_ = SDL_GetPerformanceCounter();
+    bank_ = StepBank(options_.stepSeconds, options_.maxStepsPerPicture, options_.frames);
     // The first step is due at once: a player waits for nothing before the first picture.
-    banked_ = options_.stepSeconds;
+    bank_.Deposit(options_.stepSeconds);
 }
 
 PixelSize SdlFrontEnd::DrawableSize() const {
@@ -234,7 +235,7 @@ void SdlFrontEnd::SyncSizes() {
 
 bool SdlFrontEnd::PollInput(InputQueue& queue) {
     frameStart_ = SDL_GetPerformanceCounter();
-    if (PollHook()) PollHook()(steps_);
+    if (PollHook()) PollHook()(bank_.Taken());
     FollowSettings();
     SyncSizes();
     bool running = true;
@@ -275,27 +276,18 @@ bool SdlFrontEnd::PollInput(InputQueue& queue) {
                 break;
         }
     }
-    return running && (options_.frames <= 0 || steps_ < options_.frames);
+    return running && !bank_.Spent();
 }
 
 int SdlFrontEnd::StepsDue() {
     const Uint64 now = SDL_GetPerformanceCounter();
-    banked_ += static_cast<double>(now - lastTick_) / static_cast<double>(SDL_GetPerformanceFrequency());
+    const int steps =
+        bank_.Due(static_cast<double>(now - lastTick_) / static_cast<double>(SDL_GetPerformanceFrequency()));
     lastTick_ = now;
-    int steps = static_cast<int>(std::floor(banked_ / options_.stepSeconds));
-    if (steps > options_.maxStepsPerPicture) {
-        // A stall: run the cap and let the rest go, so the game slows down instead of jumping.
-        steps = options_.maxStepsPerPicture;
-        banked_ = 0;
-    } else {
-        banked_ -= steps * options_.stepSeconds;
-    }
-    if (options_.frames > 0) steps = static_cast<int>(std::min<long long>(steps, options_.frames - steps_));
     if (steps == 0) {
         SDL_Delay(1);
         frameStart_ = SDL_GetPerformanceCounter();  // waiting for the clock is no part of a frame
     }
-    steps_ += steps;
     stepsSincePicture_ += steps;
     if (steps > 0) redraw_ = true;
     return steps;
@@ -314,7 +306,7 @@ void SdlFrontEnd::Present() {
                           static_cast<double>(SDL_GetPerformanceFrequency());
         const double shownAt =
             std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-        frameTimes_.push_back({steps_, stepsSincePicture_, ms, shownAt});
+        frameTimes_.push_back({bank_.Taken(), stepsSincePicture_, ms, shownAt});
         stepsSincePicture_ = 0;
     }
     // The voices held for the first picture start once it is on screen.

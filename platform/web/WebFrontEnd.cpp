@@ -82,6 +82,7 @@ void WebFrontEnd::Open() {
     e.GetSubsystem<RenderSystem>().SetBackend(std::make_unique<ForwardRender>(*renderer_));
     e.GetSubsystem<AudioSystem>().SetBackend(std::make_unique<ForwardAudio>(*audio_));
     FitToPage();
+    bank_ = StepBank(options_.stepSeconds, options_.maxStepsPerPicture, options_.frames);
     lastTick_ = emscripten_get_now();
 }
 
@@ -132,26 +133,15 @@ bool WebFrontEnd::PollInput(InputQueue& queue) {
                 break;
         }
     }
-    return options_.frames <= 0 || steps_ < options_.frames;
+    return !bank_.Spent();
 }
 
 int WebFrontEnd::StepsDue() {
     const double now = emscripten_get_now();
-    int steps = options_.stepsPerPicture;
-    if (steps <= 0) {
-        banked_ += (now - lastTick_) / 1000.0;
-        steps = static_cast<int>(std::floor(banked_ / options_.stepSeconds));
-        if (steps > options_.maxStepsPerPicture) {
-            // A stall (a hidden tab): run the cap and let the rest go.
-            steps = options_.maxStepsPerPicture;
-            banked_ = 0;
-        } else {
-            banked_ -= steps * options_.stepSeconds;
-        }
-    }
+    // A hidden tab stalls the animation frames: the bank's cap keeps it from jumping on return.
+    const int steps = options_.stepsPerPicture > 0 ? bank_.Take(options_.stepsPerPicture)
+                                                   : bank_.Due((now - lastTick_) / 1000.0);
     lastTick_ = now;
-    if (options_.frames > 0) steps = static_cast<int>(std::min<long long>(steps, options_.frames - steps_));
-    steps_ += steps;
     if (steps > 0) redraw_ = true;
     return steps;
 }

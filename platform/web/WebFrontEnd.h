@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "platform/FrontEnd.h"
+#include "platform/StepBank.h"
 #include "platform/desktop/GlRenderer.h"
 #include "platform/desktop/InputMapper.h"
 #include "platform/desktop/MixerAudio.h"
@@ -45,7 +46,7 @@ class WebFrontEnd final : public FrontEnd {
     AudioBackend& Audio() { return *audio_; }
     bool Capture(FrameImage& out) const override;
 
-    long long StepsTaken() const { return steps_; }
+    long long StepsTaken() const { return bank_.Taken(); }
     /// Called once after each picture is drawn, while its pixels are still in the drawing buffer.
     void SetAfterPicture(std::function<void()> hook) { afterPicture_ = std::move(hook); }
     /// Distinct colours among a grid of the drawing buffer's pixels (1 for a blank picture).
@@ -65,8 +66,7 @@ class WebFrontEnd final : public FrontEnd {
     std::unique_ptr<desktop::MixerAudio> audio_;
     desktop::InputMapper mapper_;
     double lastTick_ = 0;
-    double banked_ = 0;
-    long long steps_ = 0;
+    StepBank bank_;
     bool redraw_ = true;
     bool muted_ = false;
     float musicVolume_ = 0.8f, effectsVolume_ = 1.0f;
