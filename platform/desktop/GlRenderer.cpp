@@ -41,6 +41,17 @@ struct Instance {
     float finish[4];
 };
 
+/// Sends `instances` into the instance buffer and draws the mesh of `vao` once for each.
+void DrawInstanced(GLuint vao, GLsizei indexCount, GLuint instanceVbo,
+                   const std::vector<Instance>& instances) {
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
+                 instances.data(), GL_STREAM_DRAW);
+    glDrawElementsInstanced(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, nullptr,
+                            static_cast<GLsizei>(instances.size()));
+}
+
 float Linear(float srgb) {
     return std::pow(std::max(srgb, 0.0f), 2.2f);
 }
@@ -454,12 +465,7 @@ void GlRenderer::DrawShadowMap(const std::vector<Batch>& batches, const float* l
     for (const Batch& b : batches) {
         if (b.casters.empty()) continue;
         const Mesh& mesh = meshes_.at({b.shape, 0});
-        glBindVertexArray(mesh.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.casters.size() * sizeof(Instance)),
-                     b.casters.data(), GL_STREAM_DRAW);
-        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr,
-                                static_cast<GLsizei>(b.casters.size()));
+        DrawInstanced(mesh.vao, mesh.indexCount, instanceVbo_, b.casters);
         ++drawCalls_;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -485,12 +491,7 @@ void GlRenderer::DrawMeshes(const std::vector<Batch>& batches, const float* vp, 
         glUseProgram(floor_ ? floorProgram_.Id() : lit.Id());
         glBindTexture(GL_TEXTURE_2D, tex ? tex : whiteTexture_);
         const Mesh& mesh = meshes_.at({b.shape, b.detail});
-        glBindVertexArray(mesh.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.instances.size() * sizeof(Instance)),
-                     b.instances.data(), GL_STREAM_DRAW);
-        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr,
-                                static_cast<GLsizei>(b.instances.size()));
+        DrawInstanced(mesh.vao, mesh.indexCount, instanceVbo_, b.instances);
         ++drawCalls_;
     }
 }
@@ -564,12 +565,7 @@ void GlRenderer::DrawShadows(const float* vp) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     const Mesh& plane = meshes_.at({PrimitiveShape::Plane, 1});
-    glBindVertexArray(plane.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
-                 instances.data(), GL_STREAM_DRAW);
-    glDrawElementsInstanced(GL_TRIANGLES, plane.indexCount, GL_UNSIGNED_SHORT, nullptr,
-                            static_cast<GLsizei>(instances.size()));
+    DrawInstanced(plane.vao, plane.indexCount, instanceVbo_, instances);
     ++drawCalls_;
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
