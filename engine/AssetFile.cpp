@@ -1,7 +1,6 @@
 #include "engine/AssetFile.h"
 
 #include <map>
-#include <nlohmann/json.hpp>
 #include <utility>
 #include <vector>
 
@@ -31,19 +30,21 @@ struct FileFailure {
 class FileContext final : public LoadContext {
   public:
     explicit FileContext(const char* kind) : kind_(kind) {}
-    SceneObject* ResolveObject(const nlohmann::json&) override { Refuse(); }
-    Component* ResolveComponent(const nlohmann::json&, const char*, bool (*)(const Component*)) override {
+    SceneObject* ResolveObject(const JsonValue&) override { Refuse(); }
+    Component* ResolveComponent(const JsonValue&, const char*, bool (*)(const Component*)) override {
         Refuse();
     }
-    TemplateRef ResolveTemplate(const nlohmann::json&) override { Refuse(); }
-    std::shared_ptr<const void> ResolveAsset(const std::string&, const nlohmann::json&) override { Refuse(); }
+    TemplateRef ResolveTemplate(const JsonValue&) override { Refuse(); }
+    std::shared_ptr<const void> ResolveAsset(const std::string&, const JsonValue&) override { Refuse(); }
     [[noreturn]] void Fail(const std::string& cause) override {
         std::string where;
         for (const auto& s : path_) where += s;
         if (!where.empty() && where.front() == '.') where.erase(0, 1);
         throw FileFailure{where, cause};
     }
-    void PushPath(const std::string& segment) override { path_.push_back(segment); }
+    void PushPath(std::string_view segment, std::string_view more) override {
+        path_.emplace_back(segment).append(more);
+    }
     void PopPath() override { path_.pop_back(); }
 
   private:
@@ -54,12 +55,12 @@ class FileContext final : public LoadContext {
 
 }  // namespace
 
-std::shared_ptr<const void> LoadInlineOrFile(const char* kind, const nlohmann::json& value, LoadContext& ctx,
+std::shared_ptr<const void> LoadInlineOrFile(const char* kind, const JsonValue& value, LoadContext& ctx,
                                              ReadAsset read) {
-    if (value.is_object()) return read(value, ctx);
-    if (!value.is_string()) detail::FailType(ctx, "a resource path or an inline object", value);
+    if (value.IsObject()) return read(value, ctx);
+    if (!value.IsText()) detail::FailType(ctx, "a resource path or an inline object", value);
 
-    const std::string path = value.get<std::string>();
+    const std::string path(value.Text());
     auto key = std::make_pair(std::string(kind), path);
     if (auto it = Cache().find(key); it != Cache().end()) return it->second;
 
@@ -70,7 +71,7 @@ std::shared_ptr<const void> LoadInlineOrFile(const char* kind, const nlohmann::j
         ctx.Fail(std::string(kind) + " " + e.what());
     }
     // Read under the level data's limits: size checked before reading, nesting bounded.
-    nlohmann::json doc;
+    std::shared_ptr<const JsonDocument> doc;
     std::string text;
     try {
         text = ReadWholeFile(file, kMaxAssetFileBytes, "an asset file");
@@ -78,18 +79,19 @@ std::shared_ptr<const void> LoadInlineOrFile(const char* kind, const nlohmann::j
         ctx.Fail(std::string(kind) + " file unreadable: " + e.what());
     }
     try {
-        doc = ParseJson(text, file.string());
+        doc = ParseJsonDocument(std::move(text), file.string());
     } catch (const Error& e) {
         std::string why = e.what();  // "FILE: invalid JSON at line L, column C: cause"
         if (why.rfind(file.string() + ": ", 0) == 0) why.erase(0, file.string().size() + 2);
         ctx.Fail(std::string(kind) + " file " + file.string() + " is not valid JSON (" + why + ")");
     }
-    if (!doc.is_object()) ctx.Fail(std::string(kind) + " file " + file.string() + " must hold one object");
+    if (!doc->Root().IsObject())
+        ctx.Fail(std::string(kind) + " file " + file.string() + " must hold one object");
 
     std::shared_ptr<const void> asset;
     try {
         FileContext fileCtx(kind);
-        asset = read(doc, fileCtx);
+        asset = read(doc->Root(), fileCtx);
     } catch (const FileFailure& f) {
         ctx.Fail(std::string(kind) + " file " + file.string() + (f.where.empty() ? "" : " at " + f.where) +
                  ": " + f.cause);

@@ -4,16 +4,16 @@
 /// immutable asset. Loaders cache by path themselves when they want to.
 #include <functional>
 #include <memory>
-#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 namespace qv {
 
 class LoadContext;
+class JsonValue;
 
 class Assets {
   public:
-    using Loader = std::function<std::shared_ptr<const void>(const nlohmann::json& value, LoadContext& ctx)>;
+    using Loader = std::function<std::shared_ptr<const void>(const JsonValue& value, LoadContext& ctx)>;
     /// Registers (or replaces) the loader of `kind`.
     static void RegisterKind(const std::string& kind, Loader loader);
     /// nullptr when no loader is registered for `kind`.

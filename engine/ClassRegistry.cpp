@@ -28,7 +28,7 @@ const char* ArgKindName(ArgKind kind) {
     return "?";
 }
 
-const FieldDesc* ClassDesc::FindField(const std::string& n) const {
+const FieldDesc* ClassDesc::FindField(std::string_view n) const {
     for (const ClassDesc* d = this; d; d = d->base) {
         for (const auto& f : d->fields) {
             if (f.name == n) return &f;
@@ -90,7 +90,7 @@ ClassDesc& ClassRegistry::Add(std::unique_ptr<ClassDesc> desc) {
     return d;
 }
 
-const ClassDesc* ClassRegistry::Find(const std::string& name) const {
+const ClassDesc* ClassRegistry::Find(std::string_view name) const {
     auto it = classes_.find(name);
     return it == classes_.end() ? nullptr : it->second.get();
 }

@@ -18,6 +18,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -51,7 +52,7 @@ struct FieldFault {
 struct FieldDesc {
     std::string name;
     std::string typeName;  ///< its kind: "float", "vector3", "component", ... (FieldTraits::Name)
-    std::function<void(Component&, const nlohmann::json&, LoadContext&)> read;
+    std::function<void(Component&, const JsonValue&, LoadContext&)> read;
     /// What the level data may hold there, as a JSON Schema fragment (`quorvel schema`).
     std::function<nlohmann::json()> schema;
     /// The field's value on a component as level data; none where the format cannot write it.
@@ -86,7 +87,7 @@ struct ClassDesc {
     mutable TypeTests typeTests;
 
     /// Lookups walk up the base classes.
-    const FieldDesc* FindField(const std::string& n) const;
+    const FieldDesc* FindField(std::string_view n) const;
     const MethodDesc* FindMethod(const std::string& n) const;
     const SequenceDesc* FindSequence(const std::string& n) const;
     bool IsA(const ClassDesc* other) const;
@@ -290,7 +291,7 @@ class ClassRegistry {
     /// library's registration function returns early when it already ran on this registry.
     bool BeginModule(const std::string& module) { return modules_.insert(module).second; }
 
-    const ClassDesc* Find(const std::string& name) const;
+    const ClassDesc* Find(std::string_view name) const;
     template <class T>
     static const ClassDesc* Of() {
         return classDescOf<T>;
@@ -299,7 +300,7 @@ class ClassRegistry {
 
   private:
     ClassDesc& Add(std::unique_ptr<ClassDesc> desc);
-    std::map<std::string, std::unique_ptr<ClassDesc>> classes_;
+    std::map<std::string, std::unique_ptr<ClassDesc>, std::less<>> classes_;
     std::set<std::string> modules_;
 };
 
@@ -319,7 +320,7 @@ template <class M>
 void ClassInfo<T>::Field(const std::string& name, M T::*member) {
     desc_.fields.push_back(
         {name, FieldTraits<M>::Name(),
-         [member](Component& c, const nlohmann::json& v, LoadContext& ctx) {
+         [member](Component& c, const JsonValue& v, LoadContext& ctx) {
              FieldTraits<M>::Read(v, static_cast<T&>(c).*member, ctx);
          },
          &FieldTraits<M>::Schema,

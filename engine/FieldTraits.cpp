@@ -10,39 +10,48 @@
 #include "engine/JsonRead.h"
 
 namespace qv {
+
+PathScope::PathScope(LoadContext& ctx, std::size_t index) : ctx_(ctx) {
+    char text[24];
+    text[0] = '[';
+    char* end = std::to_chars(text + 1, text + sizeof text - 1, index).ptr;
+    *end++ = ']';
+    ctx_.PushPath(std::string_view(text, static_cast<std::size_t>(end - text)), {});
+}
+
 namespace detail {
 
-void FailType(LoadContext& ctx, const char* expected, const nlohmann::json& v) {
+void FailType(LoadContext& ctx, const char* expected, const JsonValue& v) {
     // An excerpt, never a dump: the value may be megabytes long or thousands of levels deep.
     ctx.Fail(std::string("expected ") + expected + ", got " + JsonExcerpt(v));
     std::abort();  // Fail never returns
 }
 
-float ReadFloat(const nlohmann::json& v, LoadContext& ctx) {
-    if (!v.is_number()) FailType(ctx, "a number", v);
-    const double d = v.get<double>();
+float ReadFloat(const JsonValue& v, LoadContext& ctx) {
+    if (!v.IsNumber()) FailType(ctx, "a number", v);
+    const double d = v.Double();
     // Casting a double beyond float's range is undefined; such a value is a typo, not a wish.
     if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max())))
         FailType(ctx, "a number within the range of a float", v);
     return static_cast<float>(d);
 }
 
-long long ReadWhole(const nlohmann::json& v, long long lo, long long hi, LoadContext& ctx) {
+long long ReadWhole(const JsonValue& v, long long lo, long long hi, LoadContext& ctx) {
     // The message is built only on failure: this runs for every int field of every object loaded.
     auto outOfRange = [&]() {
         const std::string range = "a whole number from " + std::to_string(lo) + " to " + std::to_string(hi);
         FailType(ctx, range.c_str(), v);
     };
-    if (v.is_number_unsigned()) {
-        const auto u = v.get<unsigned long long>();
+    if (v.IsUnsigned()) {
+        const auto u = v.Unsigned();
         if (u > static_cast<unsigned long long>(hi)) outOfRange();
         return static_cast<long long>(u);
     }
     long long n = 0;
-    if (v.is_number_integer()) {
-        n = v.get<long long>();
-    } else if (v.is_number_float()) {
-        const double d = v.get<double>();
+    if (v.IsInteger()) {
+        n = v.Signed();
+    } else if (v.IsFloat()) {
+        const double d = v.Double();
         // Compare in double before converting: out-of-range float-to-int casts are undefined.
         if (!(d >= static_cast<double>(lo) && d < static_cast<double>(hi) + 1.0) || d != std::trunc(d))
             outOfRange();
@@ -77,11 +86,11 @@ nlohmann::json SharedShape(const char* name) {
 }
 
 namespace {
-void ReadFloats(const nlohmann::json& v, float* out, size_t minCount, size_t maxCount, const char* what,
+void ReadFloats(const JsonValue& v, float* out, size_t minCount, size_t maxCount, const char* what,
                 LoadContext& ctx) {
-    if (!v.is_array() || v.size() < minCount || v.size() > maxCount) FailType(ctx, what, v);
-    for (size_t i = 0; i < v.size(); ++i) {
-        PathScope scope(ctx, detail::IndexSegment(i));
+    if (!v.IsArray() || v.Size() < minCount || v.Size() > maxCount) FailType(ctx, what, v);
+    for (size_t i = 0; i < v.Size(); ++i) {
+        PathScope scope(ctx, i);
         out[i] = ReadFloat(v[i], ctx);
     }
 }
@@ -113,25 +122,25 @@ std::optional<nlohmann::json> FieldTraits<Color>::Value(const Color& c) {
                           detail::FloatJson(c.a)};
 }
 
-void FieldTraits<Vec2>::Read(const nlohmann::json& v, Vec2& out, LoadContext& ctx) {
+void FieldTraits<Vec2>::Read(const JsonValue& v, Vec2& out, LoadContext& ctx) {
     float f[2];
     detail::ReadFloats(v, f, 2, 2, "[x, y]", ctx);
     out = {f[0], f[1]};
 }
 
-void FieldTraits<Vec3>::Read(const nlohmann::json& v, Vec3& out, LoadContext& ctx) {
+void FieldTraits<Vec3>::Read(const JsonValue& v, Vec3& out, LoadContext& ctx) {
     float f[3] = {0, 0, 0};
     detail::ReadFloats(v, f, 2, 3, "[x, y, z]", ctx);
     out = {f[0], f[1], f[2]};
 }
 
-void FieldTraits<Quat>::Read(const nlohmann::json& v, Quat& out, LoadContext& ctx) {
-    if (v.is_object()) {
-        if (v.size() != 1 || !v.contains("euler"))
-            ctx.Fail("a rotation object holds only \"euler\": [x, y, z]");
+void FieldTraits<Quat>::Read(const JsonValue& v, Quat& out, LoadContext& ctx) {
+    if (v.IsObject()) {
+        const JsonValue* euler = v.Find("euler");
+        if (v.Size() != 1 || !euler) ctx.Fail("a rotation object holds only \"euler\": [x, y, z]");
         PathScope scope(ctx, ".euler");
         float f[3];
-        detail::ReadFloats(v["euler"], f, 3, 3, "[x, y, z] in degrees", ctx);
+        detail::ReadFloats(*euler, f, 3, 3, "[x, y, z] in degrees", ctx);
         out = Quat::Euler(f[0], f[1], f[2]);
         return;
     }
@@ -143,9 +152,9 @@ void FieldTraits<Quat>::Read(const nlohmann::json& v, Quat& out, LoadContext& ct
     out = q.Normalized();
 }
 
-void FieldTraits<Color>::Read(const nlohmann::json& v, Color& out, LoadContext& ctx) {
-    if (v.is_string()) {
-        const std::string s = v.get<std::string>();
+void FieldTraits<Color>::Read(const JsonValue& v, Color& out, LoadContext& ctx) {
+    if (v.IsText()) {
+        const std::string_view s = v.Text();
         if ((s.size() != 7 && s.size() != 9) || s[0] != '#')
             detail::FailType(ctx, "\"#RRGGBB\" or \"#RRGGBBAA\"", v);
         int bytes[4] = {0, 0, 0, 255};
@@ -157,12 +166,12 @@ void FieldTraits<Color>::Read(const nlohmann::json& v, Color& out, LoadContext& 
         out = Color::FromBytes(bytes[0], bytes[1], bytes[2], bytes[3]);
         return;
     }
-    if (v.is_object()) {
-        if (v.size() != 1 || !v.contains("bytes"))
-            ctx.Fail("a colour object holds only \"bytes\": [r, g, b, a]");
+    if (v.IsObject()) {
+        const JsonValue* bytes = v.Find("bytes");
+        if (v.Size() != 1 || !bytes) ctx.Fail("a colour object holds only \"bytes\": [r, g, b, a]");
         PathScope scope(ctx, ".bytes");
         float f[4] = {0, 0, 0, 255};
-        detail::ReadFloats(v["bytes"], f, 3, 4, "[r, g, b, a] in 0..255", ctx);
+        detail::ReadFloats(*bytes, f, 3, 4, "[r, g, b, a] in 0..255", ctx);
         out = {f[0] / 255.0f, f[1] / 255.0f, f[2] / 255.0f, f[3] / 255.0f};
         return;
     }
@@ -171,39 +180,39 @@ void FieldTraits<Color>::Read(const nlohmann::json& v, Color& out, LoadContext& 
     out = {f[0], f[1], f[2], f[3]};
 }
 
-void FieldTraits<EventBinding>::Read(const nlohmann::json& v, EventBinding& out, LoadContext& ctx) {
-    if (!v.is_object()) detail::FailType(ctx, "a binding {\"target\": ..., \"method\": ...}", v);
+void FieldTraits<EventBinding>::Read(const JsonValue& v, EventBinding& out, LoadContext& ctx) {
+    if (!v.IsObject()) detail::FailType(ctx, "a binding {\"target\": ..., \"method\": ...}", v);
     out = {};
-    for (auto it = v.begin(); it != v.end(); ++it) {
-        PathScope scope(ctx, "." + it.key());
-        const auto& val = it.value();
-        if (it.key() == "target") {
-            if (val.is_object() && val.contains("component")) {
+    for (const JsonMember& m : v.Members()) {
+        PathScope scope(ctx, ".", m.key);
+        const JsonValue& val = m.value;
+        if (m.key == "target") {
+            if (val.IsObject() && val.Contains("component")) {
                 out.targetComponent =
                     ctx.ResolveComponent(val, "component", [](const Component*) { return true; });
                 if (Component* c = out.targetComponent.Get()) out.targetObject = &c->Owner();
             } else {
                 out.targetObject = ctx.ResolveObject(val);
             }
-        } else if (it.key() == "method") {
+        } else if (m.key == "method") {
             FieldTraits<std::string>::Read(val, out.method, ctx);
-        } else if (it.key() == "arg") {
-            if (val.is_boolean())
-                out.arg = Arg(val.get<bool>());
-            else if (val.is_number_integer())
-                out.arg = Arg(val.get<int>());
-            else if (val.is_number())
-                out.arg = Arg(val.get<float>());
-            else if (val.is_string())
-                out.arg = Arg(val.get<std::string>());
-            else if (val.is_object() && val.contains("component"))
+        } else if (m.key == "arg") {
+            if (val.IsBool())
+                out.arg = Arg(val.Bool());
+            else if (val.IsInteger())
+                out.arg = Arg(static_cast<int>(val.Signed()));
+            else if (val.IsNumber())
+                out.arg = Arg(static_cast<float>(val.Double()));
+            else if (val.IsText())
+                out.arg = Arg(std::string(val.Text()));
+            else if (val.IsObject() && val.Contains("component"))
                 out.arg = Arg(ctx.ResolveComponent(val, "component", [](const Component*) { return true; }));
-            else if (val.is_object() && val.contains("ref"))
+            else if (val.IsObject() && val.Contains("ref"))
                 out.arg = Arg(ctx.ResolveObject(val));
-            else if (!val.is_null())
+            else if (!val.IsNull())
                 detail::FailType(ctx, "a bool, number, text or reference", val);
         } else {
-            ctx.Fail("unknown field \"" + it.key() + "\" (a binding has target, method, arg)");
+            ctx.Fail("unknown field \"" + std::string(m.key) + "\" (a binding has target, method, arg)");
         }
     }
     if (out.method.empty()) ctx.Fail("a binding needs a \"method\"");

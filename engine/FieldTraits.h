@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "engine/Arg.h"
 #include "engine/ClassOf.h"
 #include "engine/Component.h"
+#include "engine/JsonDocument.h"
 #include "engine/Math.h"
 #include "engine/Ref.h"
 #include "engine/SceneObject.h"
@@ -41,26 +43,30 @@ class LoadContext {
   public:
     virtual ~LoadContext() = default;
     /// {"ref": id} in this file (or null) -> the object, nullptr for null.
-    virtual SceneObject* ResolveObject(const nlohmann::json& ref) = 0;
+    virtual SceneObject* ResolveObject(const JsonValue& ref) = 0;
     /// {"ref": id, "component": "Type"} (the type may be left out when the field's type says
     /// it) -> the first component on that object that `accepts`; nullptr for null.
-    virtual Component* ResolveComponent(const nlohmann::json& ref, const char* fieldType,
+    virtual Component* ResolveComponent(const JsonValue& ref, const char* fieldType,
                                         bool (*accepts)(const Component*)) = 0;
     /// A resource path ("Knight") or an inline template object -> the template.
-    virtual TemplateRef ResolveTemplate(const nlohmann::json& value) = 0;
+    virtual TemplateRef ResolveTemplate(const JsonValue& value) = 0;
     /// An asset path (or inline description) of the given kind -> the loaded asset.
-    virtual std::shared_ptr<const void> ResolveAsset(const std::string& kind,
-                                                     const nlohmann::json& value) = 0;
+    virtual std::shared_ptr<const void> ResolveAsset(const std::string& kind, const JsonValue& value) = 0;
     /// Throws qv::Error naming the file, the current JSON path and `cause`.
     [[noreturn]] virtual void Fail(const std::string& cause) = 0;
-    /// JSON path segments ("[3]", ".gravity") for error messages.
-    virtual void PushPath(const std::string& segment) = 0;
+    /// A JSON path segment ("[3]", ".gravity") for error messages, given in two parts that are
+    /// joined (".", "gravity"), so a key needs no text of its own.
+    virtual void PushPath(std::string_view segment, std::string_view more) = 0;
     virtual void PopPath() = 0;
 };
 
 class PathScope {
   public:
-    PathScope(LoadContext& ctx, const std::string& segment) : ctx_(ctx) { ctx_.PushPath(segment); }
+    PathScope(LoadContext& ctx, std::string_view segment, std::string_view more = {}) : ctx_(ctx) {
+        ctx_.PushPath(segment, more);
+    }
+    /// The segment "[index]".
+    PathScope(LoadContext& ctx, std::size_t index);
     ~PathScope() { ctx_.PopPath(); }
     PathScope(const PathScope&) = delete;
     PathScope& operator=(const PathScope&) = delete;
@@ -87,10 +93,10 @@ template <class T, class = void>
 struct FieldTraits;
 
 namespace detail {
-[[noreturn]] void FailType(LoadContext& ctx, const char* expected, const nlohmann::json& v);
-float ReadFloat(const nlohmann::json& v, LoadContext& ctx);
+[[noreturn]] void FailType(LoadContext& ctx, const char* expected, const JsonValue& v);
+float ReadFloat(const JsonValue& v, LoadContext& ctx);
 /// A whole number (an integral float such as 3.0 counts) within [lo, hi], or a load error.
-long long ReadWhole(const nlohmann::json& v, long long lo, long long hi, LoadContext& ctx);
+long long ReadWhole(const JsonValue& v, long long lo, long long hi, LoadContext& ctx);
 const char* ClassNameOr(const ClassDesc* desc, const char* fallback);
 /// A float as the shortest decimal that reads back as the same float (0.3f is 0.3, not
 /// 0.30000001192092896).
@@ -111,9 +117,9 @@ struct FieldTraits<bool> : FieldTraitsBase<bool> {
     static const char* Name() { return "bool"; }
     static nlohmann::json Schema() { return {{"type", "boolean"}}; }
     static std::optional<nlohmann::json> Value(bool v) { return v; }
-    static void Read(const nlohmann::json& v, bool& out, LoadContext& ctx) {
-        if (!v.is_boolean()) detail::FailType(ctx, "true or false", v);
-        out = v.get<bool>();
+    static void Read(const JsonValue& v, bool& out, LoadContext& ctx) {
+        if (!v.IsBool()) detail::FailType(ctx, "true or false", v);
+        out = v.Bool();
     }
 };
 
@@ -127,7 +133,7 @@ struct FieldTraits<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<
         return s;
     }
     static std::optional<nlohmann::json> Value(I v) { return v; }
-    static void Read(const nlohmann::json& v, I& out, LoadContext& ctx) {
+    static void Read(const JsonValue& v, I& out, LoadContext& ctx) {
         using Limits = std::numeric_limits<I>;
         // Wider than the field would wrap silently; the level author gets the range instead.
         static_assert(sizeof(I) <= sizeof(long long));
@@ -144,7 +150,7 @@ struct FieldTraits<F, std::enable_if_t<std::is_floating_point_v<F>>> : FieldTrai
     static const char* Name() { return "float"; }
     static nlohmann::json Schema() { return {{"type", "number"}}; }
     static std::optional<nlohmann::json> Value(F v) { return detail::FloatJson(static_cast<float>(v)); }
-    static void Read(const nlohmann::json& v, F& out, LoadContext& ctx) {
+    static void Read(const JsonValue& v, F& out, LoadContext& ctx) {
         out = static_cast<F>(detail::ReadFloat(v, ctx));
     }
 };
@@ -154,37 +160,37 @@ struct FieldTraits<std::string> : FieldTraitsBase<std::string> {
     static const char* Name() { return "text"; }
     static nlohmann::json Schema() { return {{"type", "string"}}; }
     static std::optional<nlohmann::json> Value(const std::string& v) { return v; }
-    static void Read(const nlohmann::json& v, std::string& out, LoadContext& ctx) {
-        if (!v.is_string()) detail::FailType(ctx, "a text", v);
-        out = v.get<std::string>();
+    static void Read(const JsonValue& v, std::string& out, LoadContext& ctx) {
+        if (!v.IsText()) detail::FailType(ctx, "a text", v);
+        out = v.Text();
     }
 };
 
 template <>
 struct FieldTraits<Vec2> : FieldTraitsBase<Vec2> {
     static const char* Name() { return "vector2"; }
-    static void Read(const nlohmann::json& v, Vec2& out, LoadContext& ctx);
+    static void Read(const JsonValue& v, Vec2& out, LoadContext& ctx);
     static nlohmann::json Schema() { return detail::SharedShape("vector2"); }
     static std::optional<nlohmann::json> Value(const Vec2& v);
 };
 template <>
 struct FieldTraits<Vec3> : FieldTraitsBase<Vec3> {
     static const char* Name() { return "vector3"; }
-    static void Read(const nlohmann::json& v, Vec3& out, LoadContext& ctx);
+    static void Read(const JsonValue& v, Vec3& out, LoadContext& ctx);
     static nlohmann::json Schema() { return detail::SharedShape("vector3"); }
     static std::optional<nlohmann::json> Value(const Vec3& v);
 };
 template <>
 struct FieldTraits<Quat> : FieldTraitsBase<Quat> {
     static const char* Name() { return "rotation"; }
-    static void Read(const nlohmann::json& v, Quat& out, LoadContext& ctx);
+    static void Read(const JsonValue& v, Quat& out, LoadContext& ctx);
     static nlohmann::json Schema() { return detail::SharedShape("rotation"); }
     static std::optional<nlohmann::json> Value(const Quat& v);
 };
 template <>
 struct FieldTraits<Color> : FieldTraitsBase<Color> {
     static const char* Name() { return "colour"; }
-    static void Read(const nlohmann::json& v, Color& out, LoadContext& ctx);
+    static void Read(const JsonValue& v, Color& out, LoadContext& ctx);
     static nlohmann::json Schema() { return detail::SharedShape("colour"); }
     static std::optional<nlohmann::json> Value(const Color& v);
 };
@@ -203,18 +209,19 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> : FieldTraitsBase<E> 
         }
         return std::nullopt;
     }
-    static void Read(const nlohmann::json& v, E& out, LoadContext& ctx) {
-        if (!v.is_string()) detail::FailType(ctx, "an enum name", v);
-        const std::string s = v.get<std::string>();
-        std::string known;
+    static void Read(const JsonValue& v, E& out, LoadContext& ctx) {
+        if (!v.IsText()) detail::FailType(ctx, "an enum name", v);
+        const std::string_view s = v.Text();
         for (const auto& [name, value] : EnumNames<E>::values) {
             if (s == name) {
                 out = value;
                 return;
             }
-            known += (known.empty() ? "" : ", ") + std::string(name);
         }
-        ctx.Fail("unknown value \"" + s + "\" (one of: " + known + ")");
+        std::string known;
+        for (const auto& entry : EnumNames<E>::values)
+            known += (known.empty() ? "" : ", ") + std::string(entry.first);
+        ctx.Fail("unknown value \"" + std::string(s) + "\" (one of: " + known + ")");
     }
 };
 
@@ -235,12 +242,12 @@ struct FieldTraits<std::vector<T>> {
         }
         return out;
     }
-    static void Read(const nlohmann::json& v, std::vector<T>& out, LoadContext& ctx) {
-        if (!v.is_array()) detail::FailType(ctx, "an array", v);
+    static void Read(const JsonValue& v, std::vector<T>& out, LoadContext& ctx) {
+        if (!v.IsArray()) detail::FailType(ctx, "an array", v);
         out.clear();
-        out.resize(v.size());
-        for (size_t i = 0; i < v.size(); ++i) {
-            PathScope scope(ctx, detail::IndexSegment(i));
+        out.resize(v.Size());
+        for (size_t i = 0; i < v.Size(); ++i) {
+            PathScope scope(ctx, i);
             FieldTraits<T>::Read(v[i], out[i], ctx);
         }
     }
@@ -260,7 +267,7 @@ struct FieldTraits<Ref<SceneObject>> : FieldTraitsBase<Ref<SceneObject>> {
     static std::optional<nlohmann::json> Value(const Ref<SceneObject>& v) {
         return v.WasSet() ? std::nullopt : std::optional<nlohmann::json>(nullptr);
     }
-    static void Read(const nlohmann::json& v, Ref<SceneObject>& out, LoadContext& ctx) {
+    static void Read(const JsonValue& v, Ref<SceneObject>& out, LoadContext& ctx) {
         out = ctx.ResolveObject(v);
     }
 };
@@ -277,7 +284,7 @@ struct FieldTraits<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> : 
     static std::optional<nlohmann::json> Value(const Ref<C>& v) {
         return v.WasSet() ? std::nullopt : std::optional<nlohmann::json>(nullptr);
     }
-    static void Read(const nlohmann::json& v, Ref<C>& out, LoadContext& ctx) {
+    static void Read(const JsonValue& v, Ref<C>& out, LoadContext& ctx) {
         const char* type = detail::ClassNameOr(classDescOf<C>, "component");
         Component* c = ctx.ResolveComponent(
             v, type, [](const Component* x) { return ComponentCast<const C>(x) != nullptr; });
@@ -297,8 +304,8 @@ struct FieldTraits<std::shared_ptr<const A>, std::void_t<decltype(AssetKind<A>::
     static std::optional<nlohmann::json> Value(const std::shared_ptr<const A>& v) {
         return v ? std::nullopt : std::optional<nlohmann::json>(nullptr);
     }
-    static void Read(const nlohmann::json& v, std::shared_ptr<const A>& out, LoadContext& ctx) {
-        if (v.is_null()) {
+    static void Read(const JsonValue& v, std::shared_ptr<const A>& out, LoadContext& ctx) {
+        if (v.IsNull()) {
             out = nullptr;
             return;
         }
@@ -313,8 +320,8 @@ struct FieldTraits<TemplateRef> : FieldTraitsBase<TemplateRef> {
     static std::optional<nlohmann::json> Value(const TemplateRef& v) {
         return v ? std::nullopt : std::optional<nlohmann::json>(nullptr);
     }
-    static void Read(const nlohmann::json& v, TemplateRef& out, LoadContext& ctx) {
-        out = v.is_null() ? nullptr : ctx.ResolveTemplate(v);
+    static void Read(const JsonValue& v, TemplateRef& out, LoadContext& ctx) {
+        out = v.IsNull() ? nullptr : ctx.ResolveTemplate(v);
     }
 };
 
@@ -325,7 +332,7 @@ class StructInfo {
     template <class M>
     void Field(const std::string& name, M S::*member) {
         fields_.push_back({name,
-                           [member](const nlohmann::json& v, S& s, LoadContext& ctx) {
+                           [member](const JsonValue& v, S& s, LoadContext& ctx) {
                                FieldTraits<M>::Read(v, s.*member, ctx);
                            },
                            &FieldTraits<M>::Schema,
@@ -333,7 +340,7 @@ class StructInfo {
     }
     struct Entry {
         std::string name;
-        std::function<void(const nlohmann::json&, S&, LoadContext&)> read;
+        std::function<void(const JsonValue&, S&, LoadContext&)> read;
         std::function<nlohmann::json()> schema;
         std::function<std::optional<nlohmann::json>(const S&)> value;
     };
@@ -368,20 +375,20 @@ struct FieldTraits<S, std::void_t<decltype(&StructFields<S>::Describe)>> : Field
         }
         return out;
     }
-    static void Read(const nlohmann::json& v, S& out, LoadContext& ctx) {
+    static void Read(const JsonValue& v, S& out, LoadContext& ctx) {
         const StructInfo<S>& info = Info();
-        if (!v.is_object()) detail::FailType(ctx, "an object of fields", v);
-        for (auto it = v.begin(); it != v.end(); ++it) {
-            PathScope scope(ctx, "." + it.key());
+        if (!v.IsObject()) detail::FailType(ctx, "an object of fields", v);
+        for (const JsonMember& m : v.Members()) {
+            PathScope scope(ctx, ".", m.key);
             bool found = false;
             for (const auto& f : info.Fields()) {
-                if (f.name == it.key()) {
-                    f.read(it.value(), out, ctx);
+                if (f.name == m.key) {
+                    f.read(m.value, out, ctx);
                     found = true;
                     break;
                 }
             }
-            if (!found) ctx.Fail("unknown field \"" + it.key() + "\"");
+            if (!found) ctx.Fail("unknown field \"" + std::string(m.key) + "\"");
         }
     }
 };
@@ -403,7 +410,7 @@ struct FieldTraits<EventBinding> {
     static const char* Name() { return "binding"; }
     static nlohmann::json Schema() { return detail::SharedShape("binding"); }
     static std::optional<nlohmann::json> Value(const EventBinding&) { return std::nullopt; }
-    static void Read(const nlohmann::json& v, EventBinding& out, LoadContext& ctx);
+    static void Read(const JsonValue& v, EventBinding& out, LoadContext& ctx);
     static void CollectWiring(const EventBinding& b, const Component& holder, const std::string& field,
                               std::vector<Wiring>& out);
 };

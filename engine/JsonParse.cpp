@@ -15,8 +15,6 @@
 namespace qv {
 namespace {
 
-using Json = nlohmann::json;
-
 // 10^0 .. 10^22: every one is a double exactly, so a product or quotient with an integer below
 // 2^53 is one correctly rounded operation, the value strtod gives (Clinger's fast path).
 constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
@@ -36,10 +34,10 @@ constexpr auto kClass = [] {
 
 class Reader {
   public:
-    explicit Reader(std::string_view text)
-        : at_(reinterpret_cast<const unsigned char*>(text.data())), end_(at_ + text.size()) {}
+    Reader(std::string_view text, JsonDocument& doc)
+        : at_(reinterpret_cast<const unsigned char*>(text.data())), end_(at_ + text.size()), doc_(doc) {}
 
-    bool Document(Json& out) {
+    bool Document(JsonValue& out) {
         if (end_ - at_ >= 3 && at_[0] == 0xEF && at_[1] == 0xBB && at_[2] == 0xBF) at_ += 3;
         SkipSpace();
         if (!Value(out, 0)) return false;
@@ -58,81 +56,105 @@ class Reader {
         return true;
     }
 
-    bool Value(Json& out, std::size_t depth) {
+    bool Value(JsonValue& out, std::size_t depth) {
         if (at_ == end_) return false;
         switch (*at_) {
             case '{':
                 return Object(out, depth + 1);
             case '[':
                 return Array(out, depth + 1);
-            case '"':
-                out = Json::string_t();
-                return String(*out.get_ptr<Json::string_t*>());
+            case '"': {
+                std::string_view text;
+                if (!String(text)) return false;
+                out = JsonValue::MakeText(text);
+                return true;
+            }
             case 't':
-                out = true;
+                out = JsonValue::MakeBool(true);
                 return Literal("true", 4);
             case 'f':
-                out = false;
+                out = JsonValue::MakeBool(false);
                 return Literal("false", 5);
             case 'n':
-                out = nullptr;
+                out = JsonValue();
                 return Literal("null", 4);
             default:
                 return Number(out);
         }
     }
 
-    bool Object(Json& out, std::size_t depth) {
+    // The members gather on a stack shared by every object being read, then go into the
+    // document sorted by key, a repeated key keeping its last value (the library's map and its
+    // parser's rule): fields are then read in the order they always were.
+    bool Object(JsonValue& out, std::size_t depth) {
         if (depth > kMaxJsonNesting) return false;
         ++at_;
-        out = Json::value_t::object;
-        Json::object_t& members = *out.get_ptr<Json::object_t*>();
         SkipSpace();
         if (at_ < end_ && *at_ == '}') {
             ++at_;
+            out = JsonValue::MakeObject(nullptr, 0);
             return true;
         }
-        std::string key;
+        const std::size_t first = members_.size();
         while (true) {
             if (at_ == end_ || *at_ != '"') return false;
-            key.clear();
+            std::string_view key;
             if (!String(key)) return false;
             SkipSpace();
             if (at_ == end_ || *at_ != ':') return false;
             ++at_;
             SkipSpace();
-            // A repeated key keeps its last value, as the library's own parser does.
-            // Keys mostly come in order, so the hint at the end saves the search.
-            auto slot = members.emplace_hint(members.end(), key, nullptr);
-            if (!Value(slot->second, depth)) return false;
+            JsonValue value;  // read apart: the stack may move while it is read
+            if (!Value(value, depth)) return false;
+            members_.push_back({key, value});
             SkipSpace();
             if (at_ == end_) return false;
             if (*at_ == '}') {
                 ++at_;
-                return true;
+                break;
             }
             if (*at_++ != ',') return false;
             SkipSpace();
         }
+        const auto begin = members_.begin() + static_cast<std::ptrdiff_t>(first);
+        // Keys mostly come in order already: an insertion sort is a pass over them then.
+        for (auto it = begin + 1; it < members_.end(); ++it) {
+            JsonMember m = *it;
+            auto hole = it;
+            while (hole > begin && m.key < (hole - 1)->key) {
+                *hole = *(hole - 1);
+                --hole;
+            }
+            *hole = m;
+        }
+        std::size_t count = 0;
+        for (auto it = begin; it < members_.end(); ++it) {
+            if (it + 1 < members_.end() && (it + 1)->key == it->key) continue;  // a later one wins
+            *(begin + static_cast<std::ptrdiff_t>(count++)) = *it;
+        }
+        JsonMember* members = doc_.Members(count);
+        std::copy(begin, begin + static_cast<std::ptrdiff_t>(count), members);
+        members_.erase(begin, members_.end());
+        out = JsonValue::MakeObject(members, count);
+        return true;
     }
 
-    // The items gather on a stack shared by every array being read, then move into an array
-    // sized once: growing each array in place would allocate again and again.
-    bool Array(Json& out, std::size_t depth) {
+    // The items gather on a stack shared by every array being read, then go into the document
+    // once their count is known.
+    bool Array(JsonValue& out, std::size_t depth) {
         if (depth > kMaxJsonNesting) return false;
         ++at_;
         SkipSpace();
         if (at_ < end_ && *at_ == ']') {
             ++at_;
-            out = Json::value_t::array;
+            out = JsonValue::MakeArray(nullptr, 0);
             return true;
         }
         const std::size_t first = pending_.size();
         while (true) {
-            // The item is read into a value of its own: the stack may move while it is read.
-            Json item;
+            JsonValue item;  // read apart: the stack may move while it is read
             if (!Value(item, depth)) return false;
-            pending_.push_back(std::move(item));
+            pending_.push_back(item);
             SkipSpace();
             if (at_ == end_) return false;
             if (*at_ == ']') {
@@ -143,14 +165,39 @@ class Reader {
             SkipSpace();
         }
         const auto begin = pending_.begin() + static_cast<std::ptrdiff_t>(first);
-        out = Json::array_t(std::make_move_iterator(begin), std::make_move_iterator(pending_.end()));
+        const std::size_t count = pending_.size() - first;
+        JsonValue* items = doc_.Values(count);
+        std::copy(begin, pending_.end(), items);
         pending_.erase(begin, pending_.end());
+        out = JsonValue::MakeArray(items, count);
         return true;
     }
 
-    // At the opening quote; appends the decoded text to `into`.
-    bool String(std::string& into) {
-        ++at_;
+    // At the opening quote. A text without escapes is a view of the document's own bytes; one
+    // with them is decoded into the document.
+    bool String(std::string_view& out) {
+        const unsigned char* first = ++at_;
+        while (true) {
+            while (at_ < end_ && (kClass[*at_] & kPlainText)) ++at_;
+            if (at_ == end_ || *at_ < 0x20) return false;
+            if (*at_ == '"') {
+                out = {reinterpret_cast<const char*>(first), static_cast<std::size_t>(at_ - first)};
+                ++at_;
+                return true;
+            }
+            if (*at_ == '\\') break;
+            const utf8::Decoded c = utf8::DecodeAt(at_, static_cast<std::size_t>(end_ - at_));
+            if (!c.valid) return false;
+            at_ += c.length;
+        }
+        scratch_.assign(reinterpret_cast<const char*>(first), static_cast<std::size_t>(at_ - first));
+        if (!Decode(scratch_)) return false;
+        out = doc_.CopyText(scratch_);
+        return true;
+    }
+
+    // Past the start of a text, at its first escape; appends the rest, decoded, to `into`.
+    bool Decode(std::string& into) {
         while (true) {
             const unsigned char* run = at_;
             while (at_ < end_ && (kClass[*at_] & kPlainText)) ++at_;
@@ -245,7 +292,7 @@ class Reader {
         return at_ > first;
     }
 
-    bool Number(Json& out) {
+    bool Number(JsonValue& out) {
         const unsigned char* start = at_;
         const bool negative = *at_ == '-';
         if (negative) ++at_;
@@ -283,9 +330,9 @@ class Reader {
             // The library's kinds: unsigned for a plain number, signed with a minus, a double
             // once the integer does not fit.
             if (!negative) {
-                out = static_cast<Json::number_unsigned_t>(mantissa);
+                out = JsonValue::MakeUnsigned(mantissa);
             } else if (mantissa <= std::uint64_t{1} << 63) {
-                out = static_cast<Json::number_integer_t>(0 - mantissa);
+                out = JsonValue::MakeSigned(static_cast<std::int64_t>(0 - mantissa));
             } else {
                 return Rounded(out, start, false, true);
             }
@@ -295,7 +342,7 @@ class Reader {
             return Rounded(out, start, true, negative);
         double value = static_cast<double>(mantissa);
         value = exponent < 0 ? value / kPowersOfTen[-exponent] : value * kPowersOfTen[exponent];
-        out = negative ? -value : value;
+        out = JsonValue::MakeFloat(negative ? -value : value);
         return true;
     }
 
@@ -303,7 +350,7 @@ class Reader {
     // a long exponent): the library's own conversion of its token, strtoull or strtoll for an
     // integer and strtod (with the locale's decimal point) for the rest or an integer that did
     // not fit.
-    bool Rounded(Json& out, const unsigned char* start, bool isFloat, bool negative) {
+    bool Rounded(JsonValue& out, const unsigned char* start, bool isFloat, bool negative) {
         std::string token(reinterpret_cast<const char*>(start), static_cast<std::size_t>(at_ - start));
         char* stop = nullptr;
         if (!isFloat) {
@@ -311,13 +358,13 @@ class Reader {
             if (negative) {
                 const long long value = std::strtoll(token.c_str(), &stop, 10);
                 if (errno == 0) {
-                    out = static_cast<Json::number_integer_t>(value);
+                    out = JsonValue::MakeSigned(value);
                     return true;
                 }
             } else {
                 const unsigned long long value = std::strtoull(token.c_str(), &stop, 10);
                 if (errno == 0) {
-                    out = static_cast<Json::number_unsigned_t>(value);
+                    out = JsonValue::MakeUnsigned(value);
                     return true;
                 }
             }
@@ -330,19 +377,26 @@ class Reader {
         const double value = std::strtod(token.c_str(), &stop);
         // Overflow is the library's error to report, with its own words.
         if (stop != token.c_str() + token.size() || !(value - value == 0)) return false;
-        out = value;
+        out = JsonValue::MakeFloat(value);
         return true;
     }
 
     const unsigned char* at_;
     const unsigned char* end_;
-    std::vector<Json> pending_;
+    JsonDocument& doc_;
+    std::vector<JsonValue> pending_;
+    std::vector<JsonMember> members_;
+    std::string scratch_;
 };
 
 }  // namespace
 
-bool ParseWellFormedJson(std::string_view text, nlohmann::json& out) {
-    return Reader(text).Document(out);
+bool ParseWellFormedJson(std::string text, JsonDocument& out) {
+    const std::string_view kept = out.KeepText(std::move(text));
+    JsonValue root;
+    if (!Reader(kept, out).Document(root)) return false;
+    out.SetRoot(root);
+    return true;
 }
 
 }  // namespace qv

@@ -77,34 +77,50 @@ std::string Cause(const std::string& what) {
     return PrintableExcerpt(why, 200);
 }
 
-void Excerpt(const nlohmann::json& v, std::string& out, std::size_t maxBytes, bool& cut) {
+void ExcerptText(std::string_view s, std::string& out, std::size_t maxBytes, bool& cut) {
+    const std::size_t room = maxBytes - out.size();
+    std::size_t take = std::min(s.size(), room);
+    while (take > 0 && take < s.size() && utf8::IsContinuation(static_cast<unsigned char>(s[take]))) --take;
+    // dump() escapes quotes and control characters; Printable then catches what it leaves.
+    out += Printable(nlohmann::json(std::string(s.substr(0, take)))
+                         .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    if (take < s.size()) {
+        out.pop_back();  // the closing quote: the text goes on
+        cut = true;
+    }
+}
+
+void Excerpt(const JsonValue& v, std::string& out, std::size_t maxBytes, bool& cut) {
     if (out.size() >= maxBytes) {
         cut = true;
         return;
     }
-    using Type = nlohmann::json::value_t;
-    switch (v.type()) {
-        case Type::object: {
+    switch (v.GetKind()) {
+        case JsonValue::Kind::Object: {
             out += '{';
             bool first = true;
-            for (auto it = v.begin(); it != v.end(); ++it) {
+            for (const JsonMember& m : v.Members()) {
                 if (out.size() >= maxBytes) {
                     cut = true;
                     return;
                 }
                 if (!first) out += ',';
                 first = false;
-                Excerpt(nlohmann::json(it.key()), out, maxBytes, cut);
+                if (out.size() >= maxBytes) {
+                    cut = true;
+                    return;
+                }
+                ExcerptText(m.key, out, maxBytes, cut);
                 out += ':';
-                Excerpt(it.value(), out, maxBytes, cut);
+                Excerpt(m.value, out, maxBytes, cut);
                 if (cut) return;
             }
             out += '}';
             return;
         }
-        case Type::array: {
+        case JsonValue::Kind::Array: {
             out += '[';
-            for (std::size_t i = 0; i < v.size(); ++i) {
+            for (std::size_t i = 0; i < v.Size(); ++i) {
                 if (out.size() >= maxBytes) {
                     cut = true;
                     return;
@@ -116,23 +132,11 @@ void Excerpt(const nlohmann::json& v, std::string& out, std::size_t maxBytes, bo
             out += ']';
             return;
         }
-        case Type::string: {
-            const std::string& s = v.get_ref<const std::string&>();
-            const std::size_t room = maxBytes - out.size();
-            std::size_t take = std::min(s.size(), room);
-            while (take > 0 && take < s.size() && utf8::IsContinuation(static_cast<unsigned char>(s[take])))
-                --take;
-            // dump() escapes quotes and control characters; Printable then catches what it leaves.
-            out += Printable(nlohmann::json(s.substr(0, take))
-                                 .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
-            if (take < s.size()) {
-                out.pop_back();  // the closing quote: the text goes on
-                cut = true;
-            }
+        case JsonValue::Kind::Text:
+            ExcerptText(v.Text(), out, maxBytes, cut);
             return;
-        }
         default:
-            out += v.dump();  // numbers, booleans, null: short and plain
+            out += ToLibraryJson(v).dump();  // numbers, booleans, null: short and plain
     }
 }
 
@@ -140,8 +144,6 @@ void Excerpt(const nlohmann::json& v, std::string& out, std::size_t maxBytes, bo
 
 nlohmann::json ParseJson(std::string_view text, const std::string& name) {
     nlohmann::json root;
-    if (ParseWellFormedJson(text, root)) return root;
-    // Refused: the library's parser decides, and names the place of an error.
     if (const std::size_t at = TooDeepAt(text, kMaxJsonNesting); at != std::string_view::npos) {
         Fail(text, name, at,
              "arrays and objects nest deeper than " + std::to_string(kMaxJsonNesting) + " levels");
@@ -154,7 +156,14 @@ nlohmann::json ParseJson(std::string_view text, const std::string& name) {
     return root;
 }
 
-std::string JsonExcerpt(const nlohmann::json& v, std::size_t maxBytes) {
+std::shared_ptr<const JsonDocument> ParseJsonDocument(std::string text, const std::string& name) {
+    auto doc = std::make_shared<JsonDocument>();
+    if (ParseWellFormedJson(std::move(text), *doc)) return doc;
+    // Refused: the library's parser decides, and names the place of an error.
+    return JsonDocument::FromLibrary(ParseJson(doc->Text(), name));
+}
+
+std::string JsonExcerpt(const JsonValue& v, std::size_t maxBytes) {
     std::string out;
     bool cut = false;
     Excerpt(v, out, maxBytes, cut);

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/JsonDocument.h"
+
 namespace qv {
 
 /// Deepest nesting of arrays and objects that level data may use. Deep enough for any real
@@ -18,9 +20,12 @@ constexpr std::size_t kMaxJsonNesting = 2000;
 /// error, a number beyond a double's range or nesting deeper than kMaxJsonNesting.
 nlohmann::json ParseJson(std::string_view text, const std::string& name);
 
-/// A short excerpt of `v` for an error line, in the compact form dump() writes: at most about
-/// `maxBytes` (cut with "..."), printable (see Printable), and built without walking more of
-/// a large or deep value than it shows.
-std::string JsonExcerpt(const nlohmann::json& v, std::size_t maxBytes = 40);
+/// Parses `text` into a document of its own, with the same values and errors as ParseJson.
+std::shared_ptr<const JsonDocument> ParseJsonDocument(std::string text, const std::string& name);
+
+/// A short excerpt of `v` for an error line, in the compact form nlohmann's dump() writes: at
+/// most about `maxBytes` (cut with "..."), printable (see Printable), and built without walking
+/// more of a large or deep value than it shows.
+std::string JsonExcerpt(const JsonValue& v, std::size_t maxBytes = 40);
 
 }  // namespace qv

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <nlohmann/json.hpp>
 
 #include "engine/AssetFile.h"
 
@@ -30,13 +29,13 @@ V Sample(const std::vector<Key<V>>& keys, float time, V fallback, Mix mix) {
 }
 
 template <class V>
-void ReadKeys(const nlohmann::json& v, std::vector<Key<V>>& out, LoadContext& ctx) {
-    if (!v.is_array()) detail::FailType(ctx, "an array of [time, value] keys", v);
+void ReadKeys(const JsonValue& v, std::vector<Key<V>>& out, LoadContext& ctx) {
+    if (!v.IsArray()) detail::FailType(ctx, "an array of [time, value] keys", v);
     out.clear();
-    for (size_t i = 0; i < v.size(); ++i) {
-        PathScope scope(ctx, "[" + std::to_string(i) + "]");
+    for (size_t i = 0; i < v.Size(); ++i) {
+        PathScope scope(ctx, i);
         const auto& k = v[i];
-        if (!k.is_array() || k.size() != 2) detail::FailType(ctx, "a key [time, value]", k);
+        if (!k.IsArray() || k.Size() != 2) detail::FailType(ctx, "a key [time, value]", k);
         Key<V> key;
         {
             PathScope t(ctx, "[0]");
@@ -49,50 +48,51 @@ void ReadKeys(const nlohmann::json& v, std::vector<Key<V>>& out, LoadContext& ct
     }
 }
 
-TransformTrack ReadTrack(const nlohmann::json& v, LoadContext& ctx) {
-    if (!v.is_object()) detail::FailType(ctx, "a track object", v);
+TransformTrack ReadTrack(const JsonValue& v, LoadContext& ctx) {
+    if (!v.IsObject()) detail::FailType(ctx, "a track object", v);
     TransformTrack track;
-    for (auto it = v.begin(); it != v.end(); ++it) {
-        PathScope scope(ctx, "." + it.key());
-        if (it.key() == "path")
-            FieldTraits<std::string>::Read(it.value(), track.path, ctx);
-        else if (it.key() == "position")
-            ReadKeys(it.value(), track.position, ctx);
-        else if (it.key() == "rotation")
-            ReadKeys(it.value(), track.rotation, ctx);
-        else if (it.key() == "scale")
-            ReadKeys(it.value(), track.scale, ctx);
+    for (const JsonMember& m : v.Members()) {
+        PathScope scope(ctx, ".", m.key);
+        if (m.key == "path")
+            FieldTraits<std::string>::Read(m.value, track.path, ctx);
+        else if (m.key == "position")
+            ReadKeys(m.value, track.position, ctx);
+        else if (m.key == "rotation")
+            ReadKeys(m.value, track.rotation, ctx);
+        else if (m.key == "scale")
+            ReadKeys(m.value, track.scale, ctx);
         else
-            ctx.Fail("unknown field \"" + it.key() + "\" (a track has path, position, rotation, scale)");
+            ctx.Fail("unknown field \"" + std::string(m.key) +
+                     "\" (a track has path, position, rotation, scale)");
     }
     return track;
 }
 
-ClipEvent ReadEvent(const nlohmann::json& v, LoadContext& ctx) {
-    if (!v.is_object()) detail::FailType(ctx, "an event {\"time\": ..., \"method\": ...}", v);
+ClipEvent ReadEvent(const JsonValue& v, LoadContext& ctx) {
+    if (!v.IsObject()) detail::FailType(ctx, "an event {\"time\": ..., \"method\": ...}", v);
     ClipEvent e;
     bool hasTime = false;
-    for (auto it = v.begin(); it != v.end(); ++it) {
-        PathScope scope(ctx, "." + it.key());
-        const auto& val = it.value();
-        if (it.key() == "time") {
+    for (const JsonMember& m : v.Members()) {
+        PathScope scope(ctx, ".", m.key);
+        const auto& val = m.value;
+        if (m.key == "time") {
             e.time = detail::ReadFloat(val, ctx);
             hasTime = true;
-        } else if (it.key() == "method") {
+        } else if (m.key == "method") {
             FieldTraits<std::string>::Read(val, e.method, ctx);
-        } else if (it.key() == "arg") {
-            if (val.is_boolean())
-                e.arg = Arg(val.get<bool>());
-            else if (val.is_number_integer())
+        } else if (m.key == "arg") {
+            if (val.IsBool())
+                e.arg = Arg(val.Bool());
+            else if (val.IsInteger())
                 e.arg = Arg(static_cast<int>(detail::ReadWhole(val, INT_MIN, INT_MAX, ctx)));
-            else if (val.is_number())
+            else if (val.IsNumber())
                 e.arg = Arg(detail::ReadFloat(val, ctx));
-            else if (val.is_string())
-                e.arg = Arg(val.get<std::string>());
-            else if (!val.is_null())
+            else if (val.IsText())
+                e.arg = Arg(std::string(val.Text()));
+            else if (!val.IsNull())
                 detail::FailType(ctx, "a bool, number or text", val);
         } else {
-            ctx.Fail("unknown field \"" + it.key() + "\" (an event has time, method, arg)");
+            ctx.Fail("unknown field \"" + std::string(m.key) + "\" (an event has time, method, arg)");
         }
     }
     if (!hasTime) ctx.Fail("an event needs a \"time\"");
@@ -112,45 +112,46 @@ Vec3 TransformTrack::SampleScale(float time) const {
     return Sample(scale, time, Vec3::One(), [](Vec3 a, Vec3 b, float t) { return Lerp(a, b, t); });
 }
 
-std::shared_ptr<const AnimationClip> ReadAnimationClip(const nlohmann::json& v, LoadContext& ctx) {
-    if (!v.is_object()) detail::FailType(ctx, "a clip object", v);
+std::shared_ptr<const AnimationClip> ReadAnimationClip(const JsonValue& v, LoadContext& ctx) {
+    if (!v.IsObject()) detail::FailType(ctx, "a clip object", v);
     auto clip = std::make_shared<AnimationClip>();
     bool hasLength = false;
-    const nlohmann::json* events = nullptr;
-    for (auto it = v.begin(); it != v.end(); ++it) {
-        PathScope scope(ctx, "." + it.key());
-        const auto& val = it.value();
-        if (it.key() == "name") {
+    const JsonValue* events = nullptr;
+    for (const JsonMember& m : v.Members()) {
+        PathScope scope(ctx, ".", m.key);
+        const auto& val = m.value;
+        if (m.key == "name") {
             FieldTraits<std::string>::Read(val, clip->name, ctx);
-        } else if (it.key() == "length") {
+        } else if (m.key == "length") {
             clip->length = detail::ReadFloat(val, ctx);
             if (!(clip->length > 0)) ctx.Fail("a clip's length must be greater than 0");
             hasLength = true;
-        } else if (it.key() == "wrap") {
+        } else if (m.key == "wrap") {
             FieldTraits<WrapMode>::Read(val, clip->wrap, ctx);
-        } else if (it.key() == "tracks") {
-            if (!val.is_array()) detail::FailType(ctx, "an array of tracks", val);
-            for (size_t i = 0; i < val.size(); ++i) {
-                PathScope at(ctx, "[" + std::to_string(i) + "]");
+        } else if (m.key == "tracks") {
+            if (!val.IsArray()) detail::FailType(ctx, "an array of tracks", val);
+            for (size_t i = 0; i < val.Size(); ++i) {
+                PathScope at(ctx, i);
                 clip->tracks.push_back(ReadTrack(val[i], ctx));
             }
-        } else if (it.key() == "events") {
+        } else if (m.key == "events") {
             events = &val;  // read once the length is known, whatever the key order
         } else {
-            ctx.Fail("unknown field \"" + it.key() + "\" (a clip has name, length, wrap, tracks, events)");
+            ctx.Fail("unknown field \"" + std::string(m.key) +
+                     "\" (a clip has name, length, wrap, tracks, events)");
         }
     }
     if (clip->name.empty()) ctx.Fail("a clip needs a \"name\"");
     if (!hasLength) ctx.Fail("a clip needs a \"length\"");
     if (events) {
         PathScope scope(ctx, ".events");
-        if (!events->is_array()) detail::FailType(ctx, "an array of events", *events);
-        if (events->size() > kMaxClipEvents) {
+        if (!events->IsArray()) detail::FailType(ctx, "an array of events", *events);
+        if (events->Size() > kMaxClipEvents) {
             ctx.Fail("a clip holds at most " + std::to_string(kMaxClipEvents) + " events (this one has " +
-                     std::to_string(events->size()) + ")");
+                     std::to_string(events->Size()) + ")");
         }
-        for (size_t i = 0; i < events->size(); ++i) {
-            PathScope at(ctx, "[" + std::to_string(i) + "]");
+        for (size_t i = 0; i < events->Size(); ++i) {
+            PathScope at(ctx, i);
             ClipEvent e = ReadEvent((*events)[i], ctx);
             // An event outside the clip would never fire: that is a data mistake, not a choice.
             if (e.time < 0 || e.time > clip->length) {
@@ -166,8 +167,8 @@ std::shared_ptr<const AnimationClip> ReadAnimationClip(const nlohmann::json& v, 
     return clip;
 }
 
-std::shared_ptr<const void> LoadAnimationClipAsset(const nlohmann::json& value, LoadContext& ctx) {
-    return LoadInlineOrFile("AnimationClip", value, ctx, [](const nlohmann::json& v, LoadContext& c) {
+std::shared_ptr<const void> LoadAnimationClipAsset(const JsonValue& value, LoadContext& ctx) {
+    return LoadInlineOrFile("AnimationClip", value, ctx, [](const JsonValue& v, LoadContext& c) {
         return std::static_pointer_cast<const void>(ReadAnimationClip(v, c));
     });
 }

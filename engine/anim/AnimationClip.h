@@ -4,7 +4,6 @@
 /// name at a clip time. Level data names a clip inline or by resource path (asset kind
 /// "AnimationClip"; format in docs/level-data-clips.md).
 #include <memory>
-#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
@@ -75,10 +74,10 @@ struct AssetKind<AnimationClip> {
 };
 
 /// Reads a clip description (an object); errors go through ctx.Fail with the JSON path.
-std::shared_ptr<const AnimationClip> ReadAnimationClip(const nlohmann::json& value, LoadContext& ctx);
+std::shared_ptr<const AnimationClip> ReadAnimationClip(const JsonValue& value, LoadContext& ctx);
 
 /// The "AnimationClip" loader: an inline object, or a resource path ("clips/knight_run" is
 /// resources/clips/knight_run.json), loaded once per path for the process.
-std::shared_ptr<const void> LoadAnimationClipAsset(const nlohmann::json& value, LoadContext& ctx);
+std::shared_ptr<const void> LoadAnimationClipAsset(const JsonValue& value, LoadContext& ctx);
 
 }  // namespace qv

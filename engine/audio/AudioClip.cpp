@@ -1,24 +1,22 @@
 #include "engine/audio/AudioClip.h"
 
-#include <nlohmann/json.hpp>
-
 #include "engine/AssetFile.h"
 #include "engine/Resources.h"
 
 namespace qv {
 
-std::shared_ptr<const AudioClip> ReadAudioClip(const nlohmann::json& v, LoadContext& ctx) {
-    if (!v.is_object()) detail::FailType(ctx, "an audio clip object", v);
+std::shared_ptr<const AudioClip> ReadAudioClip(const JsonValue& v, LoadContext& ctx) {
+    if (!v.IsObject()) detail::FailType(ctx, "an audio clip object", v);
     auto clip = std::make_shared<AudioClip>();
     bool hasLength = false;
-    for (auto it = v.begin(); it != v.end(); ++it) {
-        PathScope scope(ctx, "." + it.key());
-        if (it.key() == "length") {
-            clip->length = detail::ReadFloat(it.value(), ctx);
+    for (const JsonMember& m : v.Members()) {
+        PathScope scope(ctx, ".", m.key);
+        if (m.key == "length") {
+            clip->length = detail::ReadFloat(m.value, ctx);
             if (!(clip->length > 0)) ctx.Fail("an audio clip's length must be greater than 0");
             hasLength = true;
-        } else if (it.key() == "file") {
-            FieldTraits<std::string>::Read(it.value(), clip->file, ctx);
+        } else if (m.key == "file") {
+            FieldTraits<std::string>::Read(m.value, clip->file, ctx);
             // The mixer opens this file: the same rule as every resource path, checked here so
             // that `/etc/shadow` or `../x` never reaches it.
             try {
@@ -27,10 +25,10 @@ std::shared_ptr<const AudioClip> ReadAudioClip(const nlohmann::json& v, LoadCont
                 ctx.Fail("an audio clip's file is a resource path (relative, without '..'), got \"" +
                          clip->file + "\"");
             }
-        } else if (it.key() == "name") {
-            FieldTraits<std::string>::Read(it.value(), clip->name, ctx);
+        } else if (m.key == "name") {
+            FieldTraits<std::string>::Read(m.value, clip->name, ctx);
         } else {
-            ctx.Fail("unknown field \"" + it.key() + "\" (an audio clip has length, file, name)");
+            ctx.Fail("unknown field \"" + std::string(m.key) + "\" (an audio clip has length, file, name)");
         }
     }
     if (!hasLength) ctx.Fail("an audio clip needs a \"length\" in seconds");
@@ -38,8 +36,8 @@ std::shared_ptr<const AudioClip> ReadAudioClip(const nlohmann::json& v, LoadCont
     return clip;
 }
 
-std::shared_ptr<const void> LoadAudioClipAsset(const nlohmann::json& value, LoadContext& ctx) {
-    return LoadInlineOrFile("AudioClip", value, ctx, [](const nlohmann::json& v, LoadContext& c) {
+std::shared_ptr<const void> LoadAudioClipAsset(const JsonValue& value, LoadContext& ctx) {
+    return LoadInlineOrFile("AudioClip", value, ctx, [](const JsonValue& v, LoadContext& c) {
         return std::static_pointer_cast<const void>(ReadAudioClip(v, c));
     });
 }

@@ -4,7 +4,6 @@
 /// descriptor ("sounds/step" is resources/sounds/step.json) or the same object inline:
 ///   { "length": 0.4, "file": "sounds/step.wav" }
 #include <memory>
-#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 // FieldTraits.h needs the complete object and component types for its Arg constructors.
@@ -27,8 +26,8 @@ struct AssetKind<AudioClip> {
 };
 
 /// Reads a descriptor object; errors go through ctx.Fail with the JSON path.
-std::shared_ptr<const AudioClip> ReadAudioClip(const nlohmann::json& value, LoadContext& ctx);
+std::shared_ptr<const AudioClip> ReadAudioClip(const JsonValue& value, LoadContext& ctx);
 /// The "AudioClip" loader: inline object or resource path, loaded once per path.
-std::shared_ptr<const void> LoadAudioClipAsset(const nlohmann::json& value, LoadContext& ctx);
+std::shared_ptr<const void> LoadAudioClipAsset(const JsonValue& value, LoadContext& ctx);
 
 }  // namespace qv

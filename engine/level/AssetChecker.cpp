@@ -144,13 +144,13 @@ void CheckBuild(Build&& build, const FileInfo& info, Problems& problems) {
     }
 }
 
-bool LooksLikeTemplate(const nlohmann::json& j) {
-    if (!j.is_object()) return false;
-    if (j.contains("components") || j.contains("children") || j.contains("template")) return true;
-    static const std::set<std::string> objectKeys = {"id",       "name",     "tag",  "active",
-                                                     "position", "rotation", "scale"};
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        if (!objectKeys.count(it.key())) return false;
+bool LooksLikeTemplate(const JsonValue& j) {
+    if (!j.IsObject()) return false;
+    if (j.Contains("components") || j.Contains("children") || j.Contains("template")) return true;
+    static const std::set<std::string, std::less<>> objectKeys = {"id",       "name",     "tag",  "active",
+                                                                  "position", "rotation", "scale"};
+    for (const JsonMember& m : j.Members()) {
+        if (!objectKeys.count(m.key)) return false;
     }
     return true;
 }
@@ -194,7 +194,7 @@ CheckReport CheckAssets() {
     }
     for (const fs::path& file : JsonFiles(root / "scenes", false)) {
         ++report.scenes;
-        nlohmann::json doc;  // outlives the builder's second pass
+        std::shared_ptr<const JsonDocument> doc;  // outlives the builder's second pass
         FileInfo info{file.string(), true, -1, &buildList};
         const auto listed = std::find(buildList.begin(), buildList.end(), file.stem().string());
         if (listed != buildList.end()) info.buildIndex = static_cast<int>(listed - buildList.begin());
@@ -202,7 +202,7 @@ CheckReport CheckAssets() {
             [&](SceneBuilder& b) {
                 Resources::RefuseOutsideRoots(file, file.string());
                 doc = ReadJsonFile(file, "a scene file");
-                b.BuildScene(doc, file.string());
+                b.BuildScene(doc->Root(), file.string());
             },
             info, problems);
     }
@@ -226,7 +226,7 @@ CheckReport CheckAssets() {
         rel.replace_extension();
         try {
             Resources::RefuseOutsideRoots(file, file.string());
-            if (LooksLikeTemplate(ReadJsonFile(file))) checkTemplate(rel.generic_string());
+            if (LooksLikeTemplate(ReadJsonFile(file)->Root())) checkTemplate(rel.generic_string());
         } catch (const std::exception& e) {
             problems.Add(e.what());
         }

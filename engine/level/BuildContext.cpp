@@ -11,12 +11,11 @@ void SceneBuilder::Context::Fail(const std::string& cause) {
     ThrowLoadError(*file_, path_, cause);
 }
 
-void SceneBuilder::Context::PushPath(const std::string& segment) {
+void SceneBuilder::Context::PushPath(std::string_view segment, std::string_view more) {
     marks_.push_back(path_.size());
-    if (path_.empty() && !segment.empty() && segment.front() == '.')
-        path_ += segment.substr(1);
-    else
-        path_ += segment;
+    if (path_.empty() && !segment.empty() && segment.front() == '.') segment.remove_prefix(1);
+    path_ += segment;
+    path_ += more;
 }
 
 void SceneBuilder::Context::PopPath() {
@@ -25,57 +24,57 @@ void SceneBuilder::Context::PopPath() {
     marks_.pop_back();
 }
 
-SceneObject* SceneBuilder::Context::Lookup(const nlohmann::json& ref, bool allowComponent) {
-    if (!ref.is_object() || !ref.contains("ref")) {
+SceneObject* SceneBuilder::Context::Lookup(const JsonValue& ref, bool allowComponent) {
+    const JsonValue* id = ref.Find("ref");
+    if (!id) {
         detail::FailType(
             *this,
             allowComponent ? "{\"ref\": id, \"component\": \"Type\"} or null" : "{\"ref\": id} or null", ref);
     }
-    for (auto it = ref.begin(); it != ref.end(); ++it) {
-        if (it.key() == "ref" || (allowComponent && it.key() == "component")) continue;
-        PathScope scope(*this, "." + it.key());
-        Fail("unknown key \"" + it.key() + "\" in a reference");
+    for (const JsonMember& m : ref.Members()) {
+        if (m.key == "ref" || (allowComponent && m.key == "component")) continue;
+        PathScope scope(*this, ".", m.key);
+        Fail("unknown key \"" + std::string(m.key) + "\" in a reference");
     }
-    const auto& id = ref["ref"];
-    if (!id.is_number_integer()) {
+    if (!id->IsInteger()) {
         PathScope scope(*this, ".ref");
-        detail::FailType(*this, "an object id", id);
+        detail::FailType(*this, "an object id", *id);
     }
-    const auto found = space_->ids.find(id.get<long long>());
+    const auto found = space_->ids.find(id->Signed());
     if (found == space_->ids.end()) {
-        Fail("dangling reference: no object with id " + JsonExcerpt(id) + " in this " +
+        Fail("dangling reference: no object with id " + JsonExcerpt(*id) + " in this " +
              (space_->isTemplate ? "template" : "file"));
     }
     return found->second.object;
 }
 
-SceneObject* SceneBuilder::Context::ResolveObject(const nlohmann::json& ref) {
-    if (ref.is_null()) return nullptr;
+SceneObject* SceneBuilder::Context::ResolveObject(const JsonValue& ref) {
+    if (ref.IsNull()) return nullptr;
     return Lookup(ref, false);
 }
 
-Component* SceneBuilder::Context::ResolveComponent(const nlohmann::json& ref, const char* fieldType,
+Component* SceneBuilder::Context::ResolveComponent(const JsonValue& ref, const char* fieldType,
                                                    bool (*accepts)(const Component*)) {
-    if (ref.is_null()) return nullptr;
+    if (ref.IsNull()) return nullptr;
     SceneObject* obj = Lookup(ref, true);
     // Named only for an error: most references resolve, and the name costs an excerpt.
-    const auto who = [&] { return "object " + JsonExcerpt(ref["ref"]) + " \"" + obj->Name() + "\""; };
-    const auto type = ref.find("component");
-    if (type == ref.end()) {
+    const auto who = [&] { return "object " + JsonExcerpt(*ref.Find("ref")) + " \"" + obj->Name() + "\""; };
+    const JsonValue* type = ref.Find("component");
+    if (!type) {
         for (const auto& c : obj->Components()) {
             if (!c->IsDestroyed() && accepts(c.get())) return c.get();
         }
         Fail(who() + " has no " + fieldType + " component");
     }
-    if (!type->is_string()) {
+    if (!type->IsText()) {
         PathScope scope(*this, ".component");
         detail::FailType(*this, "a component type name", *type);
     }
-    const std::string name = type->get<std::string>();
+    const std::string_view name = type->Text();
     const ClassDesc* desc = ClassRegistry::Get().Find(name);
     if (!desc) {
         PathScope scope(*this, ".component");
-        Fail("unknown component type \"" + name + "\"");
+        Fail("unknown component type \"" + std::string(name) + "\"");
     }
     bool present = false;
     for (const auto& c : obj->Components()) {
@@ -83,34 +82,36 @@ Component* SceneBuilder::Context::ResolveComponent(const nlohmann::json& ref, co
         present = true;
         if (accepts(c.get())) return c.get();
     }
-    if (!present) Fail(who() + " has no " + name + " component");
-    Fail("the field takes a " + std::string(fieldType) + ", and " + name + " is not one");
+    if (!present) Fail(who() + " has no " + std::string(name) + " component");
+    Fail("the field takes a " + std::string(fieldType) + ", and " + std::string(name) + " is not one");
 }
 
-TemplateRef SceneBuilder::Context::ResolveTemplate(const nlohmann::json& value) {
-    if (value.is_string()) {
-        const std::string path = value.get<std::string>();
+TemplateRef SceneBuilder::Context::ResolveTemplate(const JsonValue& value) {
+    if (value.IsText()) {
+        const std::string path(value.Text());
         try {
             return TemplateStore::Get().Load(path);
         } catch (const Error& e) {
             Fail("template \"" + path + "\": " + e.what());
         }
     }
-    if (!value.is_object())
+    if (!value.IsObject())
         detail::FailType(*this, "a template resource path or an inline template object", value);
     TemplateData data;
-    const auto name = value.find("name");
-    data.name = name != value.end() && name->is_string() ? name->get<std::string>() : "Template";
+    const JsonValue* name = value.Find("name");
+    data.name = name && name->IsText() ? std::string(name->Text()) : "Template";
     data.file = *file_;
     data.basePath = path_;
-    data.object = std::make_shared<const nlohmann::json>(value);
+    // A copy of its own: the template may outlive the scene's document.
+    std::shared_ptr<const JsonDocument> copy = JsonDocument::Copy(value);
+    data.object = std::shared_ptr<const JsonValue>(copy, &copy->Root());
     auto t = std::make_shared<const JsonTemplate>(std::move(data));
     builder_.AddInlineTemplate(t);
     return t;
 }
 
 std::shared_ptr<const void> SceneBuilder::Context::ResolveAsset(const std::string& kind,
-                                                                const nlohmann::json& value) {
+                                                                const JsonValue& value) {
     const Assets::Loader* loader = Assets::FindKind(kind);
     if (!loader) Fail("no loader is registered for assets of kind \"" + kind + "\"");
     return (*loader)(value, *this);

@@ -23,18 +23,18 @@ class SceneBuilder::Context final : public LoadContext {
     const std::string& File() const { return *file_; }
     const std::string& Path() const { return path_; }
 
-    SceneObject* ResolveObject(const nlohmann::json& ref) override;
-    Component* ResolveComponent(const nlohmann::json& ref, const char* fieldType,
+    SceneObject* ResolveObject(const JsonValue& ref) override;
+    Component* ResolveComponent(const JsonValue& ref, const char* fieldType,
                                 bool (*accepts)(const Component*)) override;
-    TemplateRef ResolveTemplate(const nlohmann::json& value) override;
-    std::shared_ptr<const void> ResolveAsset(const std::string& kind, const nlohmann::json& value) override;
+    TemplateRef ResolveTemplate(const JsonValue& value) override;
+    std::shared_ptr<const void> ResolveAsset(const std::string& kind, const JsonValue& value) override;
     [[noreturn]] void Fail(const std::string& cause) override;
-    void PushPath(const std::string& segment) override;
+    void PushPath(std::string_view segment, std::string_view more) override;
     void PopPath() override;
 
   private:
     /// The object of {"ref": id, ...}; `allowComponent` permits the "component" key.
-    SceneObject* Lookup(const nlohmann::json& ref, bool allowComponent);
+    SceneObject* Lookup(const JsonValue& ref, bool allowComponent);
 
     SceneBuilder& builder_;
     const std::string* file_ = nullptr;

@@ -31,14 +31,15 @@ TemplateStore& TemplateStore::Get() {
 std::shared_ptr<const JsonTemplate> TemplateStore::Load(const std::string& path) {
     if (auto it = cache_.find(path); it != cache_.end()) return it->second;
     const std::filesystem::path file = Resources::Locate(path, ".json");
-    auto json = std::make_shared<nlohmann::json>(ReadJsonFile(file, "a template file"));
-    if (!json->is_object())
+    const std::shared_ptr<const JsonDocument> doc = ReadJsonFile(file, "a template file");
+    const JsonValue& root = doc->Root();
+    if (!root.IsObject())
         ThrowLoadError(file.string(), "", "a template file holds one object {\"name\": ...}");
     TemplateData data;
-    const auto name = json->find("name");
-    data.name = name != json->end() && name->is_string() ? name->get<std::string>() : file.stem().string();
+    const JsonValue* name = root.Find("name");
+    data.name = name && name->IsText() ? std::string(name->Text()) : file.stem().string();
     data.file = file.string();
-    data.object = std::move(json);
+    data.object = std::shared_ptr<const JsonValue>(doc, &root);
     auto t = std::make_shared<const JsonTemplate>(std::move(data));
     cache_.emplace(path, t);
     return t;

@@ -4,20 +4,20 @@
 /// so every object exists before the first created hook.
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "engine/JsonDocument.h"
 #include "engine/Template.h"
 
 namespace qv {
 
 /// The stored tree and where it came from (for error messages).
 struct TemplateData {
-    std::string name;      ///< the root's name; instances keep it
-    std::string file;      ///< file that holds the tree
-    std::string basePath;  ///< JSON path of the tree inside that file ("" for a resource)
-    std::shared_ptr<const nlohmann::json> object;  ///< the root object
+    std::string name;                         ///< the root's name; instances keep it
+    std::string file;                         ///< file that holds the tree
+    std::string basePath;                     ///< JSON path of the tree inside that file ("" for a resource)
+    std::shared_ptr<const JsonValue> object;  ///< the root object (its document held with it)
 };
 
 class JsonTemplate final : public Template {

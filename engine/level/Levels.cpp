@@ -18,21 +18,23 @@ std::vector<std::string> ReadBuildList() {
         const auto file = root / "build.json";
         if (!std::filesystem::is_regular_file(file)) continue;
         Resources::RefuseOutsideRoots(file, file.string());
-        const nlohmann::json doc = ReadJsonFile(file, "a build list");
+        const std::shared_ptr<const JsonDocument> held = ReadJsonFile(file, "a build list");
+        const JsonValue& doc = held->Root();
         const std::string f = file.string();
-        if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
+        const JsonValue* list = doc.Find("scenes");
+        if (!list || !list->IsArray()) {
             ThrowLoadError(f, "", "the build list holds {\"scenes\": [\"opening\", ...]}");
         }
-        for (auto it = doc.begin(); it != doc.end(); ++it) {
-            if (it.key() != "scenes")
-                ThrowLoadError(f, it.key(), "unknown key (the build list holds \"scenes\")");
+        for (const JsonMember& m : doc.Members()) {
+            if (m.key != "scenes")
+                ThrowLoadError(f, std::string(m.key), "unknown key (the build list holds \"scenes\")");
         }
         std::vector<std::string> names;
-        const auto& scenes = doc["scenes"];
-        for (size_t i = 0; i < scenes.size(); ++i) {
+        const JsonValue& scenes = *list;
+        for (size_t i = 0; i < scenes.Size(); ++i) {
             const std::string where = "scenes[" + std::to_string(i) + "]";
-            if (!scenes[i].is_string()) ThrowLoadError(f, where, "expected a scene name");
-            std::string name = scenes[i].get<std::string>();
+            if (!scenes[i].IsText()) ThrowLoadError(f, where, "expected a scene name");
+            std::string name(scenes[i].Text());
             if (!PlainName(name))
                 ThrowLoadError(f, where, "a scene name is a plain file name, got \"" + name + "\"");
             names.push_back(std::move(name));
@@ -56,7 +58,7 @@ std::filesystem::path LocateScene(const std::string& name) {
 const JsonLevelLoader::Scene& JsonLevelLoader::Read(const std::string& name) {
     if (auto it = scenes_.find(name); it != scenes_.end()) return it->second;
     const auto file = LocateScene(name);
-    Scene scene{file.string(), std::make_shared<const nlohmann::json>(ReadJsonFile(file, "a scene file"))};
+    Scene scene{file.string(), ReadJsonFile(file, "a scene file")};
     return scenes_.emplace(name, std::move(scene)).first->second;
 }
 
@@ -85,10 +87,10 @@ LevelInfo JsonLevelLoader::Resolve(const LevelRequest& request) {
 
 void JsonLevelLoader::Create(const LevelInfo& level) {
     const Scene& scene = Read(level.name);
-    const std::shared_ptr<const nlohmann::json> doc = scene.doc;  // held for the whole build
+    const std::shared_ptr<const JsonDocument> doc = scene.doc;  // held for the whole build
     SceneBuilder builder;
     try {
-        builder.BuildScene(*doc, scene.file);
+        builder.BuildScene(doc->Root(), scene.file);
         builder.Fill();
     } catch (...) {
         builder.Discard();

@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/JsonDocument.h"
 
 namespace qv {
 
@@ -30,7 +30,7 @@ class JsonLevelLoader final : public LevelLoader {
   private:
     struct Scene {
         std::string file;
-        std::shared_ptr<const nlohmann::json> doc;
+        std::shared_ptr<const JsonDocument> doc;
     };
     const Scene& Read(const std::string& name);
 

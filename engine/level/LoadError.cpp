@@ -16,9 +16,9 @@ std::string JoinPath(const std::string& base, const std::string& member) {
     return base + "." + member;
 }
 
-nlohmann::json ReadJsonFile(const std::filesystem::path& file, std::string_view what) {
+std::shared_ptr<const JsonDocument> ReadJsonFile(const std::filesystem::path& file, std::string_view what) {
     try {
-        return ParseJson(ReadWholeFile(file, kMaxLevelFileBytes, what), file.string());
+        return ParseJsonDocument(ReadWholeFile(file, kMaxLevelFileBytes, what), file.string());
     } catch (const LoadError&) {
         throw;
     } catch (const Error& e) {

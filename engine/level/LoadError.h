@@ -2,11 +2,12 @@
 /// Errors of level data: the message always starts with the file, then the JSON path.
 #include <cstdint>
 #include <filesystem>
-#include <nlohmann/json.hpp>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "engine/Error.h"
+#include "engine/JsonDocument.h"
 
 namespace qv {
 
@@ -26,7 +27,8 @@ constexpr std::uintmax_t kMaxLevelFileBytes = std::uintmax_t{64} << 20;
 /// Reads and parses a JSON file; a missing, unreadable or too large file, a syntax error, a
 /// number out of range and nesting beyond kMaxJsonNesting are LoadErrors that name the file
 /// (and the line and column). `what` names the kind of file for the size message.
-nlohmann::json ReadJsonFile(const std::filesystem::path& file, std::string_view what = "a level-data file");
+std::shared_ptr<const JsonDocument> ReadJsonFile(const std::filesystem::path& file,
+                                                 std::string_view what = "a level-data file");
 
 /// Joins a JSON path and a member name: ("", "children[0]") -> "children[0]", ("a", "b") -> "a.b".
 std::string JoinPath(const std::string& base, const std::string& member);

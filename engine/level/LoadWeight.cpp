@@ -5,7 +5,7 @@
 
 namespace qv {
 
-LoadWeight::Result LoadWeight::Weigh(const nlohmann::json& object) {
+LoadWeight::Result LoadWeight::Weigh(const JsonValue& object) {
     Heaviest heaviest;
     Result result;
     result.objects = Object(object, 0, 0, heaviest);
@@ -18,19 +18,20 @@ LoadWeight::Result LoadWeight::Weigh(const nlohmann::json& object) {
     return result;
 }
 
-size_t LoadWeight::Object(const nlohmann::json& o, size_t level, size_t chain, Heaviest& heaviest) {
+size_t LoadWeight::Object(const JsonValue& o, size_t level, size_t chain, Heaviest& heaviest) {
     // Deeper than the builder goes, nothing more is built: it stops with its own error.
-    if (!o.is_object() || level > SceneBuilder::kMaxObjectDepth) return 0;
-    if (const auto which = o.find("template"); which != o.end()) {
-        if (!which->is_string()) return 0;
+    if (!o.IsObject() || level > SceneBuilder::kMaxObjectDepth) return 0;
+    if (const JsonValue* which = o.Find("template")) {
+        if (!which->IsText()) return 0;
         const JsonTemplate* t = nullptr;
-        const size_t objects = Template(which->get<std::string>(), level, chain, t);
-        if (t && objects > heaviest.objects) heaviest = {objects, which->get<std::string>(), t};
+        const std::string path(which->Text());
+        const size_t objects = Template(path, level, chain, t);
+        if (t && objects > heaviest.objects) heaviest = {objects, path, t};
         return objects;
     }
     size_t objects = 1;
-    if (const auto children = o.find("children"); children != o.end() && children->is_array()) {
-        for (const nlohmann::json& child : *children) {
+    if (const JsonValue* children = o.Find("children"); children && children->IsArray()) {
+        for (const JsonValue& child : children->Items()) {
             objects = Add(objects, Object(child, level + 1, chain, heaviest));
             if (objects > limit_) break;
         }

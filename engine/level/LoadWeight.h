@@ -3,10 +3,11 @@
 /// anything is built. A chain of small templates that each place the next twice asks for 2^n
 /// objects; that must be refused while it still costs nothing, with the chain named.
 #include <cstddef>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "engine/JsonDocument.h"
 
 namespace qv {
 
@@ -24,7 +25,7 @@ class LoadWeight {
     };
     /// The weight of one object tree (a scene's root object, or a template's). Broken data
     /// counts as nothing: the build reports it where it is.
-    Result Weigh(const nlohmann::json& object);
+    Result Weigh(const JsonValue& object);
 
   private:
     struct Heaviest {
@@ -37,7 +38,7 @@ class LoadWeight {
         Heaviest heaviest;
         bool busy = false;  // being weighed: a template that places itself weighs nothing more
     };
-    size_t Object(const nlohmann::json& o, size_t level, size_t chain, Heaviest& heaviest);
+    size_t Object(const JsonValue& o, size_t level, size_t chain, Heaviest& heaviest);
     size_t Template(const std::string& path, size_t level, size_t chain, const JsonTemplate*& t);
     size_t Add(size_t a, size_t b) const { return a + b > limit_ ? limit_ + 1 : a + b; }
 

@@ -34,29 +34,25 @@ std::string Indexed(const std::string& base, const char* member, size_t i) {
     return out;
 }
 
-const nlohmann::json* Member(const nlohmann::json& o, const char* key) {
-    const auto it = o.find(key);
-    return it == o.end() ? nullptr : &*it;
-}
 }  // namespace
 
 SceneBuilder::SceneBuilder() : ctx_(std::make_unique<Context>(*this)) {}
 SceneBuilder::~SceneBuilder() = default;
 
-void SceneBuilder::BuildScene(const nlohmann::json& doc, const std::string& file) {
+void SceneBuilder::BuildScene(const JsonValue& doc, const std::string& file) {
     const std::string& f = files_.emplace_back(file);
-    if (!doc.is_object()) ThrowLoadError(f, "", "a scene file holds {\"objects\": [...]}");
-    for (auto it = doc.begin(); it != doc.end(); ++it) {
-        if (it.key() != "objects")
-            ThrowLoadError(f, it.key(), "unknown key (a scene file holds \"objects\")");
+    if (!doc.IsObject()) ThrowLoadError(f, "", "a scene file holds {\"objects\": [...]}");
+    for (const JsonMember& m : doc.Members()) {
+        if (m.key != "objects")
+            ThrowLoadError(f, std::string(m.key), "unknown key (a scene file holds \"objects\")");
     }
-    const nlohmann::json* objects = Member(doc, "objects");
+    const JsonValue* objects = doc.Find("objects");
     if (!objects) return;
-    if (!objects->is_array()) ThrowLoadError(f, "objects", "expected an array of objects");
+    if (!objects->IsArray()) ThrowLoadError(f, "objects", "expected an array of objects");
     LoadWeight weight(kMaxObjects);
     size_t total = 0, heaviest = 0;
     LoadWeight::Result worst;
-    for (size_t i = 0; i < objects->size() && total <= kMaxObjects; ++i) {
+    for (size_t i = 0; i < objects->Size() && total <= kMaxObjects; ++i) {
         LoadWeight::Result w = weight.Weigh((*objects)[i]);
         total += w.objects;
         if (w.objects > worst.objects) {
@@ -68,8 +64,8 @@ void SceneBuilder::BuildScene(const nlohmann::json& doc, const std::string& file
     if (total > kMaxObjects)
         TooHeavy(f, worst.objects * 2 > kMaxObjects ? Indexed("", "objects", heaviest) : "objects", worst);
     IdSpace& space = spaces_.emplace_back();
-    roots_.reserve(roots_.size() + objects->size());
-    for (size_t i = 0; i < objects->size(); ++i) {
+    roots_.reserve(roots_.size() + objects->Size());
+    for (size_t i = 0; i < objects->Size(); ++i) {
         roots_.push_back(BuildObject((*objects)[i], nullptr, space, f, Indexed("", "objects", i)));
     }
 }
@@ -114,7 +110,7 @@ SceneObject* SceneBuilder::Expand(const TemplateData& data, SceneObject* parent)
 namespace {
 /// The keys an object and an override share: name, tag, active flag and local transform.
 /// False for any other key.
-bool ApplyObjectKey(const std::string& key, const nlohmann::json& v, SceneObject& obj, LoadContext& ctx) {
+bool ApplyObjectKey(std::string_view key, const JsonValue& v, SceneObject& obj, LoadContext& ctx) {
     if (key == "name" || key == "tag") {
         std::string text;
         FieldTraits<std::string>::Read(v, text, ctx);
@@ -138,22 +134,21 @@ bool ApplyObjectKey(const std::string& key, const nlohmann::json& v, SceneObject
 }
 }  // namespace
 
-void SceneBuilder::RegisterId(const nlohmann::json& id, SceneObject& obj, IdSpace& space,
-                              const std::string& file, const std::string& path) {
-    if (!id.is_number_integer())
-        ThrowLoadError(file, path, "expected a whole number id, got " + JsonExcerpt(id));
-    auto [it, fresh] = space.ids.try_emplace(id.get<long long>(), IdSpace::Entry{&obj, path});
+void SceneBuilder::RegisterId(const JsonValue& id, SceneObject& obj, IdSpace& space, const std::string& file,
+                              const std::string& path) {
+    if (!id.IsInteger()) ThrowLoadError(file, path, "expected a whole number id, got " + JsonExcerpt(id));
+    auto [it, fresh] = space.ids.try_emplace(id.Signed(), IdSpace::Entry{&obj, path});
     if (!fresh)
         ThrowLoadError(file, path, "duplicate id " + JsonExcerpt(id) + " (also at " + it->second.path + ")");
 }
 
-SceneObject* SceneBuilder::BuildObject(const nlohmann::json& o, SceneObject* parent, IdSpace& space,
+SceneObject* SceneBuilder::BuildObject(const JsonValue& o, SceneObject* parent, IdSpace& space,
                                        const std::string& file, const std::string& path) {
-    if (!o.is_object())
+    if (!o.IsObject())
         ThrowLoadError(file, path, "expected an object {\"name\": ...}, got " + JsonExcerpt(o));
-    if (Member(o, "template")) return PlaceTemplate(o, parent, space, file, path);
-    const nlohmann::json* name = Member(o, "name");
-    if (name && !name->is_string())
+    if (o.Contains("template")) return PlaceTemplate(o, parent, space, file, path);
+    const JsonValue* name = o.Find("name");
+    if (name && !name->IsText())
         ThrowLoadError(file, JoinPath(path, "name"), "expected a text, got " + JsonExcerpt(*name));
     // Weighing should have refused such a load before it began; this holds whatever it missed.
     if (++objects_ > kMaxObjects) {
@@ -161,33 +156,32 @@ SceneObject* SceneBuilder::BuildObject(const nlohmann::json& o, SceneObject* par
                        "one load may create at most " + std::to_string(kMaxObjects) + " objects" +
                            (chain_.empty() ? std::string() : " (templates: " + TemplateChain() + ")"));
     }
-    SceneObject* obj = Engine::Get().CreateObject(name ? name->get<std::string>() : "Object", parent);
+    SceneObject* obj = Engine::Get().CreateObject(name ? std::string(name->Text()) : "Object", parent);
     if (depth_ == 0) created_.emplace_back(obj);
     Context& ctx = *ctx_;
     ctx.At(file, path, &space);
-    for (auto it = o.begin(); it != o.end(); ++it) {
-        const std::string& key = it.key();
-        const nlohmann::json& v = it.value();
+    for (const JsonMember& m : o.Members()) {
+        const std::string_view key = m.key;
         if (key == "name" || key == "components" || key == "children") continue;
-        PathScope scope(ctx, "." + key);
+        PathScope scope(ctx, ".", key);
         if (key == "id") {
-            RegisterId(v, *obj, space, file, ctx.Path());
-        } else if (!ApplyObjectKey(key, v, *obj, ctx)) {
-            ctx.Fail("unknown key \"" + key + "\" (an object has " + kObjectKeys +
+            RegisterId(m.value, *obj, space, file, ctx.Path());
+        } else if (!ApplyObjectKey(key, m.value, *obj, ctx)) {
+            ctx.Fail("unknown key \"" + std::string(key) + "\" (an object has " + kObjectKeys +
                      ", or is a placed template)");
         }
     }
     // Components before children, so created hooks follow the order the file is read in.
-    if (const nlohmann::json* comps = Member(o, "components")) AddComponents(*comps, *obj, space, file, path);
-    if (const nlohmann::json* children = Member(o, "children")) {
-        if (!children->is_array())
+    if (const JsonValue* comps = o.Find("components")) AddComponents(*comps, *obj, space, file, path);
+    if (const JsonValue* children = o.Find("children")) {
+        if (!children->IsArray())
             ThrowLoadError(file, JoinPath(path, "children"), "expected an array of objects");
         // Deep enough for any level; a deeper tree is damaged data, not a reason to overflow the stack.
         if (++depth_ > static_cast<int>(kMaxObjectDepth)) {
             ThrowLoadError(file, JoinPath(path, "children"),
                            "objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
         }
-        for (size_t i = 0; i < children->size(); ++i) {
+        for (size_t i = 0; i < children->Size(); ++i) {
             BuildObject((*children)[i], obj, space, file, Indexed(path, "children", i));
         }
         --depth_;
@@ -195,43 +189,44 @@ SceneObject* SceneBuilder::BuildObject(const nlohmann::json& o, SceneObject* par
     return obj;
 }
 
-void SceneBuilder::AddComponents(const nlohmann::json& list, SceneObject& obj, const IdSpace& space,
+void SceneBuilder::AddComponents(const JsonValue& list, SceneObject& obj, const IdSpace& space,
                                  const std::string& file, const std::string& path) {
-    if (!list.is_array())
+    if (!list.IsArray())
         ThrowLoadError(file, JoinPath(path, "components"), "expected an array of components");
-    for (size_t i = 0; i < list.size(); ++i) {
-        const nlohmann::json& c = list[i];
+    for (size_t i = 0; i < list.Size(); ++i) {
+        const JsonValue& c = list[i];
         std::string cpath = Indexed(path, "components", i);
-        if (!c.is_object())
-            ThrowLoadError(file, cpath, "expected a component {\"type\": \"ClassName\", ...}");
-        const nlohmann::json* type = Member(c, "type");
-        if (!type || !type->is_string())
+        if (!c.IsObject()) ThrowLoadError(file, cpath, "expected a component {\"type\": \"ClassName\", ...}");
+        const JsonValue* type = c.Find("type");
+        if (!type || !type->IsText())
             ThrowLoadError(file, cpath, "a component needs \"type\": \"ClassName\"");
-        const std::string& typeName = type->get_ref<const std::string&>();
+        const std::string_view typeName = type->Text();
         const ClassDesc* desc = ClassRegistry::Get().Find(typeName);
         if (!desc)
-            ThrowLoadError(file, JoinPath(cpath, "type"), "unknown component type \"" + typeName + "\"");
+            ThrowLoadError(file, JoinPath(cpath, "type"),
+                           "unknown component type \"" + std::string(typeName) + "\"");
         if (!desc->create)
-            ThrowLoadError(file, JoinPath(cpath, "type"), typeName + " cannot be created from level data");
+            ThrowLoadError(file, JoinPath(cpath, "type"),
+                           std::string(typeName) + " cannot be created from level data");
         Component* comp = obj.AddComponent(*desc);
-        if (const nlohmann::json* enabled = Member(c, "enabled")) {
-            if (!enabled->is_boolean())
+        if (const JsonValue* enabled = c.Find("enabled")) {
+            if (!enabled->IsBool())
                 ThrowLoadError(file, JoinPath(cpath, "enabled"), "expected true or false");
-            comp->SetEnabled(enabled->get<bool>());
+            comp->SetEnabled(enabled->Bool());
         }
         pending_.push_back({comp, &c, &space, &file, std::move(cpath)});
     }
 }
 
-SceneObject* SceneBuilder::PlaceTemplate(const nlohmann::json& o, SceneObject* parent, IdSpace& space,
+SceneObject* SceneBuilder::PlaceTemplate(const JsonValue& o, SceneObject* parent, IdSpace& space,
                                          const std::string& file, const std::string& path) {
-    const nlohmann::json& which = o["template"];
+    const JsonValue& which = *o.Find("template");
     const std::string tpath = JoinPath(path, "template");
-    if (!which.is_string())
+    if (!which.IsText())
         ThrowLoadError(file, tpath, "expected a template resource path, got " + JsonExcerpt(which));
     std::shared_ptr<const JsonTemplate> t;
     try {
-        t = TemplateStore::Get().Load(which.get<std::string>());
+        t = TemplateStore::Get().Load(std::string(which.Text()));
     } catch (const LoadError&) {
         throw;
     } catch (const Error& e) {
@@ -240,73 +235,75 @@ SceneObject* SceneBuilder::PlaceTemplate(const nlohmann::json& o, SceneObject* p
     keepAlive_.push_back(t);
     SceneObject* root = Expand(t->Data(), parent);
     // The placement's own keys act on the instance's root, in the scene's id space.
-    nlohmann::json rootOverride = nlohmann::json::object();
-    for (auto it = o.begin(); it != o.end(); ++it) {
-        const std::string& key = it.key();
-        const std::string kpath = JoinPath(path, key);
+    // Members stay in key order, as an object's members are.
+    std::vector<JsonMember> rootKeys;
+    for (const JsonMember& m : o.Members()) {
+        const std::string_view key = m.key;
         if (key == "template" || key == "overrides" || key == "ids") continue;
         if (key == "id")
-            RegisterId(it.value(), *root, space, file, kpath);
+            RegisterId(m.value, *root, space, file, JoinPath(path, std::string(key)));
         else if (key == "name" || key == "tag" || key == "active" || key == "position" || key == "rotation" ||
                  key == "scale")
-            rootOverride[key] = it.value();
+            rootKeys.push_back(m);
         else
-            ThrowLoadError(file, kpath,
-                           "unknown key \"" + key + "\" (a placed template has " + kPlacementKeys + ")");
+            ThrowLoadError(
+                file, JoinPath(path, std::string(key)),
+                "unknown key \"" + std::string(key) + "\" (a placed template has " + kPlacementKeys + ")");
     }
-    // The override copy only carries plain values; errors still name the placement's path.
-    ApplyOverride(rootOverride, *root, space, file, path);
-    if (const nlohmann::json* ids = Member(o, "ids")) {
+    // The override only carries plain values; errors still name the placement's path.
+    ApplyOverride(JsonValue::MakeObject(rootKeys.data(), rootKeys.size()), *root, space, file, path);
+    if (const JsonValue* ids = o.Find("ids")) {
         const std::string ipath = JoinPath(path, "ids");
-        if (!ids->is_object()) ThrowLoadError(file, ipath, "expected {\"child/path\": id, ...}");
-        for (auto it = ids->begin(); it != ids->end(); ++it) {
-            SceneObject* child = root->FindChild(it.key());
+        if (!ids->IsObject()) ThrowLoadError(file, ipath, "expected {\"child/path\": id, ...}");
+        for (const JsonMember& m : ids->Members()) {
+            const std::string childPath(m.key);
+            SceneObject* child = root->FindChild(childPath);
             if (!child) {
-                ThrowLoadError(file, JoinPath(ipath, it.key()),
-                               "the template \"" + t->Name() + "\" has no child \"" + it.key() + "\"");
+                ThrowLoadError(file, JoinPath(ipath, childPath),
+                               "the template \"" + t->Name() + "\" has no child \"" + childPath + "\"");
             }
-            RegisterId(it.value(), *child, space, file, JoinPath(ipath, it.key()));
+            RegisterId(m.value, *child, space, file, JoinPath(ipath, childPath));
         }
     }
-    if (const nlohmann::json* overrides = Member(o, "overrides")) {
+    if (const JsonValue* overrides = o.Find("overrides")) {
         const std::string opath = JoinPath(path, "overrides");
-        if (!overrides->is_array()) ThrowLoadError(file, opath, "expected an array of overrides");
-        for (size_t i = 0; i < overrides->size(); ++i) {
+        if (!overrides->IsArray()) ThrowLoadError(file, opath, "expected an array of overrides");
+        for (size_t i = 0; i < overrides->Size(); ++i) {
             ApplyOverride((*overrides)[i], *root, space, file, Indexed(path, "overrides", i));
         }
     }
     return root;
 }
 
-void SceneBuilder::ApplyOverride(const nlohmann::json& ov, SceneObject& root, IdSpace& space,
+void SceneBuilder::ApplyOverride(const JsonValue& ov, SceneObject& root, IdSpace& space,
                                  const std::string& file, const std::string& path) {
-    if (!ov.is_object()) ThrowLoadError(file, path, "expected an override {\"path\": \"Child/Name\", ...}");
+    if (!ov.IsObject()) ThrowLoadError(file, path, "expected an override {\"path\": \"Child/Name\", ...}");
     SceneObject* target = &root;
-    if (const nlohmann::json* p = Member(ov, "path")) {
-        if (!p->is_string()) ThrowLoadError(file, JoinPath(path, "path"), "expected a child path text");
-        const std::string childPath = p->get<std::string>();
+    if (const JsonValue* p = ov.Find("path")) {
+        if (!p->IsText()) ThrowLoadError(file, JoinPath(path, "path"), "expected a child path text");
+        const std::string childPath(p->Text());
         if (!childPath.empty()) target = root.FindChild(childPath);
         if (!target)
             ThrowLoadError(file, JoinPath(path, "path"), "the template has no child \"" + childPath + "\"");
     }
     Context& ctx = *ctx_;
     ctx.At(file, path, &space);
-    for (auto it = ov.begin(); it != ov.end(); ++it) {
-        const std::string& key = it.key();
-        const nlohmann::json& v = it.value();
+    for (const JsonMember& m : ov.Members()) {
+        const std::string_view key = m.key;
+        const JsonValue& v = m.value;
         if (key == "path") continue;
-        PathScope scope(ctx, "." + key);
+        PathScope scope(ctx, ".", key);
         if (ApplyObjectKey(key, v, *target, ctx)) {
             continue;
         } else if (key == "components") {
-            if (!v.is_array()) ctx.Fail("expected an array of component overrides");
-            for (size_t i = 0; i < v.size(); ++i) {
-                const nlohmann::json& c = v[i];
+            if (!v.IsArray()) ctx.Fail("expected an array of component overrides");
+            for (size_t i = 0; i < v.Size(); ++i) {
+                const JsonValue& c = v[i];
                 std::string cpath = Indexed(path, "components", i);
-                const nlohmann::json* type = c.is_object() ? Member(c, "type") : nullptr;
-                if (!type || !type->is_string())
+                const JsonValue* type = c.Find("type");
+                if (!type || !type->IsText())
                     ThrowLoadError(file, cpath, "an override needs \"type\": \"ClassName\"");
-                const ClassDesc* desc = ClassRegistry::Get().Find(type->get<std::string>());
+                const ClassDesc* desc = ClassRegistry::Get().Find(type->Text());
                 if (!desc)
                     ThrowLoadError(file, JoinPath(cpath, "type"),
                                    "unknown component type " + JsonExcerpt(*type));
@@ -325,7 +322,7 @@ void SceneBuilder::ApplyOverride(const nlohmann::json& ov, SceneObject& root, Id
                 pending_.push_back({found, &c, &space, &file, cpath});
             }
         } else {
-            ctx.Fail("unknown key \"" + key + "\" (an override has " + kOverrideKeys + ")");
+            ctx.Fail("unknown key \"" + std::string(key) + "\" (an override has " + kOverrideKeys + ")");
         }
     }
 }
@@ -333,22 +330,20 @@ void SceneBuilder::ApplyOverride(const nlohmann::json& ov, SceneObject& root, Id
 void SceneBuilder::Fill() {
     Context& ctx = *ctx_;
     for (const PendingFill& p : pending_) {
-        if (p.data->size() <= 1) continue;  // only "type"
+        if (p.data->Size() <= 1) continue;  // only "type"
         ctx.At(*p.file, p.path, p.space);
         const ClassDesc* desc = p.component->Class();
-        for (auto it = p.data->begin(); it != p.data->end(); ++it) {
-            const std::string& key = it.key();
+        for (const JsonMember& m : p.data->Members()) {
+            const std::string_view key = m.key;
             if (key == "type" || key == "enabled") continue;
-            PathScope scope(ctx, "." + key);
+            PathScope scope(ctx, ".", key);
             const FieldDesc* field = desc->FindField(key);
-            if (!field) ctx.Fail("unknown field \"" + key + "\" of " + desc->name);
+            if (!field) ctx.Fail("unknown field \"" + std::string(key) + "\" of " + desc->name);
             try {
-                field->read(*p.component, it.value(), ctx);
+                field->read(*p.component, m.value, ctx);
             } catch (const LoadError&) {
                 throw;
             } catch (const Error& e) {
-                ctx.Fail(e.what());
-            } catch (const nlohmann::json::exception& e) {
                 ctx.Fail(e.what());
             }
         }

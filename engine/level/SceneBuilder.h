@@ -5,11 +5,11 @@
 /// run only once everything exists and every field is filled.
 #include <deque>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/JsonDocument.h"
 #include "engine/Ref.h"
 #include "engine/level/JsonTemplate.h"
 #include "engine/level/LoadWeight.h"
@@ -33,8 +33,8 @@ struct IdSpace {
 /// A component whose fields wait for the second pass, and where its data is.
 struct PendingFill {
     Component* component = nullptr;
-    const nlohmann::json* data = nullptr;  ///< the component's JSON object
-    const IdSpace* space = nullptr;        ///< where its references are looked up
+    const JsonValue* data = nullptr;  ///< the component's JSON object
+    const IdSpace* space = nullptr;   ///< where its references are looked up
     const std::string* file = nullptr;
     std::string path;  ///< JSON path of the component object
 };
@@ -56,7 +56,7 @@ class SceneBuilder {
     SceneBuilder& operator=(const SceneBuilder&) = delete;
 
     /// Pass 1 for a scene document {"objects": [...]} read from `file`. `doc` must outlive Fill.
-    void BuildScene(const nlohmann::json& doc, const std::string& file);
+    void BuildScene(const JsonValue& doc, const std::string& file);
     /// Pass 1 for one template tree (its root under `parent`, or a new root).
     SceneObject* BuildTemplate(const TemplateData& data, SceneObject* parent);
     /// Pass 2: fills every component's fields. Throws LoadError naming file and path.
@@ -74,20 +74,20 @@ class SceneBuilder {
 
   private:
     class Context;
-    SceneObject* BuildObject(const nlohmann::json& o, SceneObject* parent, IdSpace& space,
-                             const std::string& file, const std::string& path);
-    SceneObject* PlaceTemplate(const nlohmann::json& o, SceneObject* parent, IdSpace& space,
+    SceneObject* BuildObject(const JsonValue& o, SceneObject* parent, IdSpace& space, const std::string& file,
+                             const std::string& path);
+    SceneObject* PlaceTemplate(const JsonValue& o, SceneObject* parent, IdSpace& space,
                                const std::string& file, const std::string& path);
     SceneObject* Expand(const TemplateData& data, SceneObject* parent);
-    void ApplyOverride(const nlohmann::json& ov, SceneObject& root, IdSpace& space, const std::string& file,
+    void ApplyOverride(const JsonValue& ov, SceneObject& root, IdSpace& space, const std::string& file,
                        const std::string& path);
-    void AddComponents(const nlohmann::json& list, SceneObject& obj, const IdSpace& space,
-                       const std::string& file, const std::string& path);
+    void AddComponents(const JsonValue& list, SceneObject& obj, const IdSpace& space, const std::string& file,
+                       const std::string& path);
     [[noreturn]] static void TooHeavy(const std::string& file, const std::string& path,
                                       const LoadWeight::Result& weight);
     /// "Outer > Inner > ...": the templates being expanded, for errors.
     std::string TemplateChain() const;
-    void RegisterId(const nlohmann::json& id, SceneObject& obj, IdSpace& space, const std::string& file,
+    void RegisterId(const JsonValue& id, SceneObject& obj, IdSpace& space, const std::string& file,
                     const std::string& path);
 
     std::unique_ptr<Context> ctx_;

@@ -1,14 +1,12 @@
 #include "engine/ui/Picture.h"
 
-#include <nlohmann/json.hpp>
+#include "engine/JsonDocument.h"
 
 namespace qv {
 
-std::shared_ptr<const void> LoadPictureAsset(const nlohmann::json& value, LoadContext& ctx) {
-    if (!value.is_string() || value.get<std::string>().empty()) {
-        detail::FailType(ctx, "a picture path", value);
-    }
-    return MakePicture(value.get<std::string>());
+std::shared_ptr<const void> LoadPictureAsset(const JsonValue& value, LoadContext& ctx) {
+    if (!value.IsText() || value.Text().empty()) detail::FailType(ctx, "a picture path", value);
+    return MakePicture(std::string(value.Text()));
 }
 
 PictureRef MakePicture(std::string path) {

@@ -2,7 +2,6 @@
 /// The "Picture" asset kind: an image file named by its path under the assets folder. The
 /// logical canvas only carries the path; the desktop renderer loads the pixels.
 #include <memory>
-#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 #include "engine/Component.h"
@@ -23,7 +22,7 @@ struct AssetKind<Picture> {
 using PictureRef = std::shared_ptr<const Picture>;
 
 /// Loader of the "Picture" kind: a non-empty path text; anything else fails with the JSON path.
-std::shared_ptr<const void> LoadPictureAsset(const nlohmann::json& value, LoadContext& ctx);
+std::shared_ptr<const void> LoadPictureAsset(const JsonValue& value, LoadContext& ctx);
 
 /// A picture made in code (tests, tools).
 PictureRef MakePicture(std::string path);

@@ -50,9 +50,9 @@ namespace {
 }
 
 ::testing::AssertionResult SameAsLibrary(const std::string& text) {
-    json fast;
+    qv::JsonDocument fast;
     if (!ParseWellFormedJson(text, fast)) return ::testing::AssertionFailure() << "refused";
-    return Same(fast, json::parse(text));
+    return Same(qv::ToLibraryJson(fast.Root()), json::parse(text));
 }
 
 }  // namespace
@@ -102,6 +102,8 @@ TEST(JsonParse, ValuesAndNumberKindsAsTheLibraryGives) {
         " \t\r\n[ 1 , 2.0 , -3 , \"x\" , [ ] , { } ] \n",
         R"({"b": 1, "a": [true, null], "c": {"d": "e"}})",
         R"({"k": 1, "k": 2})",
+        R"({"z": 1, "k": 1, "a": 2, "k": [3], "b": {"y": 0, "x": 1}, "a": {}})",
+        R"({"\u0041b": 1, "Ab": 2, "\u00e9": 3, "e": 4})",
         R"({"a very long key that needs its own heap block": "and a long value too"})",
         "\xEF\xBB\xBF{\"bom\": 1}",
     };
@@ -118,7 +120,7 @@ TEST(JsonParse, RunsBrokenAtEveryPlace) {
                 "[\"" + std::string(k, 'a') + b + std::string(9, 'b') + "\"," + std::string(k, ' ') + "1]";
             EXPECT_TRUE(SameAsLibrary(doc)) << doc;
         }
-        json fast;
+        qv::JsonDocument fast;
         const std::string control = "\"" + std::string(k, 'a') + "\x01" + std::string(9, 'b') + "\"";
         EXPECT_FALSE(ParseWellFormedJson(control, fast)) << k;
         const std::string stray = "\"" + std::string(k, 'a') + "\xff" + std::string(9, 'b') + "\"";
@@ -170,13 +172,13 @@ TEST(JsonParse, RefusesWhatTheLibraryRefuses) {
         "Infinity",
     };
     for (const char* doc : docs) {
-        json fast;
+        qv::JsonDocument fast;
         EXPECT_FALSE(ParseWellFormedJson(doc, fast)) << doc;
         EXPECT_FALSE(json::accept(doc)) << doc;
     }
     std::string deep(qv::kMaxJsonNesting + 1, '[');
     deep += std::string(qv::kMaxJsonNesting + 1, ']');
-    json fast;
+    qv::JsonDocument fast;
     EXPECT_FALSE(ParseWellFormedJson(deep, fast));
     EXPECT_TRUE(SameAsLibrary(deep.substr(1, deep.size() - 2)));
 }

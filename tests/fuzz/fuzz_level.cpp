@@ -71,9 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     (void)ready;
     // The game's own reader: its nesting limit is part of what keeps a hostile scene harmless.
-    nlohmann::json doc;
+    std::shared_ptr<const qv::JsonDocument> doc;
     try {
-        doc = qv::ParseJson(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.json");
+        doc = qv::ParseJsonDocument(std::string(reinterpret_cast<const char*>(data), size), "fuzz.json");
     } catch (const qv::Error&) {
         return 0;
     }
@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         qv::SceneBuilder builder;
         try {
             qv::Engine::CreationBatch batch(engine);
-            builder.BuildScene(doc, "fuzz.json");
+            builder.BuildScene(doc->Root(), "fuzz.json");
             builder.Fill();
         } catch (const std::exception&) {
             builder.Discard();

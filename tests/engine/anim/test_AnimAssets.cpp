@@ -16,15 +16,21 @@ namespace qv::test {
 namespace {
 namespace fs = std::filesystem;
 
+// Level data as the loader reads it: the value lives as long as the test program.
+const JsonValue& Data(const nlohmann::json& v) {
+    static std::vector<std::shared_ptr<const JsonDocument>> kept;
+    return kept.emplace_back(JsonDocument::FromLibrary(v))->Root();
+}
+
 // Stands in for the level loader: keeps the JSON path and reports "file: path: cause".
 class FakeContext final : public LoadContext {
   public:
-    SceneObject* ResolveObject(const nlohmann::json&) override { Fail("no objects here"); }
-    Component* ResolveComponent(const nlohmann::json&, const char*, bool (*)(const Component*)) override {
+    SceneObject* ResolveObject(const JsonValue&) override { Fail("no objects here"); }
+    Component* ResolveComponent(const JsonValue&, const char*, bool (*)(const Component*)) override {
         Fail("no components here");
     }
-    TemplateRef ResolveTemplate(const nlohmann::json&) override { Fail("no templates here"); }
-    std::shared_ptr<const void> ResolveAsset(const std::string& kind, const nlohmann::json& value) override {
+    TemplateRef ResolveTemplate(const JsonValue&) override { Fail("no templates here"); }
+    std::shared_ptr<const void> ResolveAsset(const std::string& kind, const JsonValue& value) override {
         const Assets::Loader* loader = Assets::FindKind(kind);
         if (!loader) Fail("unknown asset kind " + kind);
         return (*loader)(value, *this);
@@ -34,7 +40,9 @@ class FakeContext final : public LoadContext {
         for (const auto& s : path_) where += s;
         throw Error("scenes/level1.json: " + where + ": " + cause);
     }
-    void PushPath(const std::string& segment) override { path_.push_back(segment); }
+    void PushPath(std::string_view segment, std::string_view more) override {
+        path_.emplace_back(segment).append(more);
+    }
     void PopPath() override { path_.pop_back(); }
 
   private:
@@ -64,7 +72,7 @@ class AnimAssetTest : public AnimTest {
         const ClassDesc* desc = ClassRegistry::Get().Find("Animation");
         for (auto it = fields.begin(); it != fields.end(); ++it) {
             PathScope scope(ctx, ".components[0]." + it.key());
-            desc->FindField(it.key())->read(*a, it.value(), ctx);
+            desc->FindField(it.key())->read(*a, Data(it.value()), ctx);
         }
         return a;
     }
@@ -178,7 +186,7 @@ TEST_F(AnimAssetTest, HostileClipAndSoundFilesEndInOneLineNotInACrashOrAHugeRead
     for (const char* file : {"/etc/shadow", "../x", "sounds/../../x", ""}) {
         SCOPED_TRACE(file);
         try {
-            desc->FindField("clip")->read(*s, nlohmann::json{{"length", 1}, {"file", file}}, ctx);
+            desc->FindField("clip")->read(*s, Data(nlohmann::json{{"length", 1}, {"file", file}}), ctx);
             ADD_FAILURE() << "accepted";
         } catch (const Error& e) {
             EXPECT_THAT(e.what(),
@@ -193,18 +201,18 @@ TEST_F(AnimAssetTest, AudioClipByDescriptorPathOrInline) {
     SceneObject* o = E().CreateObject("Knight");
     auto* s = o->AddComponent<AudioSource>();
     const ClassDesc* desc = ClassRegistry::Get().Find("AudioSource");
-    desc->FindField("clip")->read(*s, "sounds/step", ctx);
+    desc->FindField("clip")->read(*s, Data("sounds/step"), ctx);
     ASSERT_TRUE(s->clip);
     EXPECT_FLOAT_EQ(s->clip->length, 0.4f);
     EXPECT_EQ(s->clip->file, "sounds/step.wav");
 
-    desc->FindField("clip")->read(*s, nlohmann::json::parse(R"({"length": 1.5, "file": "sounds/music.ogg"})"),
-                                  ctx);
+    desc->FindField("clip")->read(
+        *s, Data(nlohmann::json::parse(R"({"length": 1.5, "file": "sounds/music.ogg"})")), ctx);
     EXPECT_FLOAT_EQ(s->clip->length, 1.5f);
 
     try {
         PathScope scope(ctx, ".step");
-        desc->FindField("clip")->read(*s, nlohmann::json::parse(R"({"file": "sounds/x.wav"})"), ctx);
+        desc->FindField("clip")->read(*s, Data(nlohmann::json::parse(R"({"file": "sounds/x.wav"})")), ctx);
         ADD_FAILURE() << "no error";
     } catch (const Error& e) {
         EXPECT_THAT(e.what(), ::testing::HasSubstr(".step: an audio clip needs a \"length\""));
@@ -246,7 +254,7 @@ TEST_F(AnimTest, TheExampleClipFileLoads) {
     Resources::SetRoots({std::filesystem::path(QUORVEL_SOURCE_DIR) / "assets"});
     FakeContext ctx;
     auto clip =
-        std::static_pointer_cast<const AnimationClip>(LoadAnimationClipAsset("clips/knight_run", ctx));
+        std::static_pointer_cast<const AnimationClip>(LoadAnimationClipAsset(Data("clips/knight_run"), ctx));
     EXPECT_EQ(clip->name, "run");
     EXPECT_EQ(clip->wrap, WrapMode::Loop);
     EXPECT_EQ(clip->tracks.size(), 2u);

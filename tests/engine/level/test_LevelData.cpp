@@ -34,10 +34,9 @@ class LevelData : public LevelTest {
 };
 
 TEST_F(LevelData, ObjectsCarryTransformTagActivityAndEveryFieldKind) {
-    Assets::RegisterKind("TestSound",
-                         [](const nlohmann::json& v, LoadContext&) -> std::shared_ptr<const void> {
-                             return std::make_shared<TestSound>(TestSound{v.get<std::string>()});
-                         });
+    Assets::RegisterKind("TestSound", [](const JsonValue& v, LoadContext&) -> std::shared_ptr<const void> {
+        return std::make_shared<TestSound>(TestSound{std::string(v.Text())});
+    });
     ASSERT_EQ(Load(R"({"objects": [
         {"id": 1, "name": "P", "tag": "skeletton", "position": [1, 2, 3], "rotation": {"euler": [0, 90, 0]},
          "scale": [2, 2, 2], "components": [{"type": "Probe", "value": 3, "speed": 1.5, "label": "hi",
