@@ -79,12 +79,13 @@ void CheckWiring(const SceneBuilder& builder, Problems& problems) {
         desc->CollectWiring(*p.component, wiring);
         for (const Wiring& w : wiring) {
             const std::string fault = WiringFault(w);
-            if (!fault.empty()) problems.Add(*p.file + ": " + JoinPath(p.path, w.field) + ": " + fault);
+            if (!fault.empty())
+                problems.Add(*p.file + ": " + JoinPath(p.place->Text(), w.field) + ": " + fault);
         }
         faults.clear();
         desc->CollectFieldFaults(*p.component, faults);
         for (const FieldFault& f : faults) {
-            const std::string where = *p.file + ": " + JoinPath(p.path, f.field) + ": ";
+            const std::string where = *p.file + ": " + JoinPath(p.place->Text(), f.field) + ": ";
             if (f.warning)
                 problems.Warn(where + "warning: " + f.cause);
             else

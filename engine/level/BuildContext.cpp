@@ -8,12 +8,19 @@
 namespace qv {
 
 void SceneBuilder::Context::Fail(const std::string& cause) {
-    ThrowLoadError(*file_, path_, cause);
+    ThrowLoadError(*file_, Path(), cause);
+}
+
+std::string SceneBuilder::Context::Path() const {
+    std::string path = place_ ? place_->Text() : std::string();
+    std::string_view more = path_;
+    if (path.empty() && !more.empty() && more.front() == '.') more.remove_prefix(1);
+    path += more;
+    return path;
 }
 
 void SceneBuilder::Context::PushPath(std::string_view segment, std::string_view more) {
     marks_.push_back(path_.size());
-    if (path_.empty() && !segment.empty() && segment.front() == '.') segment.remove_prefix(1);
     path_ += segment;
     path_ += more;
 }
@@ -101,7 +108,7 @@ TemplateRef SceneBuilder::Context::ResolveTemplate(const JsonValue& value) {
     const JsonValue* name = value.Find("name");
     data.name = name && name->IsText() ? std::string(name->Text()) : "Template";
     data.file = *file_;
-    data.basePath = path_;
+    data.basePath = Path();
     // A copy of its own: the template may outlive the scene's document.
     std::shared_ptr<const JsonDocument> copy = JsonDocument::Copy(value);
     data.object = std::shared_ptr<const JsonValue>(copy, &copy->Root());

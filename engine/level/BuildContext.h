@@ -14,14 +14,16 @@ class SceneBuilder::Context final : public LoadContext {
     explicit Context(SceneBuilder& builder) : builder_(builder) {}
 
     /// Points the context at one place of one file.
-    void At(const std::string& file, const std::string& path, const IdSpace* space) {
+    void At(const std::string& file, const JsonPlace& place, const IdSpace* space) {
         file_ = &file;
-        path_ = path;
+        place_ = &place;
+        path_.clear();
         marks_.clear();
         space_ = space;
     }
     const std::string& File() const { return *file_; }
-    const std::string& Path() const { return path_; }
+    /// The JSON path of the value being read: the place, then the segments pushed since.
+    std::string Path() const;
 
     SceneObject* ResolveObject(const JsonValue& ref) override;
     Component* ResolveComponent(const JsonValue& ref, const char* fieldType,
@@ -38,7 +40,8 @@ class SceneBuilder::Context final : public LoadContext {
 
     SceneBuilder& builder_;
     const std::string* file_ = nullptr;
-    std::string path_;
+    const JsonPlace* place_ = nullptr;
+    std::string path_;  // the segments pushed under the place
     std::vector<size_t> marks_;
     const IdSpace* space_ = nullptr;
 };

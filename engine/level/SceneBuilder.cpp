@@ -18,26 +18,35 @@ constexpr const char* kPlacementKeys =
     "template, id, name, tag, active, position, rotation, scale, ids, overrides";
 constexpr const char* kOverrideKeys = "path, name, tag, active, position, rotation, scale, components";
 
-// JoinPath(base, member + "[i]") in one allocation: every object and component has its path.
-std::string Indexed(const std::string& base, const char* member, size_t i) {
-    char digits[24];
-    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, i);
-    (void)ec;
-    std::string out;
-    out.reserve(base.size() + std::strlen(member) + 4 + static_cast<std::size_t>(end - digits));
-    out += base;
-    if (!base.empty()) out += '.';
-    out += member;
-    out += '[';
-    out.append(digits, end);
-    out += ']';
-    return out;
+// The text of the place `member` under `at`, for an error there.
+std::string Under(const JsonPlace& at, std::string_view member) {
+    return JsonPlace{&at, member}.Text();
 }
 
 }  // namespace
 
+std::string JsonPlace::Text() const {
+    std::string out = parent ? parent->Text() : std::string();
+    if (!member.empty()) {
+        if (!out.empty() && member.front() != '[') out += '.';
+        out += member;
+    }
+    if (index != kNoIndex) {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, index).ptr;
+        out += '[';
+        out.append(digits, end);
+        out += ']';
+    }
+    return out;
+}
+
 SceneBuilder::SceneBuilder() : ctx_(std::make_unique<Context>(*this)) {}
 SceneBuilder::~SceneBuilder() = default;
+
+const JsonPlace& SceneBuilder::Place(const JsonPlace* parent, std::string_view member, std::size_t index) {
+    return places_.emplace_back(JsonPlace{parent, member, index});
+}
 
 void SceneBuilder::BuildScene(const JsonValue& doc, const std::string& file) {
     const std::string& f = files_.emplace_back(file);
@@ -62,11 +71,13 @@ void SceneBuilder::BuildScene(const JsonValue& doc, const std::string& file) {
     }
     // One object that alone weighs most of it is where to look; otherwise it is the list's length.
     if (total > kMaxObjects)
-        TooHeavy(f, worst.objects * 2 > kMaxObjects ? Indexed("", "objects", heaviest) : "objects", worst);
+        TooHeavy(f,
+                 worst.objects * 2 > kMaxObjects ? JsonPlace{nullptr, "objects", heaviest}.Text() : "objects",
+                 worst);
     IdSpace& space = spaces_.emplace_back();
     roots_.reserve(roots_.size() + objects->Size());
     for (size_t i = 0; i < objects->Size(); ++i) {
-        roots_.push_back(BuildObject((*objects)[i], nullptr, space, f, Indexed("", "objects", i)));
+        roots_.push_back(BuildObject((*objects)[i], nullptr, space, f, Place(nullptr, "objects", i)));
     }
 }
 
@@ -101,7 +112,7 @@ SceneObject* SceneBuilder::Expand(const TemplateData& data, SceneObject* parent)
     chain_.push_back(data.name);
     IdSpace& space = spaces_.emplace_back();
     space.isTemplate = true;
-    SceneObject* root = BuildObject(*data.object, parent, space, data.file, data.basePath);
+    SceneObject* root = BuildObject(*data.object, parent, space, data.file, Place(nullptr, data.basePath));
     expanding_.pop_back();
     chain_.pop_back();
     return root;
@@ -135,54 +146,56 @@ bool ApplyObjectKey(std::string_view key, const JsonValue& v, SceneObject& obj, 
 }  // namespace
 
 void SceneBuilder::RegisterId(const JsonValue& id, SceneObject& obj, IdSpace& space, const std::string& file,
-                              const std::string& path) {
-    if (!id.IsInteger()) ThrowLoadError(file, path, "expected a whole number id, got " + JsonExcerpt(id));
-    auto [it, fresh] = space.ids.try_emplace(id.Signed(), IdSpace::Entry{&obj, path});
-    if (!fresh)
-        ThrowLoadError(file, path, "duplicate id " + JsonExcerpt(id) + " (also at " + it->second.path + ")");
+                              const JsonPlace& at) {
+    if (!id.IsInteger())
+        ThrowLoadError(file, at.Text(), "expected a whole number id, got " + JsonExcerpt(id));
+    auto [it, fresh] = space.ids.try_emplace(id.Signed(), IdSpace::Entry{&obj, &at});
+    if (!fresh) {
+        ThrowLoadError(file, at.Text(),
+                       "duplicate id " + JsonExcerpt(id) + " (also at " + it->second.place->Text() + ")");
+    }
 }
 
 SceneObject* SceneBuilder::BuildObject(const JsonValue& o, SceneObject* parent, IdSpace& space,
-                                       const std::string& file, const std::string& path) {
+                                       const std::string& file, const JsonPlace& at) {
     if (!o.IsObject())
-        ThrowLoadError(file, path, "expected an object {\"name\": ...}, got " + JsonExcerpt(o));
-    if (o.Contains("template")) return PlaceTemplate(o, parent, space, file, path);
+        ThrowLoadError(file, at.Text(), "expected an object {\"name\": ...}, got " + JsonExcerpt(o));
+    if (o.Contains("template")) return PlaceTemplate(o, parent, space, file, at);
     const JsonValue* name = o.Find("name");
     if (name && !name->IsText())
-        ThrowLoadError(file, JoinPath(path, "name"), "expected a text, got " + JsonExcerpt(*name));
+        ThrowLoadError(file, Under(at, "name"), "expected a text, got " + JsonExcerpt(*name));
     // Weighing should have refused such a load before it began; this holds whatever it missed.
     if (++objects_ > kMaxObjects) {
-        ThrowLoadError(file, path,
+        ThrowLoadError(file, at.Text(),
                        "one load may create at most " + std::to_string(kMaxObjects) + " objects" +
                            (chain_.empty() ? std::string() : " (templates: " + TemplateChain() + ")"));
     }
     SceneObject* obj = Engine::Get().CreateObject(name ? std::string(name->Text()) : "Object", parent);
     if (depth_ == 0) created_.emplace_back(obj);
     Context& ctx = *ctx_;
-    ctx.At(file, path, &space);
+    ctx.At(file, at, &space);
     for (const JsonMember& m : o.Members()) {
         const std::string_view key = m.key;
         if (key == "name" || key == "components" || key == "children") continue;
         PathScope scope(ctx, ".", key);
         if (key == "id") {
-            RegisterId(m.value, *obj, space, file, ctx.Path());
+            RegisterId(m.value, *obj, space, file, Place(&at, "id"));
         } else if (!ApplyObjectKey(key, m.value, *obj, ctx)) {
             ctx.Fail("unknown key \"" + std::string(key) + "\" (an object has " + kObjectKeys +
                      ", or is a placed template)");
         }
     }
     // Components before children, so created hooks follow the order the file is read in.
-    if (const JsonValue* comps = o.Find("components")) AddComponents(*comps, *obj, space, file, path);
+    if (const JsonValue* comps = o.Find("components")) AddComponents(*comps, *obj, space, file, at);
     if (const JsonValue* children = o.Find("children")) {
-        if (!children->IsArray())
-            ThrowLoadError(file, JoinPath(path, "children"), "expected an array of objects");
+        if (!children->IsArray()) ThrowLoadError(file, Under(at, "children"), "expected an array of objects");
         // Deep enough for any level; a deeper tree is damaged data, not a reason to overflow the stack.
         if (++depth_ > static_cast<int>(kMaxObjectDepth)) {
-            ThrowLoadError(file, JoinPath(path, "children"),
+            ThrowLoadError(file, Under(at, "children"),
                            "objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
         }
         for (size_t i = 0; i < children->Size(); ++i) {
-            BuildObject((*children)[i], obj, space, file, Indexed(path, "children", i));
+            BuildObject((*children)[i], obj, space, file, Place(&at, "children", i));
         }
         --depth_;
     }
@@ -190,47 +203,46 @@ SceneObject* SceneBuilder::BuildObject(const JsonValue& o, SceneObject* parent, 
 }
 
 void SceneBuilder::AddComponents(const JsonValue& list, SceneObject& obj, const IdSpace& space,
-                                 const std::string& file, const std::string& path) {
-    if (!list.IsArray())
-        ThrowLoadError(file, JoinPath(path, "components"), "expected an array of components");
+                                 const std::string& file, const JsonPlace& at) {
+    if (!list.IsArray()) ThrowLoadError(file, Under(at, "components"), "expected an array of components");
     for (size_t i = 0; i < list.Size(); ++i) {
         const JsonValue& c = list[i];
-        std::string cpath = Indexed(path, "components", i);
-        if (!c.IsObject()) ThrowLoadError(file, cpath, "expected a component {\"type\": \"ClassName\", ...}");
+        const JsonPlace& cat = Place(&at, "components", i);
+        if (!c.IsObject())
+            ThrowLoadError(file, cat.Text(), "expected a component {\"type\": \"ClassName\", ...}");
         const JsonValue* type = c.Find("type");
         if (!type || !type->IsText())
-            ThrowLoadError(file, cpath, "a component needs \"type\": \"ClassName\"");
+            ThrowLoadError(file, cat.Text(), "a component needs \"type\": \"ClassName\"");
         const std::string_view typeName = type->Text();
         const ClassDesc* desc = ClassRegistry::Get().Find(typeName);
         if (!desc)
-            ThrowLoadError(file, JoinPath(cpath, "type"),
+            ThrowLoadError(file, Under(cat, "type"),
                            "unknown component type \"" + std::string(typeName) + "\"");
         if (!desc->create)
-            ThrowLoadError(file, JoinPath(cpath, "type"),
+            ThrowLoadError(file, Under(cat, "type"),
                            std::string(typeName) + " cannot be created from level data");
         Component* comp = obj.AddComponent(*desc);
         if (const JsonValue* enabled = c.Find("enabled")) {
-            if (!enabled->IsBool())
-                ThrowLoadError(file, JoinPath(cpath, "enabled"), "expected true or false");
+            if (!enabled->IsBool()) ThrowLoadError(file, Under(cat, "enabled"), "expected true or false");
             comp->SetEnabled(enabled->Bool());
         }
-        pending_.push_back({comp, &c, &space, &file, std::move(cpath)});
+        pending_.push_back({comp, &c, &space, &file, &cat});
     }
 }
 
 SceneObject* SceneBuilder::PlaceTemplate(const JsonValue& o, SceneObject* parent, IdSpace& space,
-                                         const std::string& file, const std::string& path) {
+                                         const std::string& file, const JsonPlace& at) {
     const JsonValue& which = *o.Find("template");
-    const std::string tpath = JoinPath(path, "template");
     if (!which.IsText())
-        ThrowLoadError(file, tpath, "expected a template resource path, got " + JsonExcerpt(which));
+        ThrowLoadError(file, Under(at, "template"),
+                       "expected a template resource path, got " + JsonExcerpt(which));
     std::shared_ptr<const JsonTemplate> t;
     try {
         t = TemplateStore::Get().Load(std::string(which.Text()));
     } catch (const LoadError&) {
         throw;
     } catch (const Error& e) {
-        ThrowLoadError(file, tpath, e.what());
+        ThrowLoadError(file, Under(at, "template"), e.what());
     }
     keepAlive_.push_back(t);
     SceneObject* root = Expand(t->Data(), parent);
@@ -241,53 +253,54 @@ SceneObject* SceneBuilder::PlaceTemplate(const JsonValue& o, SceneObject* parent
         const std::string_view key = m.key;
         if (key == "template" || key == "overrides" || key == "ids") continue;
         if (key == "id")
-            RegisterId(m.value, *root, space, file, JoinPath(path, std::string(key)));
+            RegisterId(m.value, *root, space, file, Place(&at, key));
         else if (key == "name" || key == "tag" || key == "active" || key == "position" || key == "rotation" ||
                  key == "scale")
             rootKeys.push_back(m);
         else
             ThrowLoadError(
-                file, JoinPath(path, std::string(key)),
+                file, Under(at, key),
                 "unknown key \"" + std::string(key) + "\" (a placed template has " + kPlacementKeys + ")");
     }
     // The override only carries plain values; errors still name the placement's path.
-    ApplyOverride(JsonValue::MakeObject(rootKeys.data(), rootKeys.size()), *root, space, file, path);
+    ApplyOverride(JsonValue::MakeObject(rootKeys.data(), rootKeys.size()), *root, space, file, at);
     if (const JsonValue* ids = o.Find("ids")) {
-        const std::string ipath = JoinPath(path, "ids");
-        if (!ids->IsObject()) ThrowLoadError(file, ipath, "expected {\"child/path\": id, ...}");
+        const JsonPlace& iat = Place(&at, "ids");
+        if (!ids->IsObject()) ThrowLoadError(file, iat.Text(), "expected {\"child/path\": id, ...}");
         for (const JsonMember& m : ids->Members()) {
             const std::string childPath(m.key);
             SceneObject* child = root->FindChild(childPath);
             if (!child) {
-                ThrowLoadError(file, JoinPath(ipath, childPath),
+                ThrowLoadError(file, Under(iat, m.key),
                                "the template \"" + t->Name() + "\" has no child \"" + childPath + "\"");
             }
-            RegisterId(m.value, *child, space, file, JoinPath(ipath, childPath));
+            RegisterId(m.value, *child, space, file, Place(&iat, m.key));
         }
     }
     if (const JsonValue* overrides = o.Find("overrides")) {
-        const std::string opath = JoinPath(path, "overrides");
-        if (!overrides->IsArray()) ThrowLoadError(file, opath, "expected an array of overrides");
+        if (!overrides->IsArray())
+            ThrowLoadError(file, Under(at, "overrides"), "expected an array of overrides");
         for (size_t i = 0; i < overrides->Size(); ++i) {
-            ApplyOverride((*overrides)[i], *root, space, file, Indexed(path, "overrides", i));
+            ApplyOverride((*overrides)[i], *root, space, file, Place(&at, "overrides", i));
         }
     }
     return root;
 }
 
 void SceneBuilder::ApplyOverride(const JsonValue& ov, SceneObject& root, IdSpace& space,
-                                 const std::string& file, const std::string& path) {
-    if (!ov.IsObject()) ThrowLoadError(file, path, "expected an override {\"path\": \"Child/Name\", ...}");
+                                 const std::string& file, const JsonPlace& at) {
+    if (!ov.IsObject())
+        ThrowLoadError(file, at.Text(), "expected an override {\"path\": \"Child/Name\", ...}");
     SceneObject* target = &root;
     if (const JsonValue* p = ov.Find("path")) {
-        if (!p->IsText()) ThrowLoadError(file, JoinPath(path, "path"), "expected a child path text");
+        if (!p->IsText()) ThrowLoadError(file, Under(at, "path"), "expected a child path text");
         const std::string childPath(p->Text());
         if (!childPath.empty()) target = root.FindChild(childPath);
         if (!target)
-            ThrowLoadError(file, JoinPath(path, "path"), "the template has no child \"" + childPath + "\"");
+            ThrowLoadError(file, Under(at, "path"), "the template has no child \"" + childPath + "\"");
     }
     Context& ctx = *ctx_;
-    ctx.At(file, path, &space);
+    ctx.At(file, at, &space);
     for (const JsonMember& m : ov.Members()) {
         const std::string_view key = m.key;
         const JsonValue& v = m.value;
@@ -299,14 +312,13 @@ void SceneBuilder::ApplyOverride(const JsonValue& ov, SceneObject& root, IdSpace
             if (!v.IsArray()) ctx.Fail("expected an array of component overrides");
             for (size_t i = 0; i < v.Size(); ++i) {
                 const JsonValue& c = v[i];
-                std::string cpath = Indexed(path, "components", i);
+                const JsonPlace& cat = Place(&at, "components", i);
                 const JsonValue* type = c.Find("type");
                 if (!type || !type->IsText())
-                    ThrowLoadError(file, cpath, "an override needs \"type\": \"ClassName\"");
+                    ThrowLoadError(file, cat.Text(), "an override needs \"type\": \"ClassName\"");
                 const ClassDesc* desc = ClassRegistry::Get().Find(type->Text());
                 if (!desc)
-                    ThrowLoadError(file, JoinPath(cpath, "type"),
-                                   "unknown component type " + JsonExcerpt(*type));
+                    ThrowLoadError(file, Under(cat, "type"), "unknown component type " + JsonExcerpt(*type));
                 Component* found = nullptr;
                 for (const auto& comp : target->Components()) {
                     if (comp->Class() && comp->Class()->IsA(desc)) {
@@ -316,10 +328,10 @@ void SceneBuilder::ApplyOverride(const JsonValue& ov, SceneObject& root, IdSpace
                 }
                 if (!found) {
                     ThrowLoadError(
-                        file, cpath,
+                        file, cat.Text(),
                         "\"" + target->Name() + "\" has no " + desc->name + " component to override");
                 }
-                pending_.push_back({found, &c, &space, &file, cpath});
+                pending_.push_back({found, &c, &space, &file, &cat});
             }
         } else {
             ctx.Fail("unknown key \"" + std::string(key) + "\" (an override has " + kOverrideKeys + ")");
@@ -331,7 +343,7 @@ void SceneBuilder::Fill() {
     Context& ctx = *ctx_;
     for (const PendingFill& p : pending_) {
         if (p.data->Size() <= 1) continue;  // only "type"
-        ctx.At(*p.file, p.path, p.space);
+        ctx.At(*p.file, *p.place, p.space);
         const ClassDesc* desc = p.component->Class();
         for (const JsonMember& m : p.data->Members()) {
             const std::string_view key = m.key;

@@ -6,6 +6,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -20,11 +21,22 @@ class Component;
 class SceneObject;
 struct ClassDesc;
 
+/// A place in a file's JSON, made into text ("objects[2].components[0]") only for a message: a
+/// load passes thousands of places and names at most one.
+struct JsonPlace {
+    static constexpr std::size_t kNoIndex = static_cast<std::size_t>(-1);
+    const JsonPlace* parent = nullptr;
+    std::string_view member;       ///< a key (the whole base path for a place without parent)
+    std::size_t index = kNoIndex;  ///< "[index]" after the member, when set
+    /// The path as JoinPath would join it.
+    std::string Text() const;
+};
+
 /// The ids of one file's objects: the scene's own, or one template instance's.
 struct IdSpace {
     struct Entry {
         SceneObject* object = nullptr;
-        std::string path;  ///< where the id was given, for the duplicate message
+        const JsonPlace* place = nullptr;  ///< where the id was given, for the duplicate message
     };
     std::unordered_map<long long, Entry> ids;
     bool isTemplate = false;
@@ -36,7 +48,7 @@ struct PendingFill {
     const JsonValue* data = nullptr;  ///< the component's JSON object
     const IdSpace* space = nullptr;   ///< where its references are looked up
     const std::string* file = nullptr;
-    std::string path;  ///< JSON path of the component object
+    const JsonPlace* place = nullptr;  ///< where the component object is
 };
 
 class SceneBuilder {
@@ -75,23 +87,27 @@ class SceneBuilder {
   private:
     class Context;
     SceneObject* BuildObject(const JsonValue& o, SceneObject* parent, IdSpace& space, const std::string& file,
-                             const std::string& path);
+                             const JsonPlace& at);
     SceneObject* PlaceTemplate(const JsonValue& o, SceneObject* parent, IdSpace& space,
-                               const std::string& file, const std::string& path);
+                               const std::string& file, const JsonPlace& at);
     SceneObject* Expand(const TemplateData& data, SceneObject* parent);
     void ApplyOverride(const JsonValue& ov, SceneObject& root, IdSpace& space, const std::string& file,
-                       const std::string& path);
+                       const JsonPlace& at);
     void AddComponents(const JsonValue& list, SceneObject& obj, const IdSpace& space, const std::string& file,
-                       const std::string& path);
+                       const JsonPlace& at);
+    /// A place kept as long as the builder (objects, components and ids keep theirs).
+    const JsonPlace& Place(const JsonPlace* parent, std::string_view member,
+                           std::size_t index = JsonPlace::kNoIndex);
     [[noreturn]] static void TooHeavy(const std::string& file, const std::string& path,
                                       const LoadWeight::Result& weight);
     /// "Outer > Inner > ...": the templates being expanded, for errors.
     std::string TemplateChain() const;
     void RegisterId(const JsonValue& id, SceneObject& obj, IdSpace& space, const std::string& file,
-                    const std::string& path);
+                    const JsonPlace& at);
 
     std::unique_ptr<Context> ctx_;
     std::deque<IdSpace> spaces_;                                  // stable addresses
+    std::deque<JsonPlace> places_;                                // stable addresses
     std::deque<std::string> files_;                               // template file names, stable
     std::vector<std::shared_ptr<const JsonTemplate>> keepAlive_;  // their JSON outlives Fill
     std::vector<std::string> expanding_;                          // template cycle guard
