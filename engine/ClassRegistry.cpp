@@ -87,12 +87,13 @@ ClassDesc& ClassRegistry::Add(std::unique_ptr<ClassDesc> desc) {
     }
     ClassDesc& d = *desc;
     classes_[name] = std::move(desc);
+    byName_.emplace(d.name, &d);
     return d;
 }
 
 const ClassDesc* ClassRegistry::Find(std::string_view name) const {
-    auto it = classes_.find(name);
-    return it == classes_.end() ? nullptr : it->second.get();
+    const auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : it->second;
 }
 
 std::vector<const ClassDesc*> ClassRegistry::All() const {

@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Arg.h"
@@ -301,6 +302,8 @@ class ClassRegistry {
   private:
     ClassDesc& Add(std::unique_ptr<ClassDesc> desc);
     std::map<std::string, std::unique_ptr<ClassDesc>, std::less<>> classes_;
+    // The level loader asks by name for every component and reference it reads.
+    std::unordered_map<std::string_view, const ClassDesc*> byName_;
     std::set<std::string> modules_;
 };
 

@@ -90,8 +90,15 @@ void ReadFloats(const JsonValue& v, float* out, size_t minCount, size_t maxCount
                 LoadContext& ctx) {
     if (!v.IsArray() || v.Size() < minCount || v.Size() > maxCount) FailType(ctx, what, v);
     for (size_t i = 0; i < v.Size(); ++i) {
+        const JsonValue& item = v[i];
+        const double d = item.Double();
+        // The item's place joins the path only for an error, which ReadFloat then names.
+        if (item.IsNumber() && std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max())) {
+            out[i] = static_cast<float>(d);
+            continue;
+        }
         PathScope scope(ctx, i);
-        out[i] = ReadFloat(v[i], ctx);
+        out[i] = ReadFloat(item, ctx);
     }
 }
 

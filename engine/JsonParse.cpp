@@ -1,8 +1,10 @@
 #include "engine/JsonParse.h"
 
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <clocale>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -32,6 +34,15 @@ constexpr auto kClass = [] {
     return c;
 }();
 
+// Eight bytes in one word (the loads are little-endian on every target the game builds for, so
+// the lowest flagged byte comes first).
+constexpr std::uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
+static_assert(std::endian::native == std::endian::little);
+// The high bit of each byte of `x` that is zero, exactly: no carry crosses a byte.
+constexpr std::uint64_t ZeroBytes(std::uint64_t x) {
+    return ~(((x & ~kHigh) + ~kHigh) | x) & kHigh;
+}
+
 class Reader {
   public:
     Reader(std::string_view text, JsonDocument& doc)
@@ -46,8 +57,30 @@ class Reader {
     }
 
   private:
+    // The scans keep the place in a local: a byte read through the member could alias the
+    // member itself, which would make the compiler store and reload it for every byte.
     void SkipSpace() {
-        while (at_ < end_ && (kClass[*at_] & kSpace)) ++at_;
+        const unsigned char* p = at_;
+        while (p < end_ && (kClass[*p] & kSpace)) ++p;
+        at_ = p;
+    }
+
+    // Past the plain run of a text (see kPlainText), eight bytes at a time while they last.
+    void SkipPlainText() {
+        const unsigned char* p = at_;
+        while (end_ - p >= 8) {
+            std::uint64_t x;
+            std::memcpy(&x, p, 8);
+            const std::uint64_t stop = ZeroBytes(x ^ (kOnes * '"')) | ZeroBytes(x ^ (kOnes * '\\')) |
+                                       ZeroBytes(x & (kOnes * 0xE0)) | (x & kHigh);
+            if (stop) {
+                at_ = p + (std::countr_zero(stop) >> 3);
+                return;
+            }
+            p += 8;
+        }
+        while (p < end_ && (kClass[*p] & kPlainText)) ++p;
+        at_ = p;
     }
 
     bool Literal(const char* word, std::size_t size) {
@@ -178,7 +211,7 @@ class Reader {
     bool String(std::string_view& out) {
         const unsigned char* first = ++at_;
         while (true) {
-            while (at_ < end_ && (kClass[*at_] & kPlainText)) ++at_;
+            SkipPlainText();
             if (at_ == end_ || *at_ < 0x20) return false;
             if (*at_ == '"') {
                 out = {reinterpret_cast<const char*>(first), static_cast<std::size_t>(at_ - first)};
@@ -200,7 +233,7 @@ class Reader {
     bool Decode(std::string& into) {
         while (true) {
             const unsigned char* run = at_;
-            while (at_ < end_ && (kClass[*at_] & kPlainText)) ++at_;
+            SkipPlainText();
             into.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(at_ - run));
             if (at_ == end_ || *at_ < 0x20) return false;
             if (*at_ == '"') {
@@ -284,12 +317,14 @@ class Reader {
 
     bool Digits(std::uint64_t& mantissa, int& digits) {
         const unsigned char* first = at_;
-        while (at_ < end_ && *at_ >= '0' && *at_ <= '9') {
-            if (digits < 19) mantissa = mantissa * 10 + (*at_ - '0');
+        const unsigned char* p = at_;
+        while (p < end_ && *p >= '0' && *p <= '9') {
+            if (digits < 19) mantissa = mantissa * 10 + (*p - '0');
             ++digits;
-            ++at_;
+            ++p;
         }
-        return at_ > first;
+        at_ = p;
+        return p > first;
     }
 
     bool Number(JsonValue& out) {
