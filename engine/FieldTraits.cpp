@@ -11,12 +11,12 @@
 
 namespace qv {
 
-PathScope::PathScope(LoadContext& ctx, std::size_t index) : ctx_(ctx) {
+void LoadContext::PushIndex(std::size_t index) {
     char text[24];
     text[0] = '[';
     char* end = std::to_chars(text + 1, text + sizeof text - 1, index).ptr;
     *end++ = ']';
-    ctx_.PushPath(std::string_view(text, static_cast<std::size_t>(end - text)), {});
+    PushPath(std::string_view(text, static_cast<std::size_t>(end - text)), {});
 }
 
 namespace detail {

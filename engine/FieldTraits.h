@@ -55,8 +55,11 @@ class LoadContext {
     /// Throws qv::Error naming the file, the current JSON path and `cause`.
     [[noreturn]] virtual void Fail(const std::string& cause) = 0;
     /// A JSON path segment ("[3]", ".gravity") for error messages, given in two parts that are
-    /// joined (".", "gravity"), so a key needs no text of its own.
+    /// joined (".", "gravity"), so a key needs no text of its own. The texts must outlive the
+    /// segment: a context may keep the views and join them only for an error.
     virtual void PushPath(std::string_view segment, std::string_view more) = 0;
+    /// The segment "[index]"; by default formatted and pushed as a text.
+    virtual void PushIndex(std::size_t index);
     virtual void PopPath() = 0;
 };
 
@@ -66,7 +69,7 @@ class PathScope {
         ctx_.PushPath(segment, more);
     }
     /// The segment "[index]".
-    PathScope(LoadContext& ctx, std::size_t index);
+    PathScope(LoadContext& ctx, std::size_t index) : ctx_(ctx) { ctx_.PushIndex(index); }
     ~PathScope() { ctx_.PopPath(); }
     PathScope(const PathScope&) = delete;
     PathScope& operator=(const PathScope&) = delete;

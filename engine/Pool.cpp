@@ -45,7 +45,7 @@ BlockPool& BlockPool::Tokens() {
 void* BlockPool::Take(std::size_t size) {
     if (!kPooled || size > kLargest) return ::operator new(size);
     const std::size_t cls = (size + kStep - 1) / kStep;
-    std::lock_guard lock(mutex_);
+    Lock lock(busy_);
     if (!free_[cls]) Carve(cls);
     Block* b = free_[cls];
     free_[cls] = b->next;
@@ -56,7 +56,7 @@ void BlockPool::Give(void* p, std::size_t size) noexcept {
     if (!p) return;
     if (!kPooled || size > kLargest) return ::operator delete(p);
     const std::size_t cls = (size + kStep - 1) / kStep;
-    std::lock_guard lock(mutex_);
+    Lock lock(busy_);
     auto* b = static_cast<Block*>(p);
     b->next = free_[cls];
     free_[cls] = b;

@@ -4,8 +4,9 @@
 /// other, so passes over many of them (the frame step, the sequence resumes) read memory in
 /// order instead of hopping over everything else allocated in between. Under the address
 /// sanitizer every block is a plain allocation, so it still sees each object's own bounds.
+#include <atomic>
 #include <cstddef>
-#include <mutex>
+#include <thread>
 
 namespace qv {
 
@@ -27,7 +28,21 @@ class BlockPool {
         Block* next;
     };
     void Carve(std::size_t sizeClass);
-    std::mutex mutex_;  // made and freed on the frame loop, but a stray thread stays safe
+    // Made and freed on the frame loop, but a stray thread stays safe. A flag, not a mutex:
+    // the lock is all but never contended, and a level load takes it thousands of times.
+    class Lock {
+      public:
+        explicit Lock(std::atomic_flag& flag) : flag_(flag) {
+            while (flag_.test_and_set(std::memory_order_acquire)) std::this_thread::yield();
+        }
+        ~Lock() { flag_.clear(std::memory_order_release); }
+        Lock(const Lock&) = delete;
+        Lock& operator=(const Lock&) = delete;
+
+      private:
+        std::atomic_flag& flag_;
+    };
+    std::atomic_flag busy_;
     Block* free_[kLargest / kStep + 1] = {};
 };
 

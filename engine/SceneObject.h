@@ -148,6 +148,8 @@ class SceneObject final : public EngineObject {
     }
     /// Adds a component of a registered class by its description (level data path).
     Component* AddComponent(const ClassDesc& desc, bool runCreatedHook = true);
+    /// Room for `count` more components, for a loader that knows how many come.
+    void ReserveComponents(std::size_t count) { components_.reserve(components_.size() + count); }
 
     /// Marked by Engine::Destroy; destroyed at the end of the frame.
     bool IsDestroyPending() const { return destroyPending_; }

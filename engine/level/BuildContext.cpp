@@ -12,23 +12,32 @@ void SceneBuilder::Context::Fail(const std::string& cause) {
 }
 
 std::string SceneBuilder::Context::Path() const {
+    std::string pushed;
+    for (const Segment& s : segments_) {
+        if (s.index == JsonPlace::kNoIndex) {
+            pushed += s.text;
+            pushed += s.more;
+        } else {
+            pushed += detail::IndexSegment(s.index);
+        }
+    }
     std::string path = place_ ? place_->Text() : std::string();
-    std::string_view more = path_;
+    std::string_view more = pushed;
     if (path.empty() && !more.empty() && more.front() == '.') more.remove_prefix(1);
     path += more;
     return path;
 }
 
 void SceneBuilder::Context::PushPath(std::string_view segment, std::string_view more) {
-    marks_.push_back(path_.size());
-    path_ += segment;
-    path_ += more;
+    segments_.push_back({segment, more});
+}
+
+void SceneBuilder::Context::PushIndex(std::size_t index) {
+    segments_.push_back({{}, {}, index});
 }
 
 void SceneBuilder::Context::PopPath() {
-    if (marks_.empty()) return;
-    path_.resize(marks_.back());
-    marks_.pop_back();
+    if (!segments_.empty()) segments_.pop_back();
 }
 
 SceneObject* SceneBuilder::Context::Lookup(const JsonValue& ref, bool allowComponent) {

@@ -17,8 +17,7 @@ class SceneBuilder::Context final : public LoadContext {
     void At(const std::string& file, const JsonPlace& place, const IdSpace* space) {
         file_ = &file;
         place_ = &place;
-        path_.clear();
-        marks_.clear();
+        segments_.clear();
         space_ = space;
     }
     const std::string& File() const { return *file_; }
@@ -32,6 +31,7 @@ class SceneBuilder::Context final : public LoadContext {
     std::shared_ptr<const void> ResolveAsset(const std::string& kind, const JsonValue& value) override;
     [[noreturn]] void Fail(const std::string& cause) override;
     void PushPath(std::string_view segment, std::string_view more) override;
+    void PushIndex(std::size_t index) override;
     void PopPath() override;
 
   private:
@@ -41,8 +41,12 @@ class SceneBuilder::Context final : public LoadContext {
     SceneBuilder& builder_;
     const std::string* file_ = nullptr;
     const JsonPlace* place_ = nullptr;
-    std::string path_;  // the segments pushed under the place
-    std::vector<size_t> marks_;
+    // The segments pushed under the place, kept as views and joined only for an error.
+    struct Segment {
+        std::string_view text, more;
+        std::size_t index = JsonPlace::kNoIndex;
+    };
+    std::vector<Segment> segments_;
     const IdSpace* space_ = nullptr;
 };
 

@@ -205,6 +205,7 @@ SceneObject* SceneBuilder::BuildObject(const JsonValue& o, SceneObject* parent, 
 void SceneBuilder::AddComponents(const JsonValue& list, SceneObject& obj, const IdSpace& space,
                                  const std::string& file, const JsonPlace& at) {
     if (!list.IsArray()) ThrowLoadError(file, Under(at, "components"), "expected an array of components");
+    obj.ReserveComponents(list.Size());
     for (size_t i = 0; i < list.Size(); ++i) {
         const JsonValue& c = list[i];
         const JsonPlace& cat = Place(&at, "components", i);
