@@ -111,8 +111,11 @@ const JsonValue* JsonValue::Find(std::string_view key) const {
                                  [](const JsonMember& m, std::string_view k) { return m.key < k; });
         return first != last && first->key == key ? &first->value : nullptr;
     }
+    // Sizes and first bytes settle most members without a call to compare the rest.
     for (; first != last; ++first) {
-        if (first->key == key) return &first->value;
+        const std::string_view k = first->key;
+        if (k.size() == key.size() && (k.empty() || (k.front() == key.front() && k == key)))
+            return &first->value;
     }
     return nullptr;
 }

@@ -34,6 +34,17 @@ constexpr auto kClass = [] {
     return c;
 }();
 
+// Key order and equality as std::string compares them, with the first byte settled inline:
+// most keys differ there.
+bool KeyBefore(std::string_view a, std::string_view b) {
+    if (!a.empty() && !b.empty() && a.front() != b.front())
+        return static_cast<unsigned char>(a.front()) < static_cast<unsigned char>(b.front());
+    return a < b;
+}
+bool SameKey(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && (a.empty() || (a.front() == b.front() && a == b));
+}
+
 // Eight bytes in one word (the loads are little-endian on every target the game builds for, so
 // the lowest flagged byte comes first).
 constexpr std::uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
@@ -61,7 +72,22 @@ class Reader {
     // member itself, which would make the compiler store and reload it for every byte.
     void SkipSpace() {
         const unsigned char* p = at_;
-        while (p < end_ && (kClass[*p] & kSpace)) ++p;
+        while (p < end_ && (kClass[*p] & kSpace)) {
+            ++p;
+            // Indentation: the spaces after a line break go eight at a time.
+            if (p[-1] == '\n') {
+                while (end_ - p >= 8) {
+                    std::uint64_t x;
+                    std::memcpy(&x, p, 8);
+                    const std::uint64_t other = ~ZeroBytes(x ^ (kOnes * ' ')) & kHigh;
+                    if (other) {
+                        p += std::countr_zero(other) >> 3;
+                        break;
+                    }
+                    p += 8;
+                }
+            }
+        }
         at_ = p;
     }
 
@@ -154,7 +180,7 @@ class Reader {
         for (auto it = begin + 1; it < members_.end(); ++it) {
             JsonMember m = *it;
             auto hole = it;
-            while (hole > begin && m.key < (hole - 1)->key) {
+            while (hole > begin && KeyBefore(m.key, (hole - 1)->key)) {
                 *hole = *(hole - 1);
                 --hole;
             }
@@ -162,7 +188,7 @@ class Reader {
         }
         std::size_t count = 0;
         for (auto it = begin; it < members_.end(); ++it) {
-            if (it + 1 < members_.end() && (it + 1)->key == it->key) continue;  // a later one wins
+            if (it + 1 < members_.end() && SameKey((it + 1)->key, it->key)) continue;  // a later one wins
             *(begin + static_cast<std::ptrdiff_t>(count++)) = *it;
         }
         JsonMember* members = doc_.Members(count);
