@@ -6,52 +6,6 @@
 
 namespace qv {
 
-JsonValue JsonValue::MakeBool(bool b) {
-    JsonValue v;
-    v.kind_ = Kind::Bool;
-    v.bool_ = b;
-    return v;
-}
-JsonValue JsonValue::MakeUnsigned(std::uint64_t u) {
-    JsonValue v;
-    v.kind_ = Kind::Unsigned;
-    v.unsigned_ = u;
-    return v;
-}
-JsonValue JsonValue::MakeSigned(std::int64_t i) {
-    JsonValue v;
-    v.kind_ = Kind::Signed;
-    v.signed_ = i;
-    return v;
-}
-JsonValue JsonValue::MakeFloat(double d) {
-    JsonValue v;
-    v.kind_ = Kind::Float;
-    v.float_ = d;
-    return v;
-}
-JsonValue JsonValue::MakeText(std::string_view text) {
-    JsonValue v;
-    v.kind_ = Kind::Text;
-    v.size_ = static_cast<std::uint32_t>(text.size());
-    v.text_ = text.data();
-    return v;
-}
-JsonValue JsonValue::MakeArray(const JsonValue* items, std::size_t count) {
-    JsonValue v;
-    v.kind_ = Kind::Array;
-    v.size_ = static_cast<std::uint32_t>(count);
-    v.items_ = items;
-    return v;
-}
-JsonValue JsonValue::MakeObject(const JsonMember* members, std::size_t count) {
-    JsonValue v;
-    v.kind_ = Kind::Object;
-    v.size_ = static_cast<std::uint32_t>(count);
-    v.members_ = members;
-    return v;
-}
-
 double JsonValue::Double() const {
     switch (kind_) {
         case Kind::Unsigned:
@@ -121,14 +75,15 @@ const JsonValue* JsonValue::Find(std::string_view key) const {
 }
 
 void* JsonDocument::Take(std::size_t bytes, std::size_t align) {
-    std::size_t pad = (align - reinterpret_cast<std::uintptr_t>(at_) % align) % align;
+    // Alignments are powers of two: the padding is a mask, not a division.
+    std::size_t pad = (0 - reinterpret_cast<std::uintptr_t>(at_)) & (align - 1);
     if (!at_ || pad + bytes > left_) {
         const std::size_t size = std::max(nextBlock_, bytes + align);
         blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(size));
         at_ = blocks_.back().get();
         left_ = size;
         nextBlock_ = std::min<std::size_t>(size * 2, std::size_t{1} << 22);
-        pad = (align - reinterpret_cast<std::uintptr_t>(at_) % align) % align;
+        pad = (0 - reinterpret_cast<std::uintptr_t>(at_)) & (align - 1);
     }
     std::byte* p = at_ + pad;
     at_ = p + bytes;

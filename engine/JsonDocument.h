@@ -27,13 +27,41 @@ class JsonValue {
     enum class Kind : std::uint8_t { Null, Bool, Unsigned, Signed, Float, Text, Array, Object };
 
     JsonValue() : unsigned_(0) {}
-    static JsonValue MakeBool(bool b);
-    static JsonValue MakeUnsigned(std::uint64_t u);
-    static JsonValue MakeSigned(std::int64_t i);
-    static JsonValue MakeFloat(double d);
-    static JsonValue MakeText(std::string_view text);
-    static JsonValue MakeArray(const JsonValue* items, std::size_t count);
-    static JsonValue MakeObject(const JsonMember* members, std::size_t count);
+    static JsonValue MakeBool(bool b) {
+        JsonValue v(Kind::Bool, 0);
+        v.bool_ = b;
+        return v;
+    }
+    static JsonValue MakeUnsigned(std::uint64_t u) {
+        JsonValue v(Kind::Unsigned, 0);
+        v.unsigned_ = u;
+        return v;
+    }
+    static JsonValue MakeSigned(std::int64_t i) {
+        JsonValue v(Kind::Signed, 0);
+        v.signed_ = i;
+        return v;
+    }
+    static JsonValue MakeFloat(double d) {
+        JsonValue v(Kind::Float, 0);
+        v.float_ = d;
+        return v;
+    }
+    static JsonValue MakeText(std::string_view text) {
+        JsonValue v(Kind::Text, text.size());
+        v.text_ = text.data();
+        return v;
+    }
+    static JsonValue MakeArray(const JsonValue* items, std::size_t count) {
+        JsonValue v(Kind::Array, count);
+        v.items_ = items;
+        return v;
+    }
+    static JsonValue MakeObject(const JsonMember* members, std::size_t count) {
+        JsonValue v(Kind::Object, count);
+        v.members_ = members;
+        return v;
+    }
 
     Kind GetKind() const { return kind_; }
     bool IsNull() const { return kind_ == Kind::Null; }
@@ -67,6 +95,9 @@ class JsonValue {
     bool Contains(std::string_view key) const { return Find(key) != nullptr; }
 
   private:
+    JsonValue(Kind kind, std::size_t size)
+        : kind_(kind), size_(static_cast<std::uint32_t>(size)), unsigned_(0) {}
+
     Kind kind_ = Kind::Null;
     std::uint32_t size_ = 0;
     union {
