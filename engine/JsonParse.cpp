@@ -115,6 +115,29 @@ class Reader {
         return true;
     }
 
+    // Most values are a text or a number: read in place, without the call that could nest. True
+    // when read; false when it is something else or broken, for Value to read or refuse.
+    bool Scalar(JsonValue& out) {
+        if (at_ == end_) return false;
+        const unsigned char c = *at_;
+        if (c == '"') {
+            const unsigned char* start = at_;
+            std::string_view text;
+            if (String(text)) {
+                out = JsonValue::MakeText(text);
+                return true;
+            }
+            at_ = start;
+            return false;
+        }
+        if ((c >= '0' && c <= '9') || c == '-') {
+            const unsigned char* start = at_;
+            if (Number(out)) return true;
+            at_ = start;
+        }
+        return false;
+    }
+
     bool Value(JsonValue& out, std::size_t depth) {
         if (at_ == end_) return false;
         switch (*at_) {
@@ -164,7 +187,7 @@ class Reader {
             ++at_;
             SkipSpace();
             JsonValue value;  // read apart: the stack may move while it is read
-            if (!Value(value, depth)) return false;
+            if (!Scalar(value) && !Value(value, depth)) return false;
             members_.push_back({key, value});
             SkipSpace();
             if (at_ == end_) return false;
@@ -212,7 +235,7 @@ class Reader {
         const std::size_t first = pending_.size();
         while (true) {
             JsonValue item;  // read apart: the stack may move while it is read
-            if (!Value(item, depth)) return false;
+            if (!Scalar(item) && !Value(item, depth)) return false;
             pending_.push_back(item);
             SkipSpace();
             if (at_ == end_) return false;
