@@ -257,7 +257,8 @@ class Reader {
 
     // At the opening quote. A text without escapes is a view of the document's own bytes; one
     // with them is decoded into the document.
-    bool String(std::string_view& out) {
+    // Inlined: a scene has thousands of texts, and the call costs more than most of them.
+    [[gnu::always_inline]] bool String(std::string_view& out) {
         const unsigned char* first = ++at_;
         while (true) {
             SkipPlainText();
