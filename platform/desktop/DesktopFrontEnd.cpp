@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -161,6 +162,9 @@ void SdlFrontEnd::Open() {
     // Asked before SDL looks, so its probing of absent servers prints nothing.
     if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER"))
         throw NoDisplay("no X11 or Wayland display");
+    // The renderer's fonts, meshes and noise need no GL: they are made while SDL opens the
+    // display, the window and its context, which the renderer then waits for.
+    std::future<GlRendererParts> parts = std::async(std::launch::async, GlRendererParts::Make);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw NoDisplay(SDL_GetError());
     // Without a display SDL falls back to drivers that draw nowhere; a player would see nothing,
     // so those count as no display unless SDL_VIDEODRIVER asks for them by name.
@@ -198,7 +202,7 @@ void SdlFrontEnd::Open() {
     }
     if (options_.vsync && SDL_GL_SetSwapInterval(1) != 0) Log("No vsync on this display");
     if (!options_.vsync) SDL_GL_SetSwapInterval(0);
-    renderer_ = std::make_unique<GlRenderer>();
+    renderer_ = std::make_unique<GlRenderer>(parts.get());
     renderer_->SetShowDebugLines(options_.debugLines);
     audio_ = std::make_unique<MixerAudio>();
     // Decoding a level's music takes longer than drawing its first picture: it comes after.

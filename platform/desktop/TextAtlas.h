@@ -46,6 +46,8 @@ class TextAtlas {
     ~TextAtlas();
     TextAtlas(const TextAtlas&) = delete;
     TextAtlas& operator=(const TextAtlas&) = delete;
+    /// Made on one thread and handed to the renderer on another; the faces go with it.
+    TextAtlas(TextAtlas&&) noexcept = default;
 
     /// Lays `text` (UTF-8; "\n" breaks lines; long lines wrap at a space, or anywhere in Chinese)
     /// out in `rect` at `pixels` line size, aligned as `anchor` says.
