@@ -24,6 +24,7 @@
 #include "platform/StepBank.h"
 #include "platform/desktop/GlRenderer.h"
 #include "platform/desktop/InputMapper.h"
+#include "platform/desktop/MediaLibraries.h"
 #include "platform/desktop/MixerAudio.h"
 
 namespace qv::desktop {
@@ -162,9 +163,11 @@ void SdlFrontEnd::Open() {
     // Asked before SDL looks, so its probing of absent servers prints nothing.
     if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER"))
         throw NoDisplay("no X11 or Wayland display");
-    // The renderer's fonts, meshes and noise need no GL: they are made while SDL opens the
-    // display, the window and its context, which the renderer then waits for.
+    // The renderer's fonts, meshes and noise need no GL, and the sound and picture libraries
+    // nothing of the window: all are made ready while SDL opens the display, the window and
+    // its context.
     std::future<GlRendererParts> parts = std::async(std::launch::async, GlRendererParts::Make);
+    StartOpeningMediaLibraries();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw NoDisplay(SDL_GetError());
     // Without a display SDL falls back to drivers that draw nowhere; a player would see nothing,
     // so those count as no display unless SDL_VIDEODRIVER asks for them by name.

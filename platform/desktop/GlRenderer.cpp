@@ -1,7 +1,6 @@
 #include "platform/desktop/GlRenderer.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +17,7 @@
 #include "platform/ScreenCapture.h"
 #include "platform/desktop/Backdrop.h"
 #include "platform/desktop/BlobShadows.h"
+#include "platform/desktop/MediaLibraries.h"
 #include "platform/desktop/NoiseTexture.h"
 #include "platform/desktop/Primitives.h"
 #include "platform/desktop/ShaderSources.h"
@@ -628,7 +628,8 @@ GLuint GlRenderer::PictureTexture(const std::string& path) {
         Log(std::string("Picture ") + path + " is not drawn: " + e.what());
     }
     if (!where.empty()) {
-        SDL_Surface* s = IMG_Load(where.c_str());
+        const ImageLibrary* image = Image();
+        SDL_Surface* s = image ? image->IMG_Load(where.c_str()) : nullptr;
         SDL_Surface* rgba = s ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
         if (s) SDL_FreeSurface(s);
         if (!rgba) {

@@ -15,6 +15,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "platform/desktop/MediaLibraries.h"
 
 namespace qv::desktop {
 
@@ -90,6 +91,7 @@ class MixerAudio final : public AudioBackend {
     void ApplySpace(int channel);
     static void PostMix(void* self, Uint8* stream, int bytes);
 
+    const MixerLibrary* mix_;  ///< null: SDL2_mixer does not open, and the game runs silent
     bool open_ = false;
     bool ownsAudio_ = false;
     std::map<std::string, Mix_Chunk*> chunks_;  ///< nullptr: the file did not load (logged once)
