@@ -116,6 +116,7 @@ class SdlFrontEnd final : public DesktopFrontEnd {
     InputMapper mapper_;
     bool storedFullscreen_ = false;  ///< the stored fullscreen setting as last applied
     bool videoInit_ = false;
+    bool audioOpened_ = false;  ///< the mixer's device was opened (or found missing)
     Uint64 lastTick_ = 0;
     StepBank bank_;
     bool focusPaused_ = false;
@@ -163,11 +164,9 @@ void SdlFrontEnd::Open() {
     // Asked before SDL looks, so its probing of absent servers prints nothing.
     if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER"))
         throw NoDisplay("no X11 or Wayland display");
-    // The renderer's fonts, meshes and noise need no GL, and the sound and picture libraries
-    // nothing of the window: all are made ready while SDL opens the display, the window and
-    // its context.
+    // The renderer's fonts, meshes and noise need no GL: they are made while SDL opens the
+    // display, the window and its context, which the renderer then waits for.
     std::future<GlRendererParts> parts = std::async(std::launch::async, GlRendererParts::Make);
-    StartOpeningMediaLibraries();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw NoDisplay(SDL_GetError());
     // Without a display SDL falls back to drivers that draw nowhere; a player would see nothing,
     // so those count as no display unless SDL_VIDEODRIVER asks for them by name.
@@ -207,8 +206,9 @@ void SdlFrontEnd::Open() {
     if (!options_.vsync) SDL_GL_SetSwapInterval(0);
     renderer_ = std::make_unique<GlRenderer>(parts.get());
     renderer_->SetShowDebugLines(options_.debugLines);
-    audio_ = std::make_unique<MixerAudio>();
-    // Decoding a level's music takes longer than drawing its first picture: it comes after.
+    // The sound library and the device open after the first picture, and decoding a level's
+    // music takes longer than drawing it: the voices asked for meanwhile wait.
+    audio_ = std::make_unique<MixerAudio>(MixerAudio::Later{});
     audio_->HoldStarts(true);
     musicVolume_ = settings_->MusicVolume();
     effectsVolume_ = settings_->EffectsVolume();
@@ -243,6 +243,10 @@ void SdlFrontEnd::SyncSizes() {
 bool SdlFrontEnd::PollInput(InputQueue& queue) {
     frameStart_ = SDL_GetPerformanceCounter();
     if (PollHook()) PollHook()(bank_.Taken());
+    if (!audioOpened_ && SoundAndPicturesOpened()) {
+        audio_->OpenDevice();
+        audioOpened_ = true;
+    }
     FollowSettings();
     SyncSizes();
     bool running = true;
@@ -316,8 +320,9 @@ void SdlFrontEnd::Present() {
         frameTimes_.push_back({bank_.Taken(), stepsSincePicture_, ms, shownAt});
         stepsSincePicture_ = 0;
     }
-    // The voices held for the first picture start once it is on screen.
+    // The voices held for the first picture start once it is on screen and the device is open.
     audio_->HoldStarts(false);
+    StartOpeningSoundAndPictures();
 }
 
 void SdlFrontEnd::WriteFrameTimes(const std::string& file) const {

@@ -1,8 +1,9 @@
 #include "platform/desktop/MediaLibraries.h"
 
+#include <atomic>
+#include <chrono>
 #include <future>
 #include <mutex>
-#include <string>
 
 #include "engine/Log.h"
 
@@ -19,24 +20,13 @@ struct Opened {
     std::string problem;  ///< empty: every function was found
 };
 
-struct Libraries {
-    Opened<MixerLibrary> mixer;
-    Opened<ImageLibrary> image;
-};
-
 #ifdef __EMSCRIPTEN__
-Libraries Open() {
-    Libraries l;
-#define QV_TAKE(name) l.mixer.table.name = &::name;
-    QV_MIXER_FUNCTIONS(QV_TAKE)
-#undef QV_TAKE
-#define QV_TAKE(name) l.image.table.name = &::name;
-    QV_IMAGE_FUNCTIONS(QV_TAKE)
-#undef QV_TAKE
-    return l;
+void* OpenLibrary(const char*, std::string&) {
+    return nullptr;
 }
+#define QV_TAKE(name) o.table.name = &::name;
 #else
-/// Never closed: sounds and pictures from it live until the process ends.
+/// Never closed: fonts, sounds and pictures from it live until the process ends.
 void* OpenLibrary(const char* soname, std::string& problem) {
     void* library = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
     if (!library) {
@@ -52,39 +42,49 @@ void Find(void* library, const char* name, Entry& entry, std::string& problem) {
     entry = reinterpret_cast<Entry>(dlsym(library, name));
     if (!entry) problem = std::string(name) + " is missing from its library";
 }
-
-Libraries Open() {
-    Libraries l;
-    void* mixer = OpenLibrary("libSDL2_mixer-2.0.so.0", l.mixer.problem);
-#define QV_FIND(name) Find(mixer, #name, l.mixer.table.name, l.mixer.problem);
-    QV_MIXER_FUNCTIONS(QV_FIND)
-#undef QV_FIND
-    void* image = OpenLibrary("libSDL2_image-2.0.so.0", l.image.problem);
-#define QV_FIND(name) Find(image, #name, l.image.table.name, l.image.problem);
-    QV_IMAGE_FUNCTIONS(QV_FIND)
-#undef QV_FIND
-    return l;
-}
+#define QV_TAKE(name) Find(library, #name, o.table.name, o.problem);
 #endif
 
-std::mutex& OpeningMutex() {
-    static std::mutex m;
-    return m;
+Opened<TtfLibrary> OpenTtf() {
+    Opened<TtfLibrary> o;
+    [[maybe_unused]] void* library = OpenLibrary("libSDL2_ttf-2.0.so.0", o.problem);
+    QV_TTF_FUNCTIONS(QV_TAKE)
+    return o;
 }
 
-std::shared_future<Libraries>& Opening() {
-    static std::shared_future<Libraries> opening;
+Opened<MixerLibrary> OpenMixer() {
+    Opened<MixerLibrary> o;
+    [[maybe_unused]] void* library = OpenLibrary("libSDL2_mixer-2.0.so.0", o.problem);
+    QV_MIXER_FUNCTIONS(QV_TAKE)
+    return o;
+}
+
+Opened<ImageLibrary> OpenImage() {
+    Opened<ImageLibrary> o;
+    [[maybe_unused]] void* library = OpenLibrary("libSDL2_image-2.0.so.0", o.problem);
+    QV_IMAGE_FUNCTIONS(QV_TAKE)
+    return o;
+}
+#undef QV_TAKE
+
+struct SoundAndPictures {
+    Opened<MixerLibrary> mixer;
+    Opened<ImageLibrary> image;
+};
+
+std::shared_future<SoundAndPictures>& Opening() {
+    static std::shared_future<SoundAndPictures> opening;  // its end is waited for at exit
     return opening;
 }
 
-const Libraries& Wait() {
-    StartOpeningMediaLibraries();
-    std::shared_future<Libraries> opening;
-    {
-        const std::lock_guard<std::mutex> lock(OpeningMutex());
-        opening = Opening();
-    }
-    return opening.get();
+std::atomic<bool>& Started() {
+    static std::atomic<bool> started{false};
+    return started;
+}
+
+const SoundAndPictures& Wait() {
+    StartOpeningSoundAndPictures();
+    return Opening().get();
 }
 
 template <typename Table>
@@ -96,9 +96,28 @@ const Table* Usable(const Opened<Table>& opened, const char* without, std::once_
 
 }  // namespace
 
-void StartOpeningMediaLibraries() {
-    const std::lock_guard<std::mutex> lock(OpeningMutex());
-    if (!Opening().valid()) Opening() = std::async(std::launch::async, Open).share();
+const TtfLibrary* Ttf(std::string& why) {
+    static const Opened<TtfLibrary> opened = OpenTtf();
+    why = opened.problem;
+    return why.empty() ? &opened.table : nullptr;
+}
+
+void StartOpeningSoundAndPictures() {
+    static std::once_flag started;
+    std::call_once(started, [] {
+#ifdef __EMSCRIPTEN__
+        constexpr std::launch kHow = std::launch::deferred;  // the page runs one thread; linked anyway
+#else
+        constexpr std::launch kHow = std::launch::async;
+#endif
+        Opening() = std::async(kHow, [] { return SoundAndPictures{OpenMixer(), OpenImage()}; });
+        Started().store(true, std::memory_order_release);
+    });
+}
+
+bool SoundAndPicturesOpened() {
+    return Started().load(std::memory_order_acquire) &&
+           Opening().wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
 const MixerLibrary* Mixer() {

@@ -12,7 +12,20 @@
 
 namespace qv::desktop {
 
-MixerAudio::MixerAudio() : mix_(Mixer()) {
+MixerAudio::MixerAudio() {
+    OpenDevice();
+}
+
+void MixerAudio::OpenDevice() {
+    if (tried_) return;
+    tried_ = true;
+    OpenLibraryAndDevice();
+    if (!open_) held_.clear();
+    if (!holding_) StartWaiting();
+}
+
+void MixerAudio::OpenLibraryAndDevice() {
+    mix_ = Mixer();
     if (!mix_) return;  // why is logged
     if (!SDL_WasInit(SDL_INIT_AUDIO)) {
         // Without sound cards ALSA prints a screenful while failing; sound servers may still be
@@ -128,16 +141,16 @@ void MixerAudio::ApplySpace(int channel) {
     const Vec3 d = p.position - listener_;
     const float pan = std::clamp(d.x / 12.0f, -1.0f, 1.0f) * blend;
     mix_->Mix_SetPanning(channel, static_cast<Uint8>(255 * std::min(1.0f, 1 - pan)),
-                   static_cast<Uint8>(255 * std::min(1.0f, 1 + pan)));
+                         static_cast<Uint8>(255 * std::min(1.0f, 1 + pan)));
     // Mixer distance 255 is silence, 0 full volume, linear in between.
     const float quiet = (1 - DistanceGain(std::hypot(d.x, d.y))) * blend;
     mix_->Mix_SetDistance(channel, static_cast<Uint8>(std::lround(std::clamp(quiet, 0.0f, 1.0f) * 255)));
 }
 
 void MixerAudio::Place(uint64_t voiceId, Vec3 position) {
-    if (!open_) return;
     for (AudioVoice& v : held_)
         if (v.id == voiceId) v.position = position;
+    if (!open_) return;
     for (int c = 0; c < kChannels; ++c) {
         if (channels_[c].voice != voiceId || !mix_->Mix_Playing(c)) continue;
         channels_[c].position = position;
@@ -155,15 +168,18 @@ void MixerAudio::SetListener(Vec3 position) {
 
 void MixerAudio::HoldStarts(bool hold) {
     holding_ = hold;
-    if (hold) return;
+    if (!hold && tried_) StartWaiting();
+}
+
+void MixerAudio::StartWaiting() {
     std::vector<AudioVoice> waiting;
     waiting.swap(held_);
     for (const AudioVoice& v : waiting) Start(v);
 }
 
 void MixerAudio::Start(const AudioVoice& voice) {
-    if (!open_ || !voice.clip || voice.clip->file.empty()) return;
-    if (holding_) {
+    if ((tried_ && !open_) || !voice.clip || voice.clip->file.empty()) return;
+    if (holding_ || !tried_) {
         held_.push_back(voice);
         return;
     }
@@ -211,8 +227,8 @@ void MixerAudio::ApplyStreamVolume() {
 }
 
 void MixerAudio::Stop(uint64_t voiceId) {
-    if (!open_) return;
     std::erase_if(held_, [&](const AudioVoice& v) { return v.id == voiceId; });
+    if (!open_) return;
     if (stream_ && streamed_.voice == voiceId) StopStream();
     for (int c = 0; c < kChannels; ++c) {
         if (channels_[c].voice == voiceId && mix_->Mix_Playing(c)) {
