@@ -116,7 +116,8 @@ class SdlFrontEnd final : public DesktopFrontEnd {
     InputMapper mapper_;
     bool storedFullscreen_ = false;  ///< the stored fullscreen setting as last applied
     bool videoInit_ = false;
-    bool audioOpened_ = false;  ///< the mixer's device was opened (or found missing)
+    bool audioOpened_ = false;         ///< the mixer's device was opened (or found missing)
+    bool controllersStarted_ = false;  ///< after the first picture
     Uint64 lastTick_ = 0;
     StepBank bank_;
     bool focusPaused_ = false;
@@ -176,9 +177,6 @@ void SdlFrontEnd::Open() {
         throw NoDisplay("no X11 or Wayland display");
     }
     videoInit_ = true;
-    // Controllers are welcome but optional; hot-plugged ones are opened as they arrive.
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
-        Log(std::string("No game controllers: ") + SDL_GetError());
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options_.fullscreen || settings_->Fullscreen()) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     // No multisampled framebuffer: the renderer smooths edges in its own post pass, which costs
@@ -320,9 +318,15 @@ void SdlFrontEnd::Present() {
         frameTimes_.push_back({bank_.Taken(), stepsSincePicture_, ms, shownAt});
         stepsSincePicture_ = 0;
     }
+    if (controllersStarted_) return;
     // The voices held for the first picture start once it is on screen and the device is open.
     audio_->HoldStarts(false);
     StartOpeningSoundAndPictures();
+    // Controllers are welcome but optional, and need not hold up the first picture: those
+    // plugged in already arrive as hot-plugged ones do, and are opened then.
+    controllersStarted_ = true;
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        Log(std::string("No game controllers: ") + SDL_GetError());
 }
 
 void SdlFrontEnd::WriteFrameTimes(const std::string& file) const {
