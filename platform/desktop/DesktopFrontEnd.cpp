@@ -106,6 +106,9 @@ class SdlFrontEnd final : public DesktopFrontEnd {
     /// Applies the stored settings that changed since the last look (the settings screen).
     void FollowSettings();
     void SetFullscreen(bool fullscreen);
+    /// What waits for the first picture: the voices, the sound and picture libraries, the
+    /// controllers.
+    void AfterFirstPicture();
 
     DesktopOptions options_;
     std::unique_ptr<DesktopSettings> settings_;
@@ -116,8 +119,8 @@ class SdlFrontEnd final : public DesktopFrontEnd {
     InputMapper mapper_;
     bool storedFullscreen_ = false;  ///< the stored fullscreen setting as last applied
     bool videoInit_ = false;
-    bool audioOpened_ = false;         ///< the mixer's device was opened (or found missing)
-    bool controllersStarted_ = false;  ///< after the first picture
+    bool audioOpened_ = false;  ///< the mixer's device was opened (or found missing)
+    bool firstPictureShown_ = false;
     Uint64 lastTick_ = 0;
     StepBank bank_;
     bool focusPaused_ = false;
@@ -318,13 +321,16 @@ void SdlFrontEnd::Present() {
         frameTimes_.push_back({bank_.Taken(), stepsSincePicture_, ms, shownAt});
         stepsSincePicture_ = 0;
     }
-    if (controllersStarted_) return;
+    if (!firstPictureShown_) AfterFirstPicture();
+}
+
+void SdlFrontEnd::AfterFirstPicture() {
+    firstPictureShown_ = true;
     // The voices held for the first picture start once it is on screen and the device is open.
     audio_->HoldStarts(false);
     StartOpeningSoundAndPictures();
     // Controllers are welcome but optional, and need not hold up the first picture: those
     // plugged in already arrive as hot-plugged ones do, and are opened then.
-    controllersStarted_ = true;
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         Log(std::string("No game controllers: ") + SDL_GetError());
 }
