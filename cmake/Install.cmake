@@ -50,7 +50,8 @@ install(FILES "${pkg_out}/quorvel.6.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man
 install(FILES "${pkg_out}/changelog.gz" "${pkg}/copyright" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
 
 # The package: the runtime libraries come from dpkg-shlibdeps, the rest from what the game
-# opens or runs by name (the two font families, xdg-open).
+# opens or runs by name (the two font families, xdg-open, and the libraries it opens when first
+# needed: SDL2_ttf, SDL2_mixer, SDL2_image, libcurl).
 set(CPACK_PACKAGE_NAME "quorvel")
 set(CPACK_PACKAGE_VENDOR "The Quorvel developers")
 set(CPACK_PACKAGE_CONTACT "The Quorvel developers <quorvel@users.noreply.github.com>" CACHE STRING
@@ -70,6 +71,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION "games")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-wqy-microhei, xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "fonts-dejavu-core, fonts-wqy-microhei, xdg-utils, libsdl2-ttf-2.0-0, libsdl2-mixer-2.0-0, libsdl2-image-2.0-0, libcurl4")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

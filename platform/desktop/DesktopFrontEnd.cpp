@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "platform/StepBank.h"
 #include "platform/desktop/GlRenderer.h"
 #include "platform/desktop/InputMapper.h"
+#include "platform/desktop/MediaLibraries.h"
 #include "platform/desktop/MixerAudio.h"
 
 namespace qv::desktop {
@@ -104,6 +106,9 @@ class SdlFrontEnd final : public DesktopFrontEnd {
     /// Applies the stored settings that changed since the last look (the settings screen).
     void FollowSettings();
     void SetFullscreen(bool fullscreen);
+    /// What waits for the first picture: the voices, the sound and picture libraries, the
+    /// controllers.
+    void AfterFirstPicture();
 
     DesktopOptions options_;
     std::unique_ptr<DesktopSettings> settings_;
@@ -114,6 +119,8 @@ class SdlFrontEnd final : public DesktopFrontEnd {
     InputMapper mapper_;
     bool storedFullscreen_ = false;  ///< the stored fullscreen setting as last applied
     bool videoInit_ = false;
+    bool audioOpened_ = false;  ///< the mixer's device was opened (or found missing)
+    bool firstPictureShown_ = false;
     Uint64 lastTick_ = 0;
     StepBank bank_;
     bool focusPaused_ = false;
@@ -161,6 +168,9 @@ void SdlFrontEnd::Open() {
     // Asked before SDL looks, so its probing of absent servers prints nothing.
     if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER"))
         throw NoDisplay("no X11 or Wayland display");
+    // The renderer's fonts, meshes and noise need no GL: they are made while SDL opens the
+    // display, the window and its context, which the renderer then waits for.
+    std::future<GlRendererParts> parts = std::async(std::launch::async, GlRendererParts::Make);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw NoDisplay(SDL_GetError());
     // Without a display SDL falls back to drivers that draw nowhere; a player would see nothing,
     // so those count as no display unless SDL_VIDEODRIVER asks for them by name.
@@ -170,9 +180,6 @@ void SdlFrontEnd::Open() {
         throw NoDisplay("no X11 or Wayland display");
     }
     videoInit_ = true;
-    // Controllers are welcome but optional; hot-plugged ones are opened as they arrive.
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
-        Log(std::string("No game controllers: ") + SDL_GetError());
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options_.fullscreen || settings_->Fullscreen()) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     // No multisampled framebuffer: the renderer smooths edges in its own post pass, which costs
@@ -198,10 +205,11 @@ void SdlFrontEnd::Open() {
     }
     if (options_.vsync && SDL_GL_SetSwapInterval(1) != 0) Log("No vsync on this display");
     if (!options_.vsync) SDL_GL_SetSwapInterval(0);
-    renderer_ = std::make_unique<GlRenderer>();
+    renderer_ = std::make_unique<GlRenderer>(parts.get());
     renderer_->SetShowDebugLines(options_.debugLines);
-    audio_ = std::make_unique<MixerAudio>();
-    // Decoding a level's music takes longer than drawing its first picture: it comes after.
+    // The sound library and the device open after the first picture, and decoding a level's
+    // music takes longer than drawing it: the voices asked for meanwhile wait.
+    audio_ = std::make_unique<MixerAudio>(MixerAudio::Later{});
     audio_->HoldStarts(true);
     musicVolume_ = settings_->MusicVolume();
     effectsVolume_ = settings_->EffectsVolume();
@@ -236,6 +244,10 @@ void SdlFrontEnd::SyncSizes() {
 bool SdlFrontEnd::PollInput(InputQueue& queue) {
     frameStart_ = SDL_GetPerformanceCounter();
     if (PollHook()) PollHook()(bank_.Taken());
+    if (!audioOpened_ && SoundAndPicturesOpened()) {
+        audio_->OpenDevice();
+        audioOpened_ = true;
+    }
     FollowSettings();
     SyncSizes();
     bool running = true;
@@ -309,8 +321,18 @@ void SdlFrontEnd::Present() {
         frameTimes_.push_back({bank_.Taken(), stepsSincePicture_, ms, shownAt});
         stepsSincePicture_ = 0;
     }
-    // The voices held for the first picture start once it is on screen.
+    if (!firstPictureShown_) AfterFirstPicture();
+}
+
+void SdlFrontEnd::AfterFirstPicture() {
+    firstPictureShown_ = true;
+    // The voices held for the first picture start once it is on screen and the device is open.
     audio_->HoldStarts(false);
+    StartOpeningSoundAndPictures();
+    // Controllers are welcome but optional, and need not hold up the first picture: those
+    // plugged in already arrive as hot-plugged ones do, and are opened then.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        Log(std::string("No game controllers: ") + SDL_GetError());
 }
 
 void SdlFrontEnd::WriteFrameTimes(const std::string& file) const {

@@ -1,7 +1,6 @@
 #include "platform/desktop/GlRenderer.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +17,7 @@
 #include "platform/ScreenCapture.h"
 #include "platform/desktop/Backdrop.h"
 #include "platform/desktop/BlobShadows.h"
+#include "platform/desktop/MediaLibraries.h"
 #include "platform/desktop/NoiseTexture.h"
 #include "platform/desktop/Primitives.h"
 #include "platform/desktop/ShaderSources.h"
@@ -128,8 +128,16 @@ std::optional<Vec2> ProjectToScreen(const CameraView& camera, Vec2 screen, Vec3 
     return Vec2{(clip.x / clip.w * 0.5f + 0.5f) * screen.x, (clip.y / clip.w * 0.5f + 0.5f) * screen.y};
 }
 
-GlRenderer::GlRenderer()
-    : meshProgram_(kMesh_vert, kMesh_frag),
+GlRendererParts GlRendererParts::Make() {
+    std::vector<MeshData> meshes;
+    for (PrimitiveShape shape : kShapes)
+        for (int detail : {0, 1}) meshes.push_back(MakePrimitive(shape, detail));
+    return {TextAtlas(), std::move(meshes), MakeNoiseTexels()};
+}
+
+GlRenderer::GlRenderer(GlRendererParts parts)
+    : atlas_(std::move(parts.atlas)),
+      meshProgram_(kMesh_vert, kMesh_frag),
       texturedProgram_(kMesh_vert, kMesh_frag, "#define TEXTURED\n"),
       farProgram_(kMesh_vert, kMesh_frag, "#define FAR\n"),
       skyProgram_(kSky_vert, kSky_frag),
@@ -138,9 +146,10 @@ GlRenderer::GlRenderer()
       shadowMapProgram_(kShadow_map_vert, kShadow_map_frag),
       postProgram_(kPost_vert, kPost_frag) {
     glGenBuffers(1, &instanceVbo_);
+    const MeshData* made = parts.meshes.data();
     for (PrimitiveShape shape : kShapes)
         for (int detail : {0, 1}) {
-            const MeshData data = MakePrimitive(shape, detail);
+            const MeshData& data = *made++;
             Mesh m;
             glGenVertexArrays(1, &m.vao);
             glBindVertexArray(m.vao);
@@ -198,7 +207,7 @@ GlRenderer::GlRenderer()
     atlasHeight_ = atlas_.Height();
     atlasTexture_ = MakeTexture(TextAtlas::kWidth, atlasHeight_, GL_RED, atlas_.Pixels().data());
     atlas_.ClearDirty();
-    noiseTexels_ = MakeNoiseTexels();
+    noiseTexels_ = std::move(parts.noiseTexels);
     noiseTexture_ = MakeTexture(kNoiseSize, kNoiseSize, GL_RGBA, noiseTexels_.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -619,7 +628,8 @@ GLuint GlRenderer::PictureTexture(const std::string& path) {
         Log(std::string("Picture ") + path + " is not drawn: " + e.what());
     }
     if (!where.empty()) {
-        SDL_Surface* s = IMG_Load(where.c_str());
+        const ImageLibrary* image = Image();
+        SDL_Surface* s = image ? image->IMG_Load(where.c_str()) : nullptr;
         SDL_Surface* rgba = s ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
         if (s) SDL_FreeSurface(s);
         if (!rgba) {

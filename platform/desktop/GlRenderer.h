@@ -18,6 +18,7 @@
 #include "engine/render/RenderSystem.h"
 #include "platform/FrontEnd.h"
 #include "platform/desktop/GlProgram.h"
+#include "platform/desktop/Primitives.h"
 #include "platform/desktop/TextAtlas.h"
 
 namespace qv::desktop {
@@ -31,6 +32,17 @@ std::optional<Vec2> ProjectToScreen(const CameraView& camera, Vec2 screen, Vec3 
 /// that grows in an animation passes dozens of sizes, each of which would fill the glyph atlas.
 float RasterPixels(float pixels);
 
+/// What the renderer is made from that needs no GL: the text atlas with its first face open,
+/// the primitive meshes (each shape it draws, at detail 0 then 1) and the noise texels. The
+/// window makes them on another thread while its GL context opens.
+struct GlRendererParts {
+    TextAtlas atlas;
+    std::vector<MeshData> meshes;
+    std::vector<uint8_t> noiseTexels;
+    /// Throws what TextAtlas throws.
+    static GlRendererParts Make();
+};
+
 class GlRenderer final : public RenderBackend {
   public:
     /// Development lines are for level designers (`--debug-lines`); players never see them.
@@ -38,8 +50,9 @@ class GlRenderer final : public RenderBackend {
     /// The benchmarks' floor: the same passes, draw calls and triangles with shaders that only
     /// place them and copy colours, so a frame's cost can be set against what GL itself costs.
     void SetFloorShaders(bool floor);
-    /// Compiles the shaders and makes the primitive meshes; throws qv::Error on a shader error.
-    GlRenderer();
+    /// Compiles the shaders and uploads the parts; throws qv::Error on a shader error.
+    explicit GlRenderer(GlRendererParts parts);
+    GlRenderer() : GlRenderer(GlRendererParts::Make()) {}
     ~GlRenderer() override;
 
     /// Kept until the next Draw; the description drawn last stays for Redraw and Frame().

@@ -8,10 +8,25 @@
 
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "platform/desktop/MediaLibraries.h"
 
 namespace qv::desktop {
 
 MixerAudio::MixerAudio() {
+    OpenDevice();
+}
+
+void MixerAudio::OpenDevice() {
+    if (tried_) return;
+    tried_ = true;
+    OpenLibraryAndDevice();
+    if (!open_) held_.clear();
+    if (!holding_) StartWaiting();
+}
+
+void MixerAudio::OpenLibraryAndDevice() {
+    mix_ = Mixer();
+    if (!mix_) return;  // why is logged
     if (!SDL_WasInit(SDL_INIT_AUDIO)) {
         // Without sound cards ALSA prints a screenful while failing; sound servers may still be
         // there, so only they are tried.
@@ -25,18 +40,18 @@ MixerAudio::MixerAudio() {
         }
         ownsAudio_ = true;
     }
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    if (mix_->Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         Log(std::string("No audio device (") + Mix_GetError() + "): the game runs silent");
         return;
     }
-    Mix_AllocateChannels(kChannels);
+    mix_->Mix_AllocateChannels(kChannels);
     open_ = true;
     int rate = 0, channels = 0;
     Uint16 format = 0;
-    Mix_QuerySpec(&rate, &format, &channels);
+    mix_->Mix_QuerySpec(&rate, &format, &channels);
     limited_ = format == AUDIO_S16SYS;
     if (!limited_) Log("The audio device takes no 16-bit samples: the mix plays without its limiter");
-    Mix_SetPostMix(&MixerAudio::PostMix, this);
+    mix_->Mix_SetPostMix(&MixerAudio::PostMix, this);
 }
 
 void MixerAudio::PostMix(void* self, Uint8* stream, int bytes) {
@@ -65,9 +80,9 @@ void MixerAudio::Limit(int16_t* samples, int count, float& gain) {
 
 void MixerAudio::SetMixWatcher(MixWatcher watcher) {
     // Taking the hook out waits for a mix in progress, so the watcher never changes under it.
-    if (open_) Mix_SetPostMix(nullptr, nullptr);
+    if (open_) mix_->Mix_SetPostMix(nullptr, nullptr);
     watcher_ = std::move(watcher);
-    if (open_) Mix_SetPostMix(&MixerAudio::PostMix, this);
+    if (open_) mix_->Mix_SetPostMix(&MixerAudio::PostMix, this);
 }
 
 float MixerAudio::DistanceGain(float distance) {
@@ -77,13 +92,13 @@ float MixerAudio::DistanceGain(float distance) {
 
 MixerAudio::~MixerAudio() {
     if (open_) {
-        Mix_SetPostMix(nullptr, nullptr);
+        mix_->Mix_SetPostMix(nullptr, nullptr);
         if (stream_) StopStream();
-        Mix_HaltChannel(-1);
+        mix_->Mix_HaltChannel(-1);
         for (auto& [file, chunk] : chunks_) {
-            if (chunk) Mix_FreeChunk(chunk);
+            if (chunk) mix_->Mix_FreeChunk(chunk);
         }
-        Mix_CloseAudio();
+        mix_->Mix_CloseAudio();
     }
     if (ownsAudio_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -103,7 +118,7 @@ Mix_Chunk* MixerAudio::ChunkOf(const std::string& file) {
     Mix_Chunk* chunk = nullptr;
     try {
         const std::string where = Where(file);
-        chunk = Mix_LoadWAV(where.c_str());
+        chunk = mix_->Mix_LoadWAV(where.c_str());
         if (!chunk) Log("Sound " + where + " does not load: " + Mix_GetError());
     } catch (const std::exception& e) {
         Log(std::string("Sound ") + file + " is not played: " + e.what());
@@ -116,7 +131,7 @@ void MixerAudio::ApplyVolume(int channel) {
     const Playing& p = channels_[channel];
     const float group = muted_ ? 0 : (p.music ? music_ : effects_);
     const float gain = std::clamp(p.volume * group, 0.0f, 1.0f) * (limited_ ? kHeadroom : 1.0f);
-    Mix_Volume(channel, static_cast<int>(std::lround(MIX_MAX_VOLUME * gain)));
+    mix_->Mix_Volume(channel, static_cast<int>(std::lround(MIX_MAX_VOLUME * gain)));
 }
 
 void MixerAudio::ApplySpace(int channel) {
@@ -125,19 +140,19 @@ void MixerAudio::ApplySpace(int channel) {
     // Distances are taken in the plane of play: the camera stands well in front of it.
     const Vec3 d = p.position - listener_;
     const float pan = std::clamp(d.x / 12.0f, -1.0f, 1.0f) * blend;
-    Mix_SetPanning(channel, static_cast<Uint8>(255 * std::min(1.0f, 1 - pan)),
-                   static_cast<Uint8>(255 * std::min(1.0f, 1 + pan)));
+    mix_->Mix_SetPanning(channel, static_cast<Uint8>(255 * std::min(1.0f, 1 - pan)),
+                         static_cast<Uint8>(255 * std::min(1.0f, 1 + pan)));
     // Mixer distance 255 is silence, 0 full volume, linear in between.
     const float quiet = (1 - DistanceGain(std::hypot(d.x, d.y))) * blend;
-    Mix_SetDistance(channel, static_cast<Uint8>(std::lround(std::clamp(quiet, 0.0f, 1.0f) * 255)));
+    mix_->Mix_SetDistance(channel, static_cast<Uint8>(std::lround(std::clamp(quiet, 0.0f, 1.0f) * 255)));
 }
 
 void MixerAudio::Place(uint64_t voiceId, Vec3 position) {
-    if (!open_) return;
     for (AudioVoice& v : held_)
         if (v.id == voiceId) v.position = position;
+    if (!open_) return;
     for (int c = 0; c < kChannels; ++c) {
-        if (channels_[c].voice != voiceId || !Mix_Playing(c)) continue;
+        if (channels_[c].voice != voiceId || !mix_->Mix_Playing(c)) continue;
         channels_[c].position = position;
         ApplySpace(c);
     }
@@ -147,21 +162,24 @@ void MixerAudio::SetListener(Vec3 position) {
     listener_ = position;
     if (!open_) return;
     for (int c = 0; c < kChannels; ++c) {
-        if (channels_[c].blend > 0 && Mix_Playing(c)) ApplySpace(c);
+        if (channels_[c].blend > 0 && mix_->Mix_Playing(c)) ApplySpace(c);
     }
 }
 
 void MixerAudio::HoldStarts(bool hold) {
     holding_ = hold;
-    if (hold) return;
+    if (!hold && tried_) StartWaiting();
+}
+
+void MixerAudio::StartWaiting() {
     std::vector<AudioVoice> waiting;
     waiting.swap(held_);
     for (const AudioVoice& v : waiting) Start(v);
 }
 
 void MixerAudio::Start(const AudioVoice& voice) {
-    if (!open_ || !voice.clip || voice.clip->file.empty()) return;
-    if (holding_) {
+    if ((tried_ && !open_) || !voice.clip || voice.clip->file.empty()) return;
+    if (holding_ || !tried_) {
         held_.push_back(voice);
         return;
     }
@@ -170,7 +188,7 @@ void MixerAudio::Start(const AudioVoice& voice) {
         return;
     Mix_Chunk* chunk = ChunkOf(voice.clip->file);
     if (!chunk) return;
-    const int channel = Mix_PlayChannel(-1, chunk, loops ? -1 : 0);
+    const int channel = mix_->Mix_PlayChannel(-1, chunk, loops ? -1 : 0);
     if (channel < 0 || channel >= kChannels) return;  // every channel busy: this sound is dropped
     channels_[channel] = {voice.id,     voice.clip->file,   loops,
                           voice.volume, voice.spatialBlend, voice.position};
@@ -181,12 +199,12 @@ void MixerAudio::Start(const AudioVoice& voice) {
 bool MixerAudio::StartStream(const AudioVoice& voice) {
     if (stream_) return false;
     try {
-        stream_ = Mix_LoadMUS(Where(voice.clip->file).c_str());
+        stream_ = mix_->Mix_LoadMUS(Where(voice.clip->file).c_str());
     } catch (const std::exception&) {
         return false;  // the sound's own load says why
     }
-    if (stream_ && Mix_PlayMusic(stream_, -1) != 0) {
-        Mix_FreeMusic(stream_);
+    if (stream_ && mix_->Mix_PlayMusic(stream_, -1) != 0) {
+        mix_->Mix_FreeMusic(stream_);
         stream_ = nullptr;
     }
     if (!stream_) return false;
@@ -196,8 +214,8 @@ bool MixerAudio::StartStream(const AudioVoice& voice) {
 }
 
 void MixerAudio::StopStream() {
-    Mix_HaltMusic();
-    Mix_FreeMusic(stream_);
+    mix_->Mix_HaltMusic();
+    mix_->Mix_FreeMusic(stream_);
     stream_ = nullptr;
     streamed_ = {};
 }
@@ -205,16 +223,16 @@ void MixerAudio::StopStream() {
 void MixerAudio::ApplyStreamVolume() {
     const float gain =
         std::clamp(streamed_.volume * (muted_ ? 0 : music_), 0.0f, 1.0f) * (limited_ ? kHeadroom : 1.0f);
-    Mix_VolumeMusic(static_cast<int>(std::lround(MIX_MAX_VOLUME * gain)));
+    mix_->Mix_VolumeMusic(static_cast<int>(std::lround(MIX_MAX_VOLUME * gain)));
 }
 
 void MixerAudio::Stop(uint64_t voiceId) {
-    if (!open_) return;
     std::erase_if(held_, [&](const AudioVoice& v) { return v.id == voiceId; });
+    if (!open_) return;
     if (stream_ && streamed_.voice == voiceId) StopStream();
     for (int c = 0; c < kChannels; ++c) {
-        if (channels_[c].voice == voiceId && Mix_Playing(c)) {
-            Mix_HaltChannel(c);
+        if (channels_[c].voice == voiceId && mix_->Mix_Playing(c)) {
+            mix_->Mix_HaltChannel(c);
             const Playing stopped = channels_[c];
             channels_[c] = {};
             if (stopped.music) ReleaseIfIdle(stopped.file);
@@ -227,18 +245,18 @@ void MixerAudio::ReleaseIfIdle(const std::string& file) {
     // stopped gives them back, and loads again if it is played again.
     constexpr Uint32 kLongClipBytes = 1 << 20;
     for (int c = 0; c < kChannels; ++c) {
-        if (channels_[c].file == file && Mix_Playing(c)) return;
+        if (channels_[c].file == file && mix_->Mix_Playing(c)) return;
     }
     const auto it = chunks_.find(file);
     if (it == chunks_.end() || !it->second || it->second->alen < kLongClipBytes) return;
-    Mix_FreeChunk(it->second);
+    mix_->Mix_FreeChunk(it->second);
     chunks_.erase(it);
 }
 
 void MixerAudio::SetPaused(bool paused) {
     if (!open_) return;
-    paused ? Mix_Pause(-1) : Mix_Resume(-1);
-    if (stream_) paused ? Mix_PauseMusic() : Mix_ResumeMusic();
+    paused ? mix_->Mix_Pause(-1) : mix_->Mix_Resume(-1);
+    if (stream_) paused ? mix_->Mix_PauseMusic() : mix_->Mix_ResumeMusic();
 }
 
 void MixerAudio::SetVolumes(float music, float effects, bool muted) {
@@ -247,7 +265,7 @@ void MixerAudio::SetVolumes(float music, float effects, bool muted) {
     muted_ = muted;
     if (!open_) return;
     for (int c = 0; c < kChannels; ++c) {
-        if (Mix_Playing(c)) ApplyVolume(c);
+        if (mix_->Mix_Playing(c)) ApplyVolume(c);
     }
     if (stream_) ApplyStreamVolume();
 }
@@ -255,9 +273,9 @@ void MixerAudio::SetVolumes(float music, float effects, bool muted) {
 std::vector<std::string> MixerAudio::PlayingFiles() const {
     std::vector<std::string> out;
     if (!open_) return out;
-    if (stream_ && Mix_PlayingMusic()) out.push_back(streamed_.file);
+    if (stream_ && mix_->Mix_PlayingMusic()) out.push_back(streamed_.file);
     for (int c = 0; c < kChannels; ++c) {
-        if (Mix_Playing(c) && !channels_[c].file.empty()) out.push_back(channels_[c].file);
+        if (mix_->Mix_Playing(c) && !channels_[c].file.empty()) out.push_back(channels_[c].file);
     }
     return out;
 }

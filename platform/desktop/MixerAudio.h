@@ -15,6 +15,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "platform/desktop/MediaLibraries.h"
 
 namespace qv::desktop {
 
@@ -22,11 +23,18 @@ class MixerAudio final : public AudioBackend {
   public:
     static constexpr int kChannels = 32;
 
+    /// Opens SDL2_mixer and the audio device at once.
     MixerAudio();
+    /// Opens nothing yet: voices asked to start wait, as held ones do, until OpenDevice.
+    struct Later {};
+    explicit MixerAudio(Later) {}
     ~MixerAudio() override;
     MixerAudio(const MixerAudio&) = delete;
     MixerAudio& operator=(const MixerAudio&) = delete;
 
+    /// Opens SDL2_mixer and the audio device (once), then starts the waiting voices unless they
+    /// are held. Without either the game runs silent after one log line.
+    void OpenDevice();
     /// False when no device opened (everything is then silent and does nothing).
     bool IsOpen() const { return open_; }
 
@@ -90,6 +98,11 @@ class MixerAudio final : public AudioBackend {
     void ApplySpace(int channel);
     static void PostMix(void* self, Uint8* stream, int bytes);
 
+    void OpenLibraryAndDevice();
+    void StartWaiting();
+
+    const MixerLibrary* mix_ = nullptr;  ///< null: SDL2_mixer does not open, and the game runs silent
+    bool tried_ = false;                 ///< OpenDevice was called
     bool open_ = false;
     bool ownsAudio_ = false;
     std::map<std::string, Mix_Chunk*> chunks_;  ///< nullptr: the file did not load (logged once)

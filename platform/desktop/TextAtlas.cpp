@@ -1,7 +1,6 @@
 #include "platform/desktop/TextAtlas.h"
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +10,7 @@
 #include "engine/Log.h"
 #include "engine/Utf8.h"
 #include "platform/desktop/FontLookup.h"
+#include "platform/desktop/MediaLibraries.h"
 
 namespace qv::desktop {
 namespace {
@@ -22,7 +22,10 @@ bool IsWide(uint32_t cp) {
 }  // namespace
 
 TextAtlas::TextAtlas() : pixels_(static_cast<size_t>(kWidth) * kFirstHeight, 0) {
-    if (!TTF_WasInit() && TTF_Init() != 0)
+    std::string why;
+    ttf_ = Ttf(why);
+    if (!ttf_) throw Error("SDL2_ttf does not open: " + why);
+    if (!ttf_->TTF_WasInit() && ttf_->TTF_Init() != 0)
         throw Error(std::string("SDL2_ttf does not start: ") + TTF_GetError());
     std::vector<FontFile> files;
     if (const char* extra = std::getenv("QUORVEL_FONTS")) {
@@ -46,7 +49,7 @@ TextAtlas::TextAtlas() : pixels_(static_cast<size_t>(kWidth) * kFirstHeight, 0) 
 
 bool TextAtlas::Open(Face& f, int size) {
     f.tried = true;
-    f.font = TTF_OpenFontIndex(f.path.c_str(), size, f.index);
+    f.font = ttf_->TTF_OpenFontIndex(f.path.c_str(), size, f.index);
     if (!f.font) {
         Log("Font " + f.path + " does not open (" + TTF_GetError() + "); text falls back to the other faces");
         return false;
@@ -57,7 +60,7 @@ bool TextAtlas::Open(Face& f, int size) {
 
 TextAtlas::~TextAtlas() {
     for (Face& f : faces_) {
-        if (f.font) TTF_CloseFont(f.font);
+        if (f.font) ttf_->TTF_CloseFont(f.font);
     }
 }
 
@@ -66,7 +69,7 @@ TTF_Font* TextAtlas::FontOf(size_t face, int size) {
     // for dozens of sizes, and every open face holds its own tables.
     Face& f = faces_[face];
     if (!f.font && !f.tried) Open(f, size);
-    if (f.font && f.size != size && TTF_SetFontSize(f.font, size) == 0) f.size = size;
+    if (f.font && f.size != size && ttf_->TTF_SetFontSize(f.font, size) == 0) f.size = size;
     return f.font && f.size == size ? f.font : nullptr;
 }
 
@@ -74,8 +77,9 @@ const TextAtlas::Metrics& TextAtlas::MetricsOf(int size) {
     Metrics& m = metrics_[size];
     if (!m.valid) {
         if (TTF_Font* font = FontOf(0, size)) {
-            m = {static_cast<float>(TTF_FontLineSkip(font)), static_cast<float>(TTF_FontAscent(font)),
-                 static_cast<float>(-TTF_FontDescent(font)), true};
+            m = {static_cast<float>(ttf_->TTF_FontLineSkip(font)),
+                 static_cast<float>(ttf_->TTF_FontAscent(font)),
+                 static_cast<float>(-ttf_->TTF_FontDescent(font)), true};
         }
     }
     return m;
@@ -84,7 +88,7 @@ const TextAtlas::Metrics& TextAtlas::MetricsOf(int size) {
 int TextAtlas::FaceFor(uint32_t cp, int size) {
     for (size_t i = 0; i < faces_.size(); ++i) {
         TTF_Font* font = FontOf(i, size);
-        if (font && TTF_GlyphIsProvided32(font, cp)) return static_cast<int>(i);
+        if (font && ttf_->TTF_GlyphIsProvided32(font, cp)) return static_cast<int>(i);
     }
     return -1;
 }
@@ -139,10 +143,10 @@ const TextAtlas::Glyph& TextAtlas::GlyphOf(uint32_t cp, int size) {
     }
     TTF_Font* font = FontOf(static_cast<size_t>(face), size);
     int minx = 0, maxx = 0, miny = 0, maxy = 0;
-    TTF_GlyphMetrics32(font, cp, &minx, &maxx, &miny, &maxy, &g.advance);
-    g.top = TTF_FontAscent(font);
+    ttf_->TTF_GlyphMetrics32(font, cp, &minx, &maxx, &miny, &maxy, &g.advance);
+    g.top = ttf_->TTF_FontAscent(font);
     if (cp == ' ' || cp == '\t' || maxx <= minx) return glyphs_[key] = g;
-    SDL_Surface* s = TTF_RenderGlyph32_Blended(font, cp, SDL_Color{255, 255, 255, 255});
+    SDL_Surface* s = ttf_->TTF_RenderGlyph32_Blended(font, cp, SDL_Color{255, 255, 255, 255});
     if (!s) return glyphs_[key] = g;
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(s);

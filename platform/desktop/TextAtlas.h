@@ -18,6 +18,8 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace qv::desktop {
 
+struct TtfLibrary;
+
 /// One glyph to draw: screen rectangle (pixels, origin bottom-left) and atlas texture coordinates.
 struct GlyphQuad {
     Vec2 min, max;
@@ -46,6 +48,8 @@ class TextAtlas {
     ~TextAtlas();
     TextAtlas(const TextAtlas&) = delete;
     TextAtlas& operator=(const TextAtlas&) = delete;
+    /// Made on one thread and handed to the renderer on another; the faces go with it.
+    TextAtlas(TextAtlas&&) noexcept = default;
 
     /// Lays `text` (UTF-8; "\n" breaks lines; long lines wrap at a space, or anywhere in Chinese)
     /// out in `rect` at `pixels` line size, aligned as `anchor` says.
@@ -101,6 +105,7 @@ class TextAtlas {
     bool Grow();
     void Reset();
 
+    const TtfLibrary* ttf_ = nullptr;  ///< SDL2_ttf's functions
     std::vector<Face> faces_;
     std::map<std::pair<uint32_t, int>, Glyph> glyphs_;
     std::map<int, Metrics> metrics_;  ///< of the first face, by size

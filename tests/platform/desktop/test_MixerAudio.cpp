@@ -99,18 +99,20 @@ TEST_F(MixerAudioTest, AVoiceStoppedByTheTimelineStopsOnTheMixer) {
     EXPECT_TRUE(mixer_->PlayingFiles().empty());
 }
 
+AudioVoice LoopVoice(uint64_t id, const char* file) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->length = 5;
+    clip->file = file;
+    AudioVoice v;
+    v.id = id;
+    v.clip = clip;
+    v.loop = true;
+    return v;
+}
+
 TEST_F(MixerAudioTest, VoicesHeldBeforeTheFirstPictureStartOnReleaseUnlessStoppedMeanwhile) {
     ASSERT_TRUE(mixer_->IsOpen());
-    auto voice = [](uint64_t id, const char* file) {
-        auto clip = std::make_shared<AudioClip>();
-        clip->length = 5;
-        clip->file = file;
-        AudioVoice v;
-        v.id = id;
-        v.clip = clip;
-        v.loop = true;
-        return v;
-    };
+    const auto voice = LoopVoice;
     mixer_->HoldStarts(true);
     mixer_->Start(voice(1, "clips/music_theme.wav"));
     mixer_->Start(voice(2, "clips/knight_death.wav"));
@@ -121,6 +123,25 @@ TEST_F(MixerAudioTest, VoicesHeldBeforeTheFirstPictureStartOnReleaseUnlessStoppe
     EXPECT_TRUE(Playing("clips/music_theme.wav"));
     EXPECT_FALSE(Playing("clips/knight_death.wav")) << "stopped before it was heard";
     mixer_->Stop(1);
+}
+
+TEST_F(MixerAudioTest, VoicesAskedBeforeTheDeviceOpensStartOnceItIsOpenAndReleasedInEitherOrder) {
+    Engine::Get().GetSubsystem<AudioSystem>().SetBackend(nullptr);
+    mixer_.reset();  // the window's mixer opens its device only after the first picture
+    for (const bool releaseFirst : {true, false}) {
+        SCOPED_TRACE(releaseFirst ? "released, then opened" : "opened, then released");
+        desktop::MixerAudio later(desktop::MixerAudio::Later{});
+        later.HoldStarts(true);
+        later.Start(LoopVoice(1, "clips/music_theme.wav"));
+        later.Start(LoopVoice(2, "clips/knight_death.wav"));
+        later.Place(1, {3, 0, 0});
+        later.Stop(2);
+        releaseFirst ? later.HoldStarts(false) : later.OpenDevice();
+        EXPECT_TRUE(later.PlayingFiles().empty());
+        releaseFirst ? later.OpenDevice() : later.HoldStarts(false);
+        ASSERT_TRUE(later.IsOpen());
+        EXPECT_EQ(later.PlayingFiles(), std::vector<std::string>{"clips/music_theme.wav"});
+    }
 }
 
 TEST_F(MixerAudioTest, AStoppedMusicLoopPlaysAgainAndNeverCutsAnotherVoiceOfIt) {
