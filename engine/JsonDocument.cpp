@@ -79,7 +79,9 @@ void* JsonDocument::Take(std::size_t bytes, std::size_t align) {
     std::size_t pad = (0 - reinterpret_cast<std::uintptr_t>(at_)) & (align - 1);
     if (!at_ || pad + bytes > left_) {
         const std::size_t size = std::max(nextBlock_, bytes + align);
-        blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(size));
+        // Left unfilled: every byte is written before it is read (the browser's library has no
+        // make_unique_for_overwrite).
+        blocks_.push_back(std::unique_ptr<std::byte[]>(new std::byte[size]));
         at_ = blocks_.back().get();
         left_ = size;
         nextBlock_ = std::min<std::size_t>(size * 2, std::size_t{1} << 22);
