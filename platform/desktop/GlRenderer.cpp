@@ -21,6 +21,7 @@
 #include "platform/desktop/NoiseTexture.h"
 #include "platform/desktop/Primitives.h"
 #include "platform/desktop/ShaderSources.h"
+#include "platform/desktop/SunView.h"
 #include "platform/desktop/Surfaces.h"
 
 namespace qv::desktop {
@@ -28,10 +29,6 @@ namespace {
 
 constexpr PrimitiveShape kShapes[] = {PrimitiveShape::Box, PrimitiveShape::Sphere, PrimitiveShape::Capsule,
                                       PrimitiveShape::Cylinder, PrimitiveShape::Plane};
-
-constexpr int kShadowMapSize = 1024;
-/// How far from the camera the sun's shadows reach: past the plane the level is played in.
-constexpr float kShadowReach = 22;
 
 struct Instance {
     float model[16];
@@ -77,33 +74,6 @@ void SetInstanceAttributes() {
                               reinterpret_cast<void*>(static_cast<uintptr_t>(i * 16)));
         glVertexAttribDivisor(loc, 1);
     }
-}
-
-glm::mat4 CameraWorld(const CameraView& cam) {
-    const glm::quat q(cam.rotation.w, cam.rotation.x, cam.rotation.y, cam.rotation.z);
-    return glm::translate(glm::mat4(1), V(cam.position)) * glm::mat4_cast(q);
-}
-
-/// The sun's view of a sphere around the part of the camera's view near enough for shadows.
-/// The sphere's size never changes and its centre is snapped to whole shadow-map texels, so
-/// shadow edges stand still while the camera moves instead of crawling.
-glm::mat4 SunViewProjection(const CameraView& cam, Vec2 screen, Vec3 sunDirection) {
-    const glm::mat4 world = CameraWorld(cam);
-    const glm::vec3 eye = glm::vec3(world[3]), forward = glm::normalize(glm::vec3(world[2]));
-    const float aspect = screen.y > 0 ? screen.x / screen.y : 1.0f;
-    const float halfH = kShadowReach * std::tan(glm::radians(cam.fieldOfView) * 0.5f);
-    const float radius =
-        std::sqrt(halfH * halfH * (1 + aspect * aspect) + kShadowReach * kShadowReach * 0.25f);
-    const glm::vec3 centre = eye + forward * (kShadowReach * 0.5f);
-    glm::vec3 dir = glm::normalize(V(sunDirection));
-    const glm::vec3 up = std::fabs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-    const glm::mat4 view = glm::lookAt(centre - dir * radius * 2.0f, centre, up);
-    glm::mat4 proj = glm::ortho(-radius, radius, -radius, radius, 0.0f, radius * 4.0f);
-    glm::vec4 origin = proj * view * glm::vec4(0, 0, 0, 1) * (kShadowMapSize * 0.5f);
-    const glm::vec2 snap = (glm::round(glm::vec2(origin)) - glm::vec2(origin)) * (2.0f / kShadowMapSize);
-    proj[3][0] += snap.x;
-    proj[3][1] += snap.y;
-    return proj * view;
 }
 
 GLuint MakeTexture(int w, int h, GLenum format, const void* pixels) {
@@ -240,6 +210,15 @@ void GlRenderer::SetFloorShaders(bool floor) {
     floor_ = floor;
 }
 
+void GlRenderer::EnsureShadowMapSize(int w, int h) {
+    if (w == shadowWidth_ && h == shadowHeight_) return;
+    shadowWidth_ = w;
+    shadowHeight_ = h;
+    glBindTexture(GL_TEXTURE_2D, shadowMap_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, w, h, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT,
+                 nullptr);
+}
+
 void GlRenderer::EnsureSceneTarget(int w, int h) {
     if (sceneFbo_ && w == sceneWidth_ && h == sceneHeight_) return;
     if (sceneFbo_) {
@@ -308,7 +287,9 @@ void GlRenderer::Redraw(int w, int h) {
             sunDirection = l.direction;
             break;
         }
-    const glm::mat4 sun = SunViewProjection(frame_.camera, screen_, sunDirection);
+    const SunView sunView = FitSunView(frame_.camera, screen_, sunDirection);
+    EnsureShadowMapSize(sunView.width, sunView.height);
+    const glm::mat4& sun = sunView.viewProjection;
     // From the sun's clip space to the shadow map's [0, 1] texels and depths.
     const glm::mat4 toMap =
         glm::translate(glm::mat4(1), glm::vec3(0.5f)) * glm::scale(glm::mat4(1), glm::vec3(0.5f));
@@ -452,12 +433,12 @@ std::vector<GlRenderer::Batch> GlRenderer::MakeBatches() {
 
 void GlRenderer::DrawShadowMap(const std::vector<Batch>& batches, const float* lightVp) {
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+    glViewport(0, 0, shadowWidth_, shadowHeight_);
     glClear(GL_DEPTH_BUFFER_BIT);
     // A border of cleared texels: lookups past the map's edge read "lit" (ES 3.0 has no border
     // colour).
     glEnable(GL_SCISSOR_TEST);
-    glScissor(1, 1, kShadowMapSize - 2, kShadowMapSize - 2);
+    glScissor(1, 1, shadowWidth_ - 2, shadowHeight_ - 2);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
     glUseProgram(shadowMapProgram_.Id());
