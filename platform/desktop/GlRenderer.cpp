@@ -356,11 +356,20 @@ void GlRenderer::DrawSky() {
     glDepthFunc(GL_LESS);
 }
 
+/// Which of a batch's triangles are drawn: a closed shape's far side is hidden behind its near
+/// side, and software GL pays to rasterise and depth-test it, so it is culled.
+enum class Faces {
+    Outward,   ///< the sides facing the viewer (triangles wind as the primitives do)
+    Mirrored,  ///< the same, for shapes scaled through a mirror (their triangles wind the other way)
+    Both,      ///< planes, and shapes around the camera, whose inside can be seen
+};
+
 struct GlRenderer::Batch {
     PrimitiveShape shape;
     int detail;
     std::string texture;
     bool far;  ///< wholly past the shadows' reach
+    Faces faces;
     std::vector<Instance> instances;
     std::vector<Instance> casters;  ///< the ones that throw a shadow
 };
@@ -379,6 +388,35 @@ bool CastsSunShadow(const MeshInstance& m) {
     return std::max(sx, sy) < 8;
 }
 
+Faces FacesOf(const MeshInstance& m, Vec3 eye, float nearClip) {
+    if (m.shape == PrimitiveShape::Plane) return Faces::Both;
+    const Vec3 x{m.world.m[0], m.world.m[1], m.world.m[2]}, y{m.world.m[4], m.world.m[5], m.world.m[6]};
+    const Vec3 z{m.world.m[8], m.world.m[9], m.world.m[10]};
+    // The eye within the shape's box (its axes are orthogonal: rotation times scale), widened
+    // by the near plane's distance.
+    const Vec3 d = eye - m.world.Translation();
+    const float h = m.shape == PrimitiveShape::Capsule ? 1.0f : 0.5f;
+    auto inside = [&](Vec3 axis, float half) {
+        const float length = axis.Length();
+        return length > 0 && std::fabs(Dot(d, axis)) / length <= half * length + nearClip;
+    };
+    if (inside(x, 0.5f) && inside(y, h) && inside(z, 0.5f)) return Faces::Both;
+    return Dot(Cross(x, y), z) < 0 ? Faces::Mirrored : Faces::Outward;
+}
+
+/// Culls the far side of `faces` as the camera sees them: its view flips z, which turns the
+/// primitives' counter-clockwise winding clockwise on the screen. (The sun's map keeps both
+/// sides: which of two faces at a caster's outline is nearer moves its shadow's edge.)
+void CullFor(Faces faces) {
+    if (faces == Faces::Both) {
+        glDisable(GL_CULL_FACE);
+        return;
+    }
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(faces == Faces::Mirrored ? GL_CCW : GL_CW);
+}
+
 }  // namespace
 
 std::vector<GlRenderer::Batch> GlRenderer::MakeBatches() {
@@ -394,7 +432,7 @@ std::vector<GlRenderer::Batch> GlRenderer::MakeBatches() {
     std::stable_sort(order.begin(), order.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<Batch> batches;
-    std::map<std::tuple<PrimitiveShape, int, std::string, bool>, size_t> slot;
+    std::map<std::tuple<PrimitiveShape, int, std::string, bool, Faces>, size_t> slot;
     // A shape under about 40 pixels across gets the coarse mesh: its facets are too small to see,
     // and software GL pays per vertex.
     const float pixelsPerUnitAtOne =
@@ -422,9 +460,10 @@ std::vector<GlRenderer::Batch> GlRenderer::MakeBatches() {
         const float reach = 0.5f * (std::fabs(Dot(sx, forward)) + tall * std::fabs(Dot(sy, forward)) +
                                     std::fabs(Dot(sz, forward)));
         const bool far = depth - reach > kShadowReach;
-        const auto key = std::make_tuple(shape, across < 40 ? 0 : 1, m.texture, far);
+        const Faces faces = FacesOf(m, eye, frame_.camera.nearClip);
+        const auto key = std::make_tuple(shape, across < 40 ? 0 : 1, m.texture, far, faces);
         auto [it, fresh] = slot.try_emplace(key, batches.size());
-        if (fresh) batches.push_back(Batch{shape, std::get<1>(key), m.texture, far, {}, {}});
+        if (fresh) batches.push_back(Batch{shape, std::get<1>(key), m.texture, far, faces, {}, {}});
         batches[it->second].instances.push_back(in);
         if (CastsSunShadow(m)) batches[it->second].casters.push_back(in);
     }
@@ -471,10 +510,12 @@ void GlRenderer::DrawMeshes(const std::vector<Batch>& batches, const float* vp, 
         const GlProgram& lit = tex ? texturedProgram_ : b.far ? farProgram_ : meshProgram_;
         glUseProgram(floor_ ? floorProgram_.Id() : lit.Id());
         glBindTexture(GL_TEXTURE_2D, tex ? tex : whiteTexture_);
+        CullFor(b.faces);
         const Mesh& mesh = meshes_.at({b.shape, b.detail});
         DrawInstanced(mesh.vao, mesh.indexCount, instanceVbo_, b.instances);
         ++drawCalls_;
     }
+    glDisable(GL_CULL_FACE);
 }
 
 void GlRenderer::SetLights(const GlProgram& program, const float* vp, const float* shadowMatrix) {
