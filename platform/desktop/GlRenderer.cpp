@@ -38,14 +38,18 @@ struct Instance {
     float finish[4];
 };
 
-/// Sends `instances` into the instance buffer and draws the mesh of `vao` once for each.
-void DrawInstanced(GLuint vao, GLsizei indexCount, GLuint instanceVbo,
+/// Sends `instances` into the instance buffer (unless `instanceVbo` is 0: they are there
+/// already) and draws `count` indices from `first` of the mesh of `vao` once for each.
+void DrawInstanced(GLuint vao, GLsizei first, GLsizei count, GLuint instanceVbo,
                    const std::vector<Instance>& instances) {
     glBindVertexArray(vao);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
-                 instances.data(), GL_STREAM_DRAW);
-    glDrawElementsInstanced(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, nullptr,
+    if (instanceVbo) {
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
+                     instances.data(), GL_STREAM_DRAW);
+    }
+    glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_SHORT,
+                            reinterpret_cast<void*>(static_cast<uintptr_t>(first) * sizeof(uint16_t)),
                             static_cast<GLsizei>(instances.size()));
 }
 
@@ -368,7 +372,8 @@ struct GlRenderer::Batch {
     PrimitiveShape shape;
     int detail;
     std::string texture;
-    bool far;  ///< wholly past the shadows' reach
+    bool far;        ///< wholly past the shadows' reach
+    bool openFront;  ///< boxes whose face towards -z no caster can shade: it skips the lookup
     Faces faces;
     std::vector<Instance> instances;
     std::vector<Instance> casters;  ///< the ones that throw a shadow
@@ -386,6 +391,30 @@ bool CastsSunShadow(const MeshInstance& m) {
     const float sx = Vec3{m.world.m[0], m.world.m[1], m.world.m[2]}.Length();
     const float sy = Vec3{m.world.m[4], m.world.m[5], m.world.m[6]}.Length();
     return std::max(sx, sy) < 8;
+}
+
+/// The corners of the unit primitive's bounds (the capsule's are 1 x 2 x 1) in world space.
+void AddCorners(const MeshInstance& m, std::vector<Vec3>& out) {
+    const float h = m.shape == PrimitiveShape::Capsule ? 1.0f : 0.5f;
+    for (int i = 0; i < 8; ++i)
+        out.push_back(m.world.TransformPoint({i & 1 ? 0.5f : -0.5f, i & 2 ? h : -h, i & 4 ? 0.5f : -0.5f}));
+}
+
+/// True when every caster lies behind the plane of the box's face towards its local -z: light
+/// reaching that face comes from in front of its plane, so nothing can shade it. The margin
+/// keeps the lookup where a caster just behind the plane could darken the filtered edge.
+bool FrontFaceOpen(const MeshInstance& box, const std::vector<Vec3>& casterCorners) {
+    const Vec3 across{box.world.m[0], box.world.m[1], box.world.m[2]};
+    const Vec3 up{box.world.m[4], box.world.m[5], box.world.m[6]};
+    const Vec3 face = box.world.TransformPoint({0, 0, -0.5f});
+    Vec3 normal = Cross(across, up);
+    const float length = normal.Length();
+    const float side = Dot(normal, face - box.world.Translation());
+    if (length < 1e-6f || std::fabs(side) < 1e-6f) return false;
+    normal = normal * ((side > 0 ? 1.0f : -1.0f) / length);
+    const float plane = Dot(normal, face) - 0.25f;
+    return std::none_of(casterCorners.begin(), casterCorners.end(),
+                        [&](const Vec3& c) { return Dot(normal, c) > plane; });
 }
 
 Faces FacesOf(const MeshInstance& m, Vec3 eye, float nearClip) {
@@ -431,8 +460,11 @@ std::vector<GlRenderer::Batch> GlRenderer::MakeBatches() {
         order.emplace_back(Dot(m.world.Translation() - eye, forward), &m);
     std::stable_sort(order.begin(), order.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Vec3> casterCorners;
+    for (const MeshInstance& m : frame_.meshes)
+        if (CastsSunShadow(m)) AddCorners(m, casterCorners);
     std::vector<Batch> batches;
-    std::map<std::tuple<PrimitiveShape, int, std::string, bool, Faces>, size_t> slot;
+    std::map<std::tuple<PrimitiveShape, int, std::string, bool, Faces, bool>, size_t> slot;
     // A shape under about 40 pixels across gets the coarse mesh: its facets are too small to see,
     // and software GL pays per vertex.
     const float pixelsPerUnitAtOne =
@@ -461,12 +493,18 @@ std::vector<GlRenderer::Batch> GlRenderer::MakeBatches() {
                                     std::fabs(Dot(sz, forward)));
         const bool far = depth - reach > kShadowReach;
         const Faces faces = FacesOf(m, eye, frame_.camera.nearClip);
-        const auto key = std::make_tuple(shape, across < 40 ? 0 : 1, m.texture, far, faces);
+        // In a side view these are the ground's fronts, the largest surfaces in the picture.
+        const bool openFront = shape == PrimitiveShape::Box && !far && m.texture.empty() &&
+                               faces == Faces::Outward && FrontFaceOpen(m, casterCorners);
+        const auto key = std::make_tuple(shape, across < 40 ? 0 : 1, m.texture, far, faces, openFront);
         auto [it, fresh] = slot.try_emplace(key, batches.size());
-        if (fresh) batches.push_back(Batch{shape, std::get<1>(key), m.texture, far, faces, {}, {}});
+        if (fresh)
+            batches.push_back(Batch{shape, std::get<1>(key), m.texture, far, openFront, faces, {}, {}});
         batches[it->second].instances.push_back(in);
         if (CastsSunShadow(m)) batches[it->second].casters.push_back(in);
     }
+    // The ground's fronts first: they hide most of what lies behind the level's plane.
+    std::stable_partition(batches.begin(), batches.end(), [](const Batch& b) { return b.openFront; });
     return batches;
 }
 
@@ -485,7 +523,7 @@ void GlRenderer::DrawShadowMap(const std::vector<Batch>& batches, const float* l
     for (const Batch& b : batches) {
         if (b.casters.empty()) continue;
         const Mesh& mesh = meshes_.at({b.shape, 0});
-        DrawInstanced(mesh.vao, mesh.indexCount, instanceVbo_, b.casters);
+        DrawInstanced(mesh.vao, 0, mesh.indexCount, instanceVbo_, b.casters);
         ++drawCalls_;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -512,8 +550,17 @@ void GlRenderer::DrawMeshes(const std::vector<Batch>& batches, const float* vp, 
         glBindTexture(GL_TEXTURE_2D, tex ? tex : whiteTexture_);
         CullFor(b.faces);
         const Mesh& mesh = meshes_.at({b.shape, b.detail});
-        DrawInstanced(mesh.vao, mesh.indexCount, instanceVbo_, b.instances);
-        ++drawCalls_;
+        if (!b.openFront) {
+            DrawInstanced(mesh.vao, 0, mesh.indexCount, instanceVbo_, b.instances);
+            ++drawCalls_;
+            continue;
+        }
+        // The open face (a box lists it first) without the lookup, then the rest of the box.
+        if (!floor_) glUseProgram(farProgram_.Id());
+        DrawInstanced(mesh.vao, 0, kBoxFrontIndices, instanceVbo_, b.instances);
+        if (!floor_) glUseProgram(lit.Id());
+        DrawInstanced(mesh.vao, kBoxFrontIndices, mesh.indexCount - kBoxFrontIndices, 0, b.instances);
+        drawCalls_ += 2;
     }
     glDisable(GL_CULL_FACE);
 }
@@ -587,7 +634,7 @@ void GlRenderer::DrawShadows(const float* vp) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     const Mesh& plane = meshes_.at({PrimitiveShape::Plane, 1});
-    DrawInstanced(plane.vao, plane.indexCount, instanceVbo_, instances);
+    DrawInstanced(plane.vao, 0, plane.indexCount, instanceVbo_, instances);
     ++drawCalls_;
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

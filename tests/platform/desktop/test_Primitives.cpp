@@ -32,5 +32,11 @@ TEST(Primitives, EveryTriangleFacesTheWayItsNormalsPoint) {
         }
 }
 
+TEST(Primitives, ABoxListsItsFaceTowardsMinusZFirst) {
+    const MeshData box = MakePrimitive(PrimitiveShape::Box);
+    for (size_t i = 0; i < box.indices.size(); ++i)
+        EXPECT_EQ(At(box, box.indices[i], 3).z == -1, i < size_t{kBoxFrontIndices}) << i;
+}
+
 }  // namespace
 }  // namespace qv::desktop
