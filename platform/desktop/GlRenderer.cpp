@@ -21,6 +21,7 @@
 #include "platform/desktop/NoiseTexture.h"
 #include "platform/desktop/Primitives.h"
 #include "platform/desktop/ShaderSources.h"
+#include "platform/desktop/SunView.h"
 #include "platform/desktop/Surfaces.h"
 
 namespace qv::desktop {
@@ -28,10 +29,6 @@ namespace {
 
 constexpr PrimitiveShape kShapes[] = {PrimitiveShape::Box, PrimitiveShape::Sphere, PrimitiveShape::Capsule,
                                       PrimitiveShape::Cylinder, PrimitiveShape::Plane};
-
-constexpr int kShadowMapSize = 1024;
-/// How far from the camera the sun's shadows reach: past the plane the level is played in.
-constexpr float kShadowReach = 22;
 
 struct Instance {
     float model[16];
@@ -41,14 +38,18 @@ struct Instance {
     float finish[4];
 };
 
-/// Sends `instances` into the instance buffer and draws the mesh of `vao` once for each.
-void DrawInstanced(GLuint vao, GLsizei indexCount, GLuint instanceVbo,
+/// Sends `instances` into the instance buffer (unless `instanceVbo` is 0: they are there
+/// already) and draws `count` indices from `first` of the mesh of `vao` once for each.
+void DrawInstanced(GLuint vao, GLsizei first, GLsizei count, GLuint instanceVbo,
                    const std::vector<Instance>& instances) {
     glBindVertexArray(vao);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
-                 instances.data(), GL_STREAM_DRAW);
-    glDrawElementsInstanced(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, nullptr,
+    if (instanceVbo) {
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
+                     instances.data(), GL_STREAM_DRAW);
+    }
+    glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_SHORT,
+                            reinterpret_cast<void*>(static_cast<uintptr_t>(first) * sizeof(uint16_t)),
                             static_cast<GLsizei>(instances.size()));
 }
 
@@ -77,33 +78,6 @@ void SetInstanceAttributes() {
                               reinterpret_cast<void*>(static_cast<uintptr_t>(i * 16)));
         glVertexAttribDivisor(loc, 1);
     }
-}
-
-glm::mat4 CameraWorld(const CameraView& cam) {
-    const glm::quat q(cam.rotation.w, cam.rotation.x, cam.rotation.y, cam.rotation.z);
-    return glm::translate(glm::mat4(1), V(cam.position)) * glm::mat4_cast(q);
-}
-
-/// The sun's view of a sphere around the part of the camera's view near enough for shadows.
-/// The sphere's size never changes and its centre is snapped to whole shadow-map texels, so
-/// shadow edges stand still while the camera moves instead of crawling.
-glm::mat4 SunViewProjection(const CameraView& cam, Vec2 screen, Vec3 sunDirection) {
-    const glm::mat4 world = CameraWorld(cam);
-    const glm::vec3 eye = glm::vec3(world[3]), forward = glm::normalize(glm::vec3(world[2]));
-    const float aspect = screen.y > 0 ? screen.x / screen.y : 1.0f;
-    const float halfH = kShadowReach * std::tan(glm::radians(cam.fieldOfView) * 0.5f);
-    const float radius =
-        std::sqrt(halfH * halfH * (1 + aspect * aspect) + kShadowReach * kShadowReach * 0.25f);
-    const glm::vec3 centre = eye + forward * (kShadowReach * 0.5f);
-    glm::vec3 dir = glm::normalize(V(sunDirection));
-    const glm::vec3 up = std::fabs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-    const glm::mat4 view = glm::lookAt(centre - dir * radius * 2.0f, centre, up);
-    glm::mat4 proj = glm::ortho(-radius, radius, -radius, radius, 0.0f, radius * 4.0f);
-    glm::vec4 origin = proj * view * glm::vec4(0, 0, 0, 1) * (kShadowMapSize * 0.5f);
-    const glm::vec2 snap = (glm::round(glm::vec2(origin)) - glm::vec2(origin)) * (2.0f / kShadowMapSize);
-    proj[3][0] += snap.x;
-    proj[3][1] += snap.y;
-    return proj * view;
 }
 
 GLuint MakeTexture(int w, int h, GLenum format, const void* pixels) {
@@ -249,6 +223,15 @@ void GlRenderer::SetFloorShaders(bool floor) {
     floor_ = floor;
 }
 
+void GlRenderer::EnsureShadowMapSize(int w, int h) {
+    if (w == shadowWidth_ && h == shadowHeight_) return;
+    shadowWidth_ = w;
+    shadowHeight_ = h;
+    glBindTexture(GL_TEXTURE_2D, shadowMap_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, w, h, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT,
+                 nullptr);
+}
+
 void GlRenderer::EnsureSceneTarget(int w, int h) {
     if (sceneFbo_ && w == sceneWidth_ && h == sceneHeight_) return;
     if (sceneFbo_) {
@@ -317,7 +300,9 @@ void GlRenderer::Redraw(int w, int h) {
             sunDirection = l.direction;
             break;
         }
-    const glm::mat4 sun = SunViewProjection(frame_.camera, screen_, sunDirection);
+    const SunView sunView = FitSunView(frame_.camera, screen_, sunDirection);
+    EnsureShadowMapSize(sunView.width, sunView.height);
+    const glm::mat4& sun = sunView.viewProjection;
     // From the sun's clip space to the shadow map's [0, 1] texels and depths.
     const glm::mat4 toMap =
         glm::translate(glm::mat4(1), glm::vec3(0.5f)) * glm::scale(glm::mat4(1), glm::vec3(0.5f));
@@ -384,11 +369,21 @@ void GlRenderer::DrawSky() {
     glDepthFunc(GL_LESS);
 }
 
+/// Which of a batch's triangles are drawn: a closed shape's far side is hidden behind its near
+/// side, and software GL pays to rasterise and depth-test it, so it is culled.
+enum class Faces {
+    Outward,   ///< the sides facing the viewer (triangles wind as the primitives do)
+    Mirrored,  ///< the same, for shapes scaled through a mirror (their triangles wind the other way)
+    Both,      ///< planes, and shapes around the camera, whose inside can be seen
+};
+
 struct GlRenderer::Batch {
     PrimitiveShape shape;
     int detail;
     std::string texture;
-    bool far;  ///< wholly past the shadows' reach
+    bool far;        ///< wholly past the shadows' reach
+    bool openFront;  ///< boxes whose face towards -z no caster can shade: it skips the lookup
+    Faces faces;
     std::vector<Instance> instances;
     std::vector<Instance> casters;  ///< the ones that throw a shadow
 };
@@ -407,6 +402,59 @@ bool CastsSunShadow(const MeshInstance& m) {
     return std::max(sx, sy) < 8;
 }
 
+/// The corners of the unit primitive's bounds (the capsule's are 1 x 2 x 1) in world space.
+void AddCorners(const MeshInstance& m, std::vector<Vec3>& out) {
+    const float h = m.shape == PrimitiveShape::Capsule ? 1.0f : 0.5f;
+    for (int i = 0; i < 8; ++i)
+        out.push_back(m.world.TransformPoint({i & 1 ? 0.5f : -0.5f, i & 2 ? h : -h, i & 4 ? 0.5f : -0.5f}));
+}
+
+/// True when every caster lies behind the plane of the box's face towards its local -z: light
+/// reaching that face comes from in front of its plane, so nothing can shade it. The margin
+/// keeps the lookup where a caster just behind the plane could darken the filtered edge.
+bool FrontFaceOpen(const MeshInstance& box, const std::vector<Vec3>& casterCorners) {
+    const Vec3 across{box.world.m[0], box.world.m[1], box.world.m[2]};
+    const Vec3 up{box.world.m[4], box.world.m[5], box.world.m[6]};
+    const Vec3 face = box.world.TransformPoint({0, 0, -0.5f});
+    Vec3 normal = Cross(across, up);
+    const float length = normal.Length();
+    const float side = Dot(normal, face - box.world.Translation());
+    if (length < 1e-6f || std::fabs(side) < 1e-6f) return false;
+    normal = normal * ((side > 0 ? 1.0f : -1.0f) / length);
+    const float plane = Dot(normal, face) - 0.25f;
+    return std::none_of(casterCorners.begin(), casterCorners.end(),
+                        [&](const Vec3& c) { return Dot(normal, c) > plane; });
+}
+
+Faces FacesOf(const MeshInstance& m, Vec3 eye, float nearClip) {
+    if (m.shape == PrimitiveShape::Plane) return Faces::Both;
+    const Vec3 x{m.world.m[0], m.world.m[1], m.world.m[2]}, y{m.world.m[4], m.world.m[5], m.world.m[6]};
+    const Vec3 z{m.world.m[8], m.world.m[9], m.world.m[10]};
+    // The eye within the shape's box (its axes are orthogonal: rotation times scale), widened
+    // by the near plane's distance.
+    const Vec3 d = eye - m.world.Translation();
+    const float h = m.shape == PrimitiveShape::Capsule ? 1.0f : 0.5f;
+    auto inside = [&](Vec3 axis, float half) {
+        const float length = axis.Length();
+        return length > 0 && std::fabs(Dot(d, axis)) / length <= half * length + nearClip;
+    };
+    if (inside(x, 0.5f) && inside(y, h) && inside(z, 0.5f)) return Faces::Both;
+    return Dot(Cross(x, y), z) < 0 ? Faces::Mirrored : Faces::Outward;
+}
+
+/// Culls the far side of `faces` as the camera sees them: its view flips z, which turns the
+/// primitives' counter-clockwise winding clockwise on the screen. (The sun's map keeps both
+/// sides: which of two faces at a caster's outline is nearer moves its shadow's edge.)
+void CullFor(Faces faces) {
+    if (faces == Faces::Both) {
+        glDisable(GL_CULL_FACE);
+        return;
+    }
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(faces == Faces::Mirrored ? GL_CCW : GL_CW);
+}
+
 }  // namespace
 
 std::vector<GlRenderer::Batch> GlRenderer::MakeBatches() {
@@ -421,8 +469,11 @@ std::vector<GlRenderer::Batch> GlRenderer::MakeBatches() {
         order.emplace_back(Dot(m.world.Translation() - eye, forward), &m);
     std::stable_sort(order.begin(), order.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Vec3> casterCorners;
+    for (const MeshInstance& m : frame_.meshes)
+        if (CastsSunShadow(m)) AddCorners(m, casterCorners);
     std::vector<Batch> batches;
-    std::map<std::tuple<PrimitiveShape, int, std::string, bool>, size_t> slot;
+    std::map<std::tuple<PrimitiveShape, int, std::string, bool, Faces, bool>, size_t> slot;
     // A shape under about 40 pixels across gets the coarse mesh: its facets are too small to see,
     // and software GL pays per vertex.
     const float pixelsPerUnitAtOne =
@@ -450,23 +501,30 @@ std::vector<GlRenderer::Batch> GlRenderer::MakeBatches() {
         const float reach = 0.5f * (std::fabs(Dot(sx, forward)) + tall * std::fabs(Dot(sy, forward)) +
                                     std::fabs(Dot(sz, forward)));
         const bool far = depth - reach > kShadowReach;
-        const auto key = std::make_tuple(shape, across < 40 ? 0 : 1, m.texture, far);
+        const Faces faces = FacesOf(m, eye, frame_.camera.nearClip);
+        // In a side view these are the ground's fronts, the largest surfaces in the picture.
+        const bool openFront = shape == PrimitiveShape::Box && !far && m.texture.empty() &&
+                               faces == Faces::Outward && FrontFaceOpen(m, casterCorners);
+        const auto key = std::make_tuple(shape, across < 40 ? 0 : 1, m.texture, far, faces, openFront);
         auto [it, fresh] = slot.try_emplace(key, batches.size());
-        if (fresh) batches.push_back(Batch{shape, std::get<1>(key), m.texture, far, {}, {}});
+        if (fresh)
+            batches.push_back(Batch{shape, std::get<1>(key), m.texture, far, openFront, faces, {}, {}});
         batches[it->second].instances.push_back(in);
         if (CastsSunShadow(m)) batches[it->second].casters.push_back(in);
     }
+    // The ground's fronts first: they hide most of what lies behind the level's plane.
+    std::stable_partition(batches.begin(), batches.end(), [](const Batch& b) { return b.openFront; });
     return batches;
 }
 
 void GlRenderer::DrawShadowMap(const std::vector<Batch>& batches, const float* lightVp) {
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+    glViewport(0, 0, shadowWidth_, shadowHeight_);
     glClear(GL_DEPTH_BUFFER_BIT);
     // A border of cleared texels: lookups past the map's edge read "lit" (ES 3.0 has no border
     // colour).
     glEnable(GL_SCISSOR_TEST);
-    glScissor(1, 1, kShadowMapSize - 2, kShadowMapSize - 2);
+    glScissor(1, 1, shadowWidth_ - 2, shadowHeight_ - 2);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
     glUseProgram(shadowMapProgram_.Id());
@@ -474,7 +532,7 @@ void GlRenderer::DrawShadowMap(const std::vector<Batch>& batches, const float* l
     for (const Batch& b : batches) {
         if (b.casters.empty()) continue;
         const Mesh& mesh = meshes_.at({b.shape, 0});
-        DrawInstanced(mesh.vao, mesh.indexCount, instanceVbo_, b.casters);
+        DrawInstanced(mesh.vao, 0, mesh.indexCount, instanceVbo_, b.casters);
         ++drawCalls_;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -499,10 +557,21 @@ void GlRenderer::DrawMeshes(const std::vector<Batch>& batches, const float* vp, 
         const GlProgram& lit = tex ? texturedProgram_ : b.far ? farProgram_ : meshProgram_;
         glUseProgram(floor_ ? floorProgram_.Id() : lit.Id());
         glBindTexture(GL_TEXTURE_2D, tex ? tex : whiteTexture_);
+        CullFor(b.faces);
         const Mesh& mesh = meshes_.at({b.shape, b.detail});
-        DrawInstanced(mesh.vao, mesh.indexCount, instanceVbo_, b.instances);
-        ++drawCalls_;
+        if (!b.openFront) {
+            DrawInstanced(mesh.vao, 0, mesh.indexCount, instanceVbo_, b.instances);
+            ++drawCalls_;
+            continue;
+        }
+        // The open face (a box lists it first) without the lookup, then the rest of the box.
+        if (!floor_) glUseProgram(farProgram_.Id());
+        DrawInstanced(mesh.vao, 0, kBoxFrontIndices, instanceVbo_, b.instances);
+        if (!floor_) glUseProgram(lit.Id());
+        DrawInstanced(mesh.vao, kBoxFrontIndices, mesh.indexCount - kBoxFrontIndices, 0, b.instances);
+        drawCalls_ += 2;
     }
+    glDisable(GL_CULL_FACE);
 }
 
 void GlRenderer::SetLights(const GlProgram& program, const float* vp, const float* shadowMatrix) {
@@ -574,7 +643,7 @@ void GlRenderer::DrawShadows(const float* vp) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     const Mesh& plane = meshes_.at({PrimitiveShape::Plane, 1});
-    DrawInstanced(plane.vao, plane.indexCount, instanceVbo_, instances);
+    DrawInstanced(plane.vao, 0, plane.indexCount, instanceVbo_, instances);
     ++drawCalls_;
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

@@ -93,6 +93,9 @@ class GlRenderer final : public RenderBackend {
                     const float* shadowMatrix);
     void SetLights(const GlProgram& program, const float* viewProjection, const float* shadowMatrix);
     void EnsureSceneTarget(int w, int h);
+    /// The shadow map takes the size of the sun's view (the texture is made again only when it
+    /// changes).
+    void EnsureShadowMapSize(int w, int h);
     void DrawPost();
     void DrawShadows(const float* viewProjection);
     void DrawLines(const float* viewProjection, bool screenSpace);
@@ -129,6 +132,7 @@ class GlRenderer final : public RenderBackend {
     GLuint noiseTexture_ = 0, skylineTexture_ = 0;
     std::vector<uint8_t> noiseTexels_;
     GLuint shadowMap_ = 0, shadowFbo_ = 0;
+    int shadowWidth_ = 0, shadowHeight_ = 0;
     GLuint sceneColor_ = 0, sceneDepth_ = 0, sceneFbo_ = 0;
     int sceneWidth_ = 0, sceneHeight_ = 0;
     std::map<std::pair<PrimitiveShape, int>, Mesh> meshes_;  ///< by shape and detail

@@ -41,8 +41,8 @@ void Grid(MeshData& m, uint16_t base, int cols, int rows) {
             const auto i = static_cast<uint16_t>(base + r * (cols + 1) + c);
             const auto j = static_cast<uint16_t>(i + cols + 1);
             m.indices.insert(m.indices.end(),
-                             {i, j, static_cast<uint16_t>(i + 1), static_cast<uint16_t>(i + 1), j,
-                              static_cast<uint16_t>(j + 1)});
+                             {i, static_cast<uint16_t>(i + 1), j, static_cast<uint16_t>(i + 1),
+                              static_cast<uint16_t>(j + 1), j});
         }
     }
 }
@@ -91,8 +91,8 @@ MeshData Cylinder(int detail) {
                    0.5f + std::sin(t) * 0.5f);
         }
         for (int c = 0; c < segments; ++c) {
-            m.indices.insert(m.indices.end(), {centre, static_cast<uint16_t>(centre + 1 + c),
-                                               static_cast<uint16_t>(centre + 2 + c)});
+            const auto a = static_cast<uint16_t>(centre + 1 + c), b = static_cast<uint16_t>(centre + 2 + c);
+            m.indices.insert(m.indices.end(), {centre, cap == 0 ? b : a, cap == 0 ? a : b});
         }
     }
     return m;

@@ -13,7 +13,13 @@ struct MeshData {
     std::vector<uint16_t> indices;
 };
 
-/// `detail` 1 is the full mesh; 0 a coarse one for shapes a few pixels across.
+/// A box's indices begin with its face towards -z (two triangles), so that face can be drawn
+/// alone.
+inline constexpr int kBoxFrontIndices = 6;
+
+/// Every triangle winds counter-clockwise seen from outside the shape (from above for the
+/// plane), so a closed shape's far side can be culled. `detail` 1 is the full mesh; 0 a coarse one for shapes
+/// a few pixels across.
 MeshData MakePrimitive(PrimitiveShape shape, int detail = 1);
 
 }  // namespace qv::desktop

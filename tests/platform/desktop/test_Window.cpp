@@ -301,3 +301,51 @@ TEST_F(Window, ACaptureThatCannotBeWrittenIsAnErrorAndLeavesNoFile) {
 
 }  // namespace
 }  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+/// A box and a sun over black, seen by the default camera.
+FrameDescription BoxScene(Vec3 at, Vec3 size) {
+    FrameDescription f;
+    f.camera.clearColor = Color(0, 0, 0);
+    LightDesc sun;
+    sun.direction = Vec3{0.4f, -0.8f, 0.45f}.Normalized();
+    sun.color = Color(1, 1, 1);
+    f.lights.push_back(sun);
+    MeshInstance box;
+    box.world = Mat4::Trs(at, Quat::Euler(20, 30, 0), size);
+    box.color = Color(0.8f, 0.7f, 0.5f);
+    f.meshes.push_back(box);
+    return f;
+}
+
+TEST_F(Window, ClosedShapesShowTheirNearSideMirroredOrNotAndTheirInsideAroundTheCamera) {
+    desktop::DesktopFrontEnd& fe = Open();
+    auto draw = [&](const FrameDescription& f) {
+        fe.Renderer().Submit(f);
+        fe.Present();
+        FrameImage p;
+        EXPECT_TRUE(fe.Capture(p));
+        return p;
+    };
+    // A box is the same set of points scaled through a mirror: the same picture, not its inside.
+    const FrameImage plain = draw(BoxScene({0, 1, 0}, {3, 3, 3}));
+    const FrameImage mirrored = draw(BoxScene({0, 1, 0}, {-3, 3, 3}));
+    ASSERT_EQ(plain.rgb.size(), mirrored.rgb.size());
+    int differ = 0, covered = 0;
+    for (int y = 0; y < plain.height; y += 4)
+        for (int x = 0; x < plain.width; x += 4) {
+            const Rgb a = At(plain, x, y), b = At(mirrored, x, y);
+            covered += a.r + a.g + a.b > 30;
+            differ += Distance(a, b) > 24;
+        }
+    EXPECT_GT(covered, 2000);
+    EXPECT_LT(differ, 20) << "of " << covered;
+    // Around the camera the box's inside is what the camera sees.
+    const Rgb inside = At(draw(BoxScene({0, 1, -10}, {40, 40, 40})), 640, 360);
+    EXPECT_GT(inside.r + inside.g + inside.b, 60) << inside.r << " " << inside.g << " " << inside.b;
+}
+
+}  // namespace
+}  // namespace qv::test
