@@ -149,6 +149,12 @@ class SceneObject final : public EngineObject {
     /// Adds a component of a registered class by its description (level data path).
     Component* AddComponent(const ClassDesc& desc, bool runCreatedHook = true);
 
+    /// Engine use: how many steps PrefetchTeardown takes: three of its own, then its components'.
+    static constexpr int kTeardownStages = 10;
+    /// Engine use: asks the caches for what destroying this object will read, one level of
+    /// pointers a stage (the object, its lists and token, its components, their own records).
+    void PrefetchTeardown(int stage) const;
+
     /// Marked by Engine::Destroy; destroyed at the end of the frame.
     bool IsDestroyPending() const { return destroyPending_; }
     bool IsBeingDestroyed() const { return destroying_; }
