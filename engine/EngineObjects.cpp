@@ -112,10 +112,18 @@ void Engine::DestroyTree(SceneObject& object) {
 namespace {
 void SweepDestroyed(std::vector<std::unique_ptr<SceneObject>>& list,
                     std::vector<std::unique_ptr<SceneObject>>& graveyard) {
-    auto gone =
-        std::stable_partition(list.begin(), list.end(), [](auto& p) { return !p->IsBeingDestroyed(); });
-    for (auto it = gone; it != list.end(); ++it) graveyard.push_back(std::move(*it));
-    list.erase(gone, list.end());
+    // Both keep their order. A level's roots are more objects than the caches hold: each is
+    // asked for a few places ahead.
+    constexpr size_t kAhead = 8;
+    size_t kept = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (i + kAhead < list.size()) list[i + kAhead]->PrefetchFlags();
+        if (list[i]->IsBeingDestroyed())
+            graveyard.push_back(std::move(list[i]));
+        else
+            list[kept++] = std::move(list[i]);
+    }
+    list.resize(kept);
 }
 }  // namespace
 
@@ -160,8 +168,8 @@ namespace {
 // A frame that destroys a level's worth of objects (or a swarm) finds most of their memory
 // gone from the caches; each object's next objects are fetched while it is taken apart, one
 // level of pointers a stage, kPrefetchStride objects between stages. The memory of every object
-// queued lives until the end of the flush (none is freed before, and none queued is left
-// behind one), so a stage may read one destroyed already.
+// queued lives until the end of the flush (nothing is freed before it, and what a last round
+// leaves queued is dropped there once destroyed), so a stage reads it without asking its token.
 constexpr size_t kPrefetchStride = 2;
 // Fewer than this are mostly still in the caches, where the stages cost more than they save.
 constexpr size_t kPrefetchFrom = 1024;
@@ -170,11 +178,7 @@ void PrefetchAhead(const std::vector<Ref<SceneObject>>& objects, size_t i) {
     for (int s = 0; s < kStages; ++s) {
         const size_t j = i + static_cast<size_t>(kStages - s) * kPrefetchStride;
         if (j >= objects.size()) continue;
-        // Its token, which says whether it still exists, is fetched by the first two stages.
-        if (s < 2)
-            objects[j].Unchecked()->PrefetchTeardown(s);
-        else if (SceneObject* o = objects[j].Get())
-            o->PrefetchTeardown(s);
+        if (const SceneObject* o = objects[j].Unchecked()) o->PrefetchTeardown(s);
     }
 }
 }  // namespace

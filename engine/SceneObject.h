@@ -158,6 +158,8 @@ class SceneObject final : public EngineObject {
     /// Marked by Engine::Destroy; destroyed at the end of the frame.
     bool IsDestroyPending() const { return destroyPending_; }
     bool IsBeingDestroyed() const { return destroying_; }
+    /// Engine use: asks the caches for the line IsBeingDestroyed reads, for a sweep of many.
+    void PrefetchFlags() const { __builtin_prefetch(&destroying_); }
     /// Set on the root by Engine::KeepAcrossLoads.
     bool SurvivesLoads() const { return survivesLoads_; }
 
