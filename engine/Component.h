@@ -109,6 +109,14 @@ class Component : public EngineObject {
     virtual void OnDisable() {}  ///< stops being active and enabled
     virtual void OnDestroy() {}  ///< destroyed (only if Awake ran)
 
+    /// Engine use: how many steps of PrefetchTeardown a component class takes at most.
+    static constexpr int kTeardownStages = 7;
+    /// Engine use, while many objects are destroyed in one pass: asks the caches for what this
+    /// component's destruction will read (its records in a subsystem), one level of pointers a
+    /// stage. Stage s runs a few objects before stage s + 1 for the same component, so a stage may
+    /// read what the one before fetched. Must not change anything.
+    virtual void PrefetchTeardown(int /*stage*/) const {}
+
   private:
     friend class SceneObject;
     friend class Engine;

@@ -112,10 +112,18 @@ void Engine::DestroyTree(SceneObject& object) {
 namespace {
 void SweepDestroyed(std::vector<std::unique_ptr<SceneObject>>& list,
                     std::vector<std::unique_ptr<SceneObject>>& graveyard) {
-    auto gone =
-        std::stable_partition(list.begin(), list.end(), [](auto& p) { return !p->IsBeingDestroyed(); });
-    for (auto it = gone; it != list.end(); ++it) graveyard.push_back(std::move(*it));
-    list.erase(gone, list.end());
+    // Both keep their order. A level's roots are more objects than the caches hold: each is
+    // asked for a few places ahead.
+    constexpr size_t kAhead = 8;
+    size_t kept = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (i + kAhead < list.size()) list[i + kAhead]->PrefetchFlags();
+        if (list[i]->IsBeingDestroyed())
+            graveyard.push_back(std::move(list[i]));
+        else
+            list[kept++] = std::move(list[i]);
+    }
+    list.resize(kept);
 }
 }  // namespace
 
@@ -156,14 +164,35 @@ void Engine::OnBehaviourGone(Behaviour& b) {
     // would cost a level load dearly.
 }
 
+namespace {
+// A frame that destroys a level's worth of objects (or a swarm) finds most of their memory
+// gone from the caches; each object's next objects are fetched while it is taken apart, one
+// level of pointers a stage, kPrefetchStride objects between stages. The memory of every object
+// queued lives until the end of the flush (nothing is freed before it, and what a last round
+// leaves queued is dropped there once destroyed), so a stage reads it without asking its token.
+constexpr size_t kPrefetchStride = 2;
+// Fewer than this are mostly still in the caches, where the stages cost more than they save.
+constexpr size_t kPrefetchFrom = 1024;
+void PrefetchAhead(const std::vector<Ref<SceneObject>>& objects, size_t i) {
+    constexpr int kStages = SceneObject::kTeardownStages;
+    for (int s = 0; s < kStages; ++s) {
+        const size_t j = i + static_cast<size_t>(kStages - s) * kPrefetchStride;
+        if (j >= objects.size()) continue;
+        if (const SceneObject* o = objects[j].Unchecked()) o->PrefetchTeardown(s);
+    }
+}
+}  // namespace
+
 void Engine::FlushDeferredDestroys() {
     // Destroyed hooks may ask for more destroys; they are served in the same flush.
     for (int round = 0; round < 64 && (!destroyObjects_.empty() || !destroyComponents_.empty()); ++round) {
         auto objects = std::move(destroyObjects_);
         destroyObjects_.clear();
         BeginUnlinkBatch();
-        for (auto& r : objects) {
-            if (SceneObject* o = r.Get()) DestroyImmediate(o);
+        const bool ahead = objects.size() >= kPrefetchFrom;
+        for (size_t i = 0; i < objects.size(); ++i) {
+            if (ahead) PrefetchAhead(objects, i);
+            if (SceneObject* o = objects[i].Get()) DestroyImmediate(o);
         }
         EndUnlinkBatch();
         auto components = std::move(destroyComponents_);
@@ -181,7 +210,20 @@ void Engine::FlushDeferredDestroys() {
         }
     }
     std::erase_if(pendingStarts_, [](Behaviour* b) { return b == nullptr || b->IsDestroyed(); });
+    // Past the last round, what is still queued waits for the next frame; none of it may be an
+    // object freed here.
+    std::erase_if(destroyObjects_, [](const Ref<SceneObject>& r) { return !r; });
     componentGraveyard_.clear();
+    // Freed in the order they were swept (the order they were made, mostly), the next ones
+    // fetched while one is freed: the objects, their lists, their components.
+    const bool ahead = graveyard_.size() >= kPrefetchFrom;
+    for (size_t i = 0; ahead && i < graveyard_.size(); ++i) {
+        for (int s = 0; s < 3; ++s) {
+            const size_t j = i + static_cast<size_t>(3 - s) * kPrefetchStride;
+            if (j < graveyard_.size()) graveyard_[j]->PrefetchTeardown(s);
+        }
+        graveyard_[i].reset();
+    }
     graveyard_.clear();
 }
 

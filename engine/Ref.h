@@ -54,6 +54,9 @@ class Ref {
     bool operator==(const T* p) const { return Get() == p; }
     /// True when the reference was set to something, whether or not it still exists.
     bool WasSet() const { return ptr_ != nullptr; }
+    /// The pointer it was set to, without asking whether the target still exists: for engine
+    /// code that knows the memory still lives (a destroyed object's lives to the end of its frame).
+    T* Unchecked() const { return ptr_; }
 
   private:
     T& Deref() const {

@@ -197,6 +197,39 @@ void SceneObject::Attach(std::unique_ptr<Component> c, const ClassDesc* desc, bo
     engine_.OnComponentAttached(ref, runCreatedHook);
 }
 
+namespace {
+void PrefetchBytes(const void* p, std::size_t bytes) {
+    const auto start = reinterpret_cast<std::uintptr_t>(p);
+    for (std::uintptr_t line = start & ~std::uintptr_t{63}; line < start + bytes; line += 64)
+        __builtin_prefetch(reinterpret_cast<const void*>(line));
+}
+}  // namespace
+
+void SceneObject::PrefetchTeardown(int stage) const {
+    static_assert(kTeardownStages == 3 + Component::kTeardownStages);
+    switch (stage) {
+        case 0:
+            PrefetchBytes(this, sizeof(SceneObject));
+            return;
+        case 1:
+            __builtin_prefetch(Token().get());
+            if (!components_.empty())
+                PrefetchBytes(components_.data(), components_.size() * sizeof(components_[0]));
+            return;
+        case 2:
+            for (const auto& c : components_) PrefetchBytes(c.get(), 128);
+            return;
+        case 3:
+            for (const auto& c : components_) {
+                __builtin_prefetch(c->Token().get());  // expired as it goes
+                c->PrefetchTeardown(0);
+            }
+            return;
+        default:
+            for (const auto& c : components_) c->PrefetchTeardown(stage - 3);
+    }
+}
+
 bool SceneObject::IsComponentDestroyed(const Component& c) {
     return c.IsDestroyed();
 }

@@ -151,9 +151,17 @@ class SceneObject final : public EngineObject {
     /// Room for `count` more components, for a loader that knows how many come.
     void ReserveComponents(std::size_t count) { components_.reserve(components_.size() + count); }
 
+    /// Engine use: how many steps PrefetchTeardown takes: three of its own, then its components'.
+    static constexpr int kTeardownStages = 10;
+    /// Engine use: asks the caches for what destroying this object will read, one level of
+    /// pointers a stage (the object, its lists and token, its components, their own records).
+    void PrefetchTeardown(int stage) const;
+
     /// Marked by Engine::Destroy; destroyed at the end of the frame.
     bool IsDestroyPending() const { return destroyPending_; }
     bool IsBeingDestroyed() const { return destroying_; }
+    /// Engine use: asks the caches for the line IsBeingDestroyed reads, for a sweep of many.
+    void PrefetchFlags() const { __builtin_prefetch(&destroying_); }
     /// Set on the root by Engine::KeepAcrossLoads.
     bool SurvivesLoads() const { return survivesLoads_; }
 

@@ -35,6 +35,7 @@ class Collider : public Component {
     ~Collider() override;
     void OnEnable() override;
     void OnDisable() override;
+    void PrefetchTeardown(int stage) const override;
 
     /// True while the collider takes part in the physics world.
     bool InWorld() const;

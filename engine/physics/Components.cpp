@@ -20,6 +20,11 @@ b2Vec2 B2(Vec3 v) {
 Vec3 V3(b2Vec2 v) {
     return {v.x, v.y, 0};
 }
+void PrefetchBytes(const void* p, std::size_t bytes) {
+    const auto start = reinterpret_cast<std::uintptr_t>(p);
+    for (std::uintptr_t line = start & ~std::uintptr_t{63}; line < start + bytes; line += 64)
+        __builtin_prefetch(reinterpret_cast<const void*>(line));
+}
 }  // namespace
 
 // ---- Colliders ---------------------------------------------------------------------------
@@ -36,6 +41,11 @@ void Collider::OnEnable() {
 
 void Collider::OnDisable() {
     if (PhysicsWorld* w = WorldIfAny(*this)) w->Impl().RemoveCollider(*this);
+}
+
+void Collider::PrefetchTeardown(int stage) const {
+    // What leaving the world reads lies in its first three lines.
+    if (stage == 0 && proxy_) PrefetchBytes(proxy_, 192);
 }
 
 Collider::LocalShape BoxCollider::Shape() const {
@@ -99,6 +109,12 @@ void Rigidbody::OnEnable() {
 
 void Rigidbody::OnDisable() {
     if (PhysicsWorld* w = WorldIfAny(*this)) w->Impl().RemoveBody(*this);
+}
+
+void Rigidbody::PrefetchTeardown(int stage) const {
+    if (!record_) return;
+    if (stage == 0) return __builtin_prefetch(record_);
+    record_->world->PrefetchLeaving(*record_, stage - 1);
 }
 
 Vec3 Rigidbody::Velocity() const {

@@ -197,6 +197,7 @@ void WorldImpl::AddBody(Rigidbody& rb) {
     const PlanePose pose = PlanePoseOf(rb.Owner());
     auto rec = std::make_unique<BodyRecord>();
     rec->rb = &rb;
+    rec->world = this;
     b2BodyDef def;
     def.type = rb.isKinematic ? b2_kinematicBody : b2_dynamicBody;
     def.position = pose.p;
@@ -243,6 +244,65 @@ void WorldImpl::RemoveBody(Rigidbody& rb) {
     }
     bodies.pop_back();
     dirty = reattach = true;
+}
+
+namespace {
+void PrefetchBytes(const void* p, std::size_t bytes) {
+    const auto start = reinterpret_cast<std::uintptr_t>(p);
+    for (std::uintptr_t line = start & ~std::uintptr_t{63}; line < start + bytes; line += 64)
+        __builtin_prefetch(reinterpret_cast<const void*>(line));
+}
+}  // namespace
+
+void WorldImpl::PrefetchLeaving(const BodyRecord& rec, int stage) const {
+    // Box2D takes the body's contacts with it, unlinking each from the other body's list, and
+    // then its fixtures' leaves out of the broad phase's tree, rebalancing their ancestors. The
+    // contacts are a list through themselves and the leaf's ancestors a chain: one more link
+    // is known each stage.
+    const b2Body* body = rec.body;
+    if (stage == 0) return PrefetchBytes(body, sizeof(b2Body));
+    const b2BroadPhase& broad = world.GetContactManager().m_broadPhase;
+    for (const b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+        if (stage == 1) {
+            PrefetchBytes(f, sizeof(b2Fixture));
+            continue;
+        }
+        // The fixture's first proxy begins with its bounds.
+        const auto* proxy = reinterpret_cast<const b2FixtureProxy*>(&f->GetAABB(0));
+        if (stage == 2) {
+            __builtin_prefetch(f->GetShape());
+            __builtin_prefetch(proxy);
+            continue;
+        }
+        auto node = [&](int32 id) { return reinterpret_cast<const b2TreeNode*>(&broad.GetFatAABB(id)); };
+        const b2TreeNode* leaf = node(proxy->proxyId);
+        if (stage == 3) {
+            __builtin_prefetch(leaf);
+            continue;
+        }
+        if (leaf->parent == b2_nullNode) continue;
+        const b2TreeNode* parent = node(leaf->parent);
+        if (stage == 4) {
+            __builtin_prefetch(parent);
+            continue;
+        }
+        // The leaf's sibling takes the parent's place under the grandparent.
+        __builtin_prefetch(node(parent->child1 == proxy->proxyId ? parent->child2 : parent->child1));
+        if (parent->parent != b2_nullNode) __builtin_prefetch(node(parent->parent));
+    }
+    const b2ContactEdge* e = body->GetContactList();
+    for (int i = 1; e && i < stage; ++i) {
+        if (i + 1 == stage) {
+            PrefetchBytes(e->contact, sizeof(b2Contact));
+            __builtin_prefetch(e->other);
+        }
+        if (i + 2 == stage) {
+            const b2Fixture* a = e->contact->GetFixtureA();
+            __builtin_prefetch(a->GetBody() == body ? e->contact->GetFixtureB() : a);
+        }
+        e = e->next;
+    }
+    if (e) __builtin_prefetch(e);
 }
 
 void WorldImpl::AddJoint(HingeJoint& h) {

@@ -26,6 +26,7 @@ class Rigidbody final : public Component {
     ~Rigidbody() override;
     void OnEnable() override;
     void OnDisable() override;
+    void PrefetchTeardown(int stage) const override;
 
     Vec3 Velocity() const;
     void SetVelocity(Vec3 v);

@@ -52,6 +52,8 @@ PlanePose PlanePoseOf(const SceneObject& o, bool box = false);
 // The records of colliders and bodies come from a pool of their own: a level's worth made one
 // after another lies together, and a level's worth leaving in one frame goes back to free lists
 // instead of through the heap's merging of freed blocks.
+struct WorldImpl;
+
 struct BodyRecord {
     static void* operator new(std::size_t size);
     static void operator delete(void* p, std::size_t size) noexcept;
@@ -59,7 +61,8 @@ struct BodyRecord {
     b2Body* body = nullptr;
     PlanePose written;  // the pose last read from or written to the object
     float appliedMass = -1;
-    size_t index = 0;  // in WorldImpl::bodies
+    size_t index = 0;                  // in WorldImpl::bodies
+    const WorldImpl* world = nullptr;  // the one it is in
 };
 
 struct ColliderProxy {
@@ -82,13 +85,14 @@ struct ColliderProxy {
     BodyRecord* rb = nullptr;            // the rigid body it rides on, or none
     b2Body* ownBody = nullptr;           // its own static (or controller's kinematic) body
     b2Fixture* fixture = nullptr;        // one a collider: a capsule is one rounded box to Box2D
-    Shape2D local;                       // in its body's frame
-    PlanePose pose;                      // where the own body was placed from
-    Collider::LocalShape shape;          // what the fixtures were made from
     int32_t triggerProxy = b2_nullNode;  // its entry in WorldImpl::triggerTree, while a built trigger
     // A controller's: the colliders below its object, in walk order, as of a structure epoch.
+    // Beside the fields above, which leaving the world reads, so that touches few lines.
     std::vector<Collider*> riders;
     uint64_t ridersEpoch = ~uint64_t{0};
+    Shape2D local;               // in its body's frame
+    PlanePose pose;              // where the own body was placed from
+    Collider::LocalShape shape;  // what the fixtures were made from
     bool Reports() const { return isController || rb != nullptr; }
 };
 
@@ -163,6 +167,10 @@ struct WorldImpl {
     void RemoveBody(Rigidbody& rb);
     void AddJoint(HingeJoint& h);
     void RemoveJoint(HingeJoint& h);
+    /// Asks the caches for what RemoveBody will read of `b`, one level of pointers a stage
+    /// (0 to kLeavingStages - 1, each run a few bodies after the one before).
+    static constexpr int kLeavingStages = 6;
+    void PrefetchLeaving(const BodyRecord& b, int stage) const;
 
     // Poses (WorldSync.cpp).
     /// Brings every non-dynamic pose, pending build and field change up to date. Without

@@ -98,6 +98,67 @@ TEST_F(BodyTest, ABodyThatLeavesTakesOnlyItsOwnHingeAndColliders) {
     EXPECT_NEAR(kept->Owner().Position().y, 2, 1e-2f);
 }
 
+// A swarm gone in one frame (enough for the destroy pass to fetch objects ahead of itself):
+// bodies with riders below them, hinges between bodies, children queued before and after their
+// parents, and destroyed hooks that destroy more, at once or at the frame's end.
+class Wrecker : public Behaviour {
+  public:
+    Ref<SceneObject> now, later;
+    void OnDestroy() override {
+        if (SceneObject* o = now.Get()) GetEngine().DestroyImmediate(o);
+        if (SceneObject* o = later.Get()) GetEngine().Destroy(o);
+    }
+};
+
+TEST_F(BodyTest, ASwarmDestroyedInOneFrameLeavesOnlyTheFloorAndTheSpared) {
+    constexpr int kBoulders = 1500;
+    Box("Floor", {kBoulders / 2.0f, -0.5f, 0}, {kBoulders + 2.0f, 1, 1});
+    std::vector<SceneObject*> boulders;
+    std::vector<Ref<SceneObject>> all;
+    for (int i = 0; i < kBoulders; ++i) {
+        SceneObject* o = E().CreateObject("Boulder");
+        o->SetPosition({static_cast<float>(i), 0.45f, 0});
+        o->AddComponent<Rigidbody>();
+        o->AddComponent<SphereCollider>()->radius = 0.45f;
+        if (i % 3 == 0) {
+            SceneObject* rider = E().CreateObject("Rider", o);
+            rider->SetLocalPosition({0, 0.6f, 0});
+            rider->AddComponent<BoxCollider>()->size = {0.2f, 0.2f, 1};
+            all.emplace_back(rider);
+        }
+        if (i % 5 == 1)
+            o->AddComponent<HingeJoint>()->connectedBody = boulders.back()->GetComponent<Rigidbody>();
+        boulders.push_back(o);
+        all.emplace_back(o);
+    }
+    // The spared: every 50th boulder, and one hinged to a boulder that goes.
+    std::vector<SceneObject*> spared;
+    for (int i = 0; i < kBoulders; i += 50) spared.push_back(boulders[i + 1]);
+    for (int i = 0; i < kBoulders - 20; i += 100) {
+        auto* w = boulders[i + 7]->AddComponent<Wrecker>();
+        w->now = boulders[i + 8];
+        w->later = boulders[i + 9];
+    }
+    Steps(10);
+    const size_t spareColliders =
+        1 + spared.size() +
+        std::count_if(spared.begin(), spared.end(), [](auto* o) { return o->ChildCount() > 0; });
+    for (int i = 0; i < kBoulders; ++i) {
+        SceneObject* o = boulders[i];
+        if (std::find(spared.begin(), spared.end(), o) != spared.end() || i % 100 == 9) continue;
+        if (i % 6 == 0) E().Destroy(o->Child(0));  // a child queued before its parent
+        E().Destroy(o);
+        if (i % 6 == 3) E().Destroy(o->Child(0));  // and after it
+    }
+    Steps(1);
+    EXPECT_EQ(World().ColliderCount(), spareColliders);
+    size_t left = 0;
+    for (auto& r : all) left += r.Get() != nullptr;
+    EXPECT_EQ(left, spareColliders - 1);
+    Steps(20);  // the spared, one of them hinged to a body that went, rest on the floor
+    for (SceneObject* o : spared) EXPECT_NEAR(o->Position().y, 0.45f, 0.05f) << o->Position().x;
+}
+
 // Box2D's step profile is never read, so the timer it keeps is ours and reads no clock: in a
 // program that links the library, a timer reads 0 however long it ran.
 TEST_F(BodyTest, Box2dsStepTimerReadsNoClock) {
