@@ -7,6 +7,7 @@
 #include "engine/Component.h"
 #include "engine/Engine.h"
 #include "engine/Pool.h"
+#include "engine/Prefetch.h"
 
 namespace qv {
 
@@ -196,14 +197,6 @@ void SceneObject::Attach(std::unique_ptr<Component> c, const ClassDesc* desc, bo
     ++structureEpoch_;
     engine_.OnComponentAttached(ref, runCreatedHook);
 }
-
-namespace {
-void PrefetchBytes(const void* p, std::size_t bytes) {
-    const auto start = reinterpret_cast<std::uintptr_t>(p);
-    for (std::uintptr_t line = start & ~std::uintptr_t{63}; line < start + bytes; line += 64)
-        __builtin_prefetch(reinterpret_cast<const void*>(line));
-}
-}  // namespace
 
 void SceneObject::PrefetchTeardown(int stage) const {
     static_assert(kTeardownStages == 3 + Component::kTeardownStages);

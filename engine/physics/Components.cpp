@@ -4,6 +4,7 @@
 #include "engine/ClassRegistry.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/Prefetch.h"
 #include "engine/SceneObject.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/WorldImpl.h"
@@ -19,11 +20,6 @@ b2Vec2 B2(Vec3 v) {
 }
 Vec3 V3(b2Vec2 v) {
     return {v.x, v.y, 0};
-}
-void PrefetchBytes(const void* p, std::size_t bytes) {
-    const auto start = reinterpret_cast<std::uintptr_t>(p);
-    for (std::uintptr_t line = start & ~std::uintptr_t{63}; line < start + bytes; line += 64)
-        __builtin_prefetch(reinterpret_cast<const void*>(line));
 }
 }  // namespace
 

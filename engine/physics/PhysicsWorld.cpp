@@ -6,6 +6,7 @@
 
 #include "engine/Error.h"
 #include "engine/Pool.h"
+#include "engine/Prefetch.h"
 #include "engine/SceneObject.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/WorldImpl.h"
@@ -245,14 +246,6 @@ void WorldImpl::RemoveBody(Rigidbody& rb) {
     bodies.pop_back();
     dirty = reattach = true;
 }
-
-namespace {
-void PrefetchBytes(const void* p, std::size_t bytes) {
-    const auto start = reinterpret_cast<std::uintptr_t>(p);
-    for (std::uintptr_t line = start & ~std::uintptr_t{63}; line < start + bytes; line += 64)
-        __builtin_prefetch(reinterpret_cast<const void*>(line));
-}
-}  // namespace
 
 void WorldImpl::PrefetchLeaving(const BodyRecord& rec, int stage) const {
     // Box2D takes the body's contacts with it, unlinking each from the other body's list, and
